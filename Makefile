@@ -1,0 +1,35 @@
+# Entry points for building, running and testing. Each target installs what is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Tests need a display for the window; without one they run under a virtual X server.
+ifeq ($(strip $(DISPLAY)),)
+WITH_DISPLAY = xvfb-run -a -s "-screen 0 1280x1024x24"
+else
+WITH_DISPLAY =
+endif
+
+.PHONY: deps build run test fuzz clean
+
+FUZZ_SECONDS ?= 60
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/velloria
+
+test: build
+	$(WITH_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Runs the decoder's fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
+fuzz: deps
+	scripts/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD_DIR) build-fuzz

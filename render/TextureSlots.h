@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "render/GL.h"
+#include "render/RenderContext.h"
+#include "render/RgbImage.h"
+
+// The preview's two textures by OpenGL name; 0 is the default texture,
+// which holds no picture.
+using TextureSlots = std::array<GLuint, 2>;
+inline constexpr int BackgroundSlot = 0;
+inline constexpr int MaterialSlot = 1;
+
+// Builds a mipmapped RGB texture from `image` under a new name in
+// slots[index], deleting the name the slot held before. Needs a current
+// context.
+void UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image);
+
+// Reads the bitmap at `path` into slots[index]. Returns an empty string on
+// success, or the loader's message; on failure the slot is left as it was.
+// Without a ready context the file is still read and checked, but no GL call
+// is made.
+std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
+                            const RenderContext& context);
