@@ -14,9 +14,10 @@ inline constexpr int BackgroundSlot = 0;
 inline constexpr int MaterialSlot = 1;
 
 // Builds a mipmapped RGB texture from `image` under a new name in
-// slots[index], deleting the name the slot held before. Needs a current
-// context.
-void UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image);
+// slots[index] and deletes the name the slot held before. Needs a current
+// context. Returns an empty string, or the message for a texture that could
+// not be built (the slot then keeps its texture).
+std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image);
 
 // Reads the bitmap at `path` into slots[index]. Returns an empty string on
 // success, or the loader's message; on failure the slot is left as it was.

@@ -1,0 +1,30 @@
+#include <exception>
+
+#include "app/GuardedApplication.h"
+#include "ui/QtDialogs.h"
+#include "ui/Unit1.h"
+
+int main(int argc, char** argv)
+{
+    GuardedApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velloria"));
+    try {
+        QtDialogs dialogs;
+        TForm1 form(dialogs);
+        Form1 = &form;
+        // The background could not be loaded: its box has been shown.
+        if (form.StartupFailed()) {
+            Form1 = nullptr;
+            return 1;
+        }
+        form.show();
+        const int status = application.exec();
+        Form1 = nullptr;
+        return status;
+    } catch (const std::exception& error) {
+        // Start-up could not go on.
+        Form1 = nullptr;
+        ShowExceptionDialog(QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,252 @@
+#include "render/FrameRenderer.h"
+
+#include <array>
+
+namespace {
+
+constexpr int GridCount = 5;
+constexpr float GridHalfCount = 2.5f;
+constexpr std::array<float, 4> LightPosition = {1.0f, -2.0f, 7.0f, 1.0f};
+constexpr float SpotCutoff = 75.0f;
+constexpr float SpotExponent = 4.0f;
+constexpr float SingleColorAlpha = 0.5f;
+constexpr double SphereRadius = static_cast<double>(0.7f);
+constexpr int SphereSlices = 40;
+constexpr int SphereStacks = 40;
+
+float Unit(int32_t component)
+{
+    return static_cast<float>(component) / 255.0f;
+}
+
+// Corner offsets of one face quad, counter-clockwise seen from +z.
+constexpr std::array<std::array<int, 2>, 4> QuadCorners = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+void FaceVertex(int a, int b, float sx, float sy, float d)
+{
+    glVertex3f((static_cast<float>(a) - GridHalfCount) * sx,
+               (static_cast<float>(b) - GridHalfCount) * sy, d);
+}
+
+void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
+{
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    if (frame.EnvMapping) {
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    }
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glBindTexture(GL_TEXTURE_2D, frame.Textures[MaterialSlot]);
+
+    glBegin(GL_QUADS);
+    // The halved normal is not renormalised, so mapping also dims the face.
+    glNormal3f(0.0f, 0.0f, frame.EnvMapping ? 0.5f : 1.0f);
+    for (int i = 0; i < GridCount; ++i) {
+        for (int j = 0; j < GridCount; ++j) {
+            for (const auto& [di, dj] : QuadCorners) {
+                const int a = i + di;
+                const int b = j + dj;
+                glTexCoord2f(static_cast<float>(a) / GridCount, static_cast<float>(b) / GridCount);
+                FaceVertex(a, b, sx, sy, frame.HalfDepth);
+            }
+        }
+    }
+    glEnd();
+}
+
+void DrawSingleColorFace(const FrameInputs& frame, float sx, float sy)
+{
+    glDisable(GL_TEXTURE_2D);
+    const float r = Unit(frame.MaterialRed);
+    const float g = Unit(frame.MaterialGreen);
+    const float b = Unit(frame.MaterialBlue);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < GridCount; ++i) {
+        for (int j = 0; j < GridCount; ++j) {
+            glNormal3f(0.0f, 0.0f, 1.0f);
+            glColor4f(r, g, b, SingleColorAlpha);
+            for (const auto& [di, dj] : QuadCorners)
+                FaceVertex(i + di, j + dj, sx, sy, frame.HalfDepth);
+        }
+    }
+    glEnd();
+}
+
+void Quad(const std::array<std::array<float, 3>, 4>& corners)
+{
+    glBegin(GL_QUADS);
+    for (const auto& c : corners)
+        glVertex3f(c[0], c[1], c[2]);
+    glEnd();
+}
+
+} // namespace
+
+float ShininessFromTrack(int position)
+{
+    return static_cast<float>(128 - position);
+}
+
+void RenderFrame(const FrameInputs& frame, RenderContext& context)
+{
+    if (!context.Ready())
+        return;
+
+    glEnable(GL_LIGHT1);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    DrawBackground(frame);
+
+    const float sx = 2.0f * frame.HalfWidth / GridCount;
+    const float sy = 2.0f * frame.HalfHeight / GridCount;
+
+    if (frame.Glass) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(frame.GlassBlend.Source, frame.GlassBlend.Destination);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+    }
+
+    ApplyLighting(frame);
+    glColor3f(1.0f, 1.0f, 1.0f);
+
+    if (frame.SphereMode) {
+        DrawSphere(frame);
+    } else {
+        if (frame.MaterialItem == PictureItem)
+            DrawPictureFace(frame, sx, sy);
+        else
+            DrawSingleColorFace(frame, sx, sy);
+        if (frame.EnvMapping) {
+            glDisable(GL_TEXTURE_GEN_S);
+            glDisable(GL_TEXTURE_GEN_T);
+        }
+        if (frame.View3D) {
+            // Sides and edges have colours of their own: no texel of the
+            // picture may tint them.
+            glDisable(GL_TEXTURE_2D);
+            if (frame.DrawEdges)
+                DrawSlabEdges(frame);
+            glEnable(GL_COLOR_MATERIAL);
+            DrawSlabSides(frame);
+        }
+    }
+
+    glFlush();
+    context.ViewWindow->SwapBuffers();
+}
+
+void DrawBackground(const FrameInputs& frame)
+{
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    // The background stays fixed in eye space whatever the model's rotation.
+    GLdouble modelView[16] = {};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glLoadIdentity();
+
+    glBindTexture(GL_TEXTURE_2D, frame.Textures[BackgroundSlot]);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-10.0f, -10.0f, -7.0f);
+    glTexCoord2f(10.0f, 0.0f);
+    glVertex3f(10.0f, -10.0f, -7.0f);
+    glTexCoord2f(10.0f, 10.0f);
+    glVertex3f(10.0f, 10.0f, -7.0f);
+    glTexCoord2f(0.0f, 10.0f);
+    glVertex3f(-10.0f, 10.0f, -7.0f);
+    glEnd();
+
+    glLoadMatrixd(modelView);
+    glEnable(GL_LIGHTING);
+}
+
+void ApplyLighting(const FrameInputs& frame)
+{
+    glEnable(GL_LIGHT1);
+    // Given under the model-view matrix, so the light turns with the model.
+    glLightfv(GL_LIGHT1, GL_POSITION, LightPosition.data());
+    const std::array<float, 4> specular = {Unit(frame.SpecularRed), Unit(frame.SpecularGreen),
+                                           Unit(frame.SpecularBlue), 1.0f};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());
+    glMaterialf(GL_FRONT, GL_SHININESS, ShininessFromTrack(frame.TrackPosition));
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, SpotCutoff);
+    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, SpotExponent);
+}
+
+void DrawSphere(const FrameInputs& frame)
+{
+    GLUquadric* quadric = gluNewQuadric();
+    if (quadric == nullptr)
+        return;
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    if (frame.MaterialItem == SingleColorItem) {
+        // The background's texture must not tint a single-colour sphere.
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(Unit(frame.MaterialRed), Unit(frame.MaterialGreen), Unit(frame.MaterialBlue),
+                  SingleColorAlpha);
+    } else {
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, frame.Textures[MaterialSlot]);
+        gluQuadricTexture(quadric, GL_TRUE);
+    }
+    gluSphere(quadric, SphereRadius, SphereSlices, SphereStacks);
+    gluDeleteQuadric(quadric);
+}
+
+void DrawSlabEdges(const FrameInputs& frame)
+{
+    const float w = frame.HalfWidth;
+    const float h = frame.HalfHeight;
+    const float d = frame.HalfDepth;
+    glLineWidth(2.0f);
+    glColor3i(0, 0, 0);
+    glBegin(GL_LINES);
+    // The four depth edges, then the outline of the back face.
+    glVertex3f(w, h, d);
+    glVertex3f(w, h, -d);
+    glVertex3f(-w, h, d);
+    glVertex3f(-w, h, -d);
+    glVertex3f(-w, -h, d);
+    glVertex3f(-w, -h, -d);
+    glVertex3f(w, -h, d);
+    glVertex3f(w, -h, -d);
+    glVertex3f(w, -h, -d);
+    glVertex3f(w, h, -d);
+    glVertex3f(-w, -h, -d);
+    glVertex3f(-w, h, -d);
+    glVertex3f(-w, h, -d);
+    glVertex3f(w, h, -d);
+    glVertex3f(-w, -h, -d);
+    glVertex3f(w, -h, -d);
+    glEnd();
+}
+
+void DrawSlabSides(const FrameInputs& frame)
+{
+    const float w = frame.HalfWidth;
+    const float h = frame.HalfHeight;
+    const float d = frame.HalfDepth;
+    glDisable(GL_LIGHTING);
+    glColor3f(0.5f, 0.7f, 0.5f);
+    Quad({{{-w, -h, -d}, {-w, h, -d}, {w, h, -d}, {w, -h, -d}}});  // back
+    Quad({{{-w, h, -d}, {-w, h, d}, {w, h, d}, {w, h, -d}}});      // top
+    Quad({{{-w, -h, -d}, {w, -h, -d}, {w, -h, d}, {-w, -h, d}}});  // bottom
+    Quad({{{w, -h, -d}, {w, h, -d}, {w, h, d}, {w, -h, d}}});      // right
+    Quad({{{-w, -h, -d}, {-w, -h, d}, {-w, h, d}, {-w, h, -d}}});  // left
+    glEnable(GL_LIGHTING);
+}

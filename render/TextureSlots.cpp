@@ -1,0 +1,42 @@
+#include "render/TextureSlots.h"
+
+#include "render/BitmapDecoder.h"
+#include "render/BitmapFile.h"
+
+std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
+                                          GL_UNSIGNED_BYTE, image.Data.get());
+    if (built != 0) {
+        // The slot keeps the picture it had.
+        glDeleteTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, slots[index]);
+        return built == GLU_OUT_OF_MEMORY ? OutOfMemoryMessage : ConversionErrorMessage;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    // The slot's previous texture is no longer drawn; freeing it keeps
+    // repeated loads from piling up texture memory.
+    if (slots[index] != 0)
+        glDeleteTextures(1, &slots[index]);
+    slots[index] = name;
+    return {};
+}
+
+std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
+                            const RenderContext& context)
+{
+    DecodedBitmap bitmap = LoadBitmapFile(path);
+    if (!bitmap.Ok())
+        return bitmap.Error;
+    if (!context.Ready())
+        return {};
+    // The decoded pixels are freed as soon as the texture is built, when
+    // `bitmap` goes out of scope.
+    return UploadTextureSlot(slots, index, bitmap.Image);
+}

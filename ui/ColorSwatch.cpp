@@ -1,0 +1,48 @@
+#include "ui/ColorSwatch.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+QColor ColorFromValue(uint32_t value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+uint32_t ValueFromColor(const QColor& color)
+{
+    return uint32_t(color.red()) | (uint32_t(color.green()) << 8) | (uint32_t(color.blue()) << 16);
+}
+
+ColorSwatch::ColorSwatch(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::TabFocus);
+    SetColor(0);
+}
+
+void ColorSwatch::SetColor(uint32_t color)
+{
+    color_ = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ColorFromValue(color));
+    setPalette(p);
+}
+
+void ColorSwatch::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void ColorSwatch::keyPressEvent(QKeyEvent* event)
+{
+    // Reachable by the keyboard: Space opens the colour dialog as a click does.
+    if (event->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

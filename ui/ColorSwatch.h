@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QFrame>
+
+// A sunken panel showing one colour that reports clicks.
+class ColorSwatch : public QFrame {
+    Q_OBJECT
+public:
+    explicit ColorSwatch(QWidget* parent = nullptr);
+
+    // 0x00BBGGRR, as the colour dialog hands colours over.
+    uint32_t Color() const { return color_; }
+    void SetColor(uint32_t color);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    uint32_t color_ = 0;
+};
+
+// 0x00BBGGRR to and from Qt's colour.
+QColor ColorFromValue(uint32_t value);
+uint32_t ValueFromColor(const QColor& color);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+#include "render/MessageSink.h"
+
+class QWidget;
+
+// Every modal dialog the window opens goes through here, so tests can answer
+// them by script instead of blocking on a real dialog.
+class Dialogs : public MessageSink {
+public:
+    // A modal message box with an OK button. `owner` may be null (no owner).
+    virtual void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                MessageIcon icon) = 0;
+
+    // The colour dialog, opening on `initial`. Colours are 0x00BBGGRR.
+    // Empty when the user cancels.
+    virtual std::optional<uint32_t> ChooseColor(QWidget* owner, uint32_t initial) = 0;
+
+    // The picture-open dialog. `filter` is "Description (*.ext)|*.ext".
+    // Returns the full path of the accepted file, which need not exist; empty
+    // when the user cancels.
+    virtual std::optional<QString> ChoosePicture(QWidget* owner, const QString& title,
+                                                 const QString& filter,
+                                                 const QString& initialDirectory) = 0;
+
+    // Messages of the OpenGL view have no owner window.
+    void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override
+    {
+        ShowMessageBox(nullptr, QString::fromUtf8(caption.data(), qsizetype(caption.size())),
+                       QString::fromUtf8(text.data(), qsizetype(text.size())), icon);
+    }
+};

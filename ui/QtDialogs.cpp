@@ -1,0 +1,71 @@
+#include "ui/QtDialogs.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/ColorSwatch.h"
+#include "ui/PicturePreview.h"
+
+void QtDialogs::ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                               MessageIcon icon)
+{
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+std::optional<uint32_t> QtDialogs::ChooseColor(QWidget* owner, uint32_t initial)
+{
+    const QColor chosen = QColorDialog::getColor(ColorFromValue(initial), owner);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return ValueFromColor(chosen);
+}
+
+QStringList QtNameFilters(const QString& filter)
+{
+    QStringList filters;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (description.contains(QLatin1Char('('))
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+std::optional<QString> QtDialogs::ChoosePicture(QWidget* owner, const QString& title,
+                                                const QString& filter,
+                                                const QString& initialDirectory)
+{
+    QFileDialog dialog(owner, title);
+    // Qt's own dialog, because it can show the picture beside the file list.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name need not exist: the loader says what is wrong with it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QtNameFilters(filter));
+    if (QDir(initialDirectory).exists())
+        dialog.setDirectory(initialDirectory);
+    AttachPicturePreview(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}

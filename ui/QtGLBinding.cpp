@@ -1,0 +1,85 @@
+#include "ui/QtGLBinding.h"
+
+#include <QOpenGLContext>
+#include <QWindow>
+
+QSurfaceFormat ViewPixelFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(1);
+    format.setDepthBufferSize(16);
+    format.setStencilBufferSize(0);
+    return format;
+}
+
+QtGLBinding::QtGLBinding(QWindow& surface) : surface_(surface) {}
+
+QtGLBinding::~QtGLBinding() = default;
+
+bool QtGLBinding::AcquireSurface()
+{
+    // The platform picks the surface's pixel format when it creates the
+    // native window, so the format is requested before creation.
+    surface_.setFormat(ViewPixelFormat());
+    surface_.create();
+    return surface_.handle() != nullptr;
+}
+
+bool QtGLBinding::ChooseFormat()
+{
+    return surface_.supportsOpenGL();
+}
+
+bool QtGLBinding::ApplyFormat()
+{
+    // Already applied when the native window was created.
+    return true;
+}
+
+bool QtGLBinding::CreateContext()
+{
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(ViewPixelFormat());
+    if (!context_->create()) {
+        context_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool QtGLBinding::MakeCurrent()
+{
+    return context_ && context_->makeCurrent(&surface_);
+}
+
+bool QtGLBinding::ReleaseCurrent()
+{
+    if (context_)
+        context_->doneCurrent();
+    return true;
+}
+
+bool QtGLBinding::DeleteContext()
+{
+    context_.reset();
+    return true;
+}
+
+bool QtGLBinding::ReleaseSurface()
+{
+    // The native window belongs to the view panel and goes with it.
+    return true;
+}
+
+void QtGLBinding::SwapBuffers()
+{
+    // A surface not on screen has nothing to show; the view redraws when it
+    // is exposed.
+    if (context_ && surface_.isExposed())
+        context_->swapBuffers(&surface_);
+}

@@ -1,0 +1,748 @@
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "render/ModelRotation.h"
+#include "ui/ColorSwatch.h"
+#include "ui/QtGLBinding.h"
+#include "ui/RotateButtonPicture.h"
+#include "ui/ViewSurface.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The design's client area, and the outer size below which the window does
+// not shrink. Qt measures a window by its client area; the design measured
+// the outer frame, which added 8 pixels across and 46 down (frame, caption
+// and menu bar) to the client area.
+constexpr int DesignClientWidth = 792;
+constexpr int DesignClientHeight = 560;
+constexpr int MinimumOuterWidth = 800;
+constexpr int MinimumOuterHeight = 580;
+constexpr int DesignFrameWidth = 8;
+constexpr int DesignFrameHeight = 46;
+
+const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
+const char* const PictureDirectory = "/pic";
+
+QFont FormFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFrame* MakePanel(QWidget* parent, QFrame::Shadow shadow, const char* name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    panel->setLineWidth(2);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect place,
+                        const char* hint)
+{
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setToolTip(QString::fromLatin1(hint));
+    // A push button that has the focus takes Enter itself.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, QRect place,
+                        const char* hint, bool checked)
+{
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->setToolTip(QString::fromLatin1(hint));
+    box->setChecked(checked);
+    return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint place)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+ColorSwatch* MakeSwatch(QWidget* parent, const char* name, QRect place, uint32_t color,
+                        const char* hint)
+{
+    auto* swatch = new ColorSwatch(parent);
+    swatch->setObjectName(QString::fromLatin1(name));
+    swatch->setGeometry(place);
+    swatch->SetColor(color);
+    swatch->setToolTip(QString::fromLatin1(hint));
+    return swatch;
+}
+
+} // namespace
+
+void SplitColor(uint32_t value, int32_t& red, int32_t& green, int32_t& blue)
+{
+    red = int32_t(value & 0xFF);
+    green = int32_t((value >> 8) & 0xFF);
+    blue = int32_t((value >> 16) & 0xFF);
+}
+
+QString FlagToText(bool flag)
+{
+    return QString::number(int(flag));
+}
+
+QString FileNamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+TForm1::TForm1(Dialogs& dialogs, BindingFactory makeBinding, std::string backgroundPath,
+               QWidget* owner)
+    : QMainWindow(owner), dialogs_(dialogs)
+{
+    BuildForm();
+    PictureFileName.clear();
+    RotateMode = false;
+    ArrangeControls();
+    GlassBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    Shininess = 10.0f;
+    CentreOnScreen();
+
+    binding_ = makeBinding ? makeBinding(*PerspectiveSurface)
+                           : std::make_unique<QtGLBinding>(*PerspectiveSurface);
+    // A failed set-up has shown its box; the window goes on without a view.
+    if (SetupRenderContext(View, *binding_, dialogs_)) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT1);
+        glEnable(GL_TEXTURE_2D);
+        // The first frame is drawn before the window is first shown and laid
+        // out by the window system, so the projection is set here already.
+        const QSize size = ViewPixelSize();
+        ReshapeView(size.width(), size.height());
+    }
+
+    View3D = true;
+    FirstPictureChoice = true;
+    DrawEdges = true;
+    HalfWidth = 1.0f;
+    HalfHeight = 1.0f;
+    HalfDepth = 0.1f;
+    MaterialRed = 98;
+    MaterialGreen = 190;
+    MaterialBlue = 221;
+    SpecularRed = 255;
+    SpecularGreen = 255;
+    SpecularBlue = 255;
+
+    const std::string error = LoadTextureSlot(Slots, backgroundPath, BackgroundSlot, View);
+    if (!error.empty()) {
+        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                                QString::fromLocal8Bit(error), MessageIcon::None);
+        startupFailed_ = true;
+        return;
+    }
+
+    SphereMode = false;
+    RenderFrame();
+    EnvMapping = false;
+
+    ConnectHandlers();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::BuildForm()
+{
+    setWindowTitle(QStringLiteral("Velloria"));
+    setFont(FormFont());
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(windowPalette);
+
+    BuildMenu();
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    const int menuHeight = menuBar()->sizeHint().height();
+    resize(DesignClientWidth, DesignClientHeight + menuHeight);
+    setMinimumSize(MinimumOuterWidth - DesignFrameWidth,
+                   MinimumOuterHeight - DesignFrameHeight + menuHeight);
+
+    ToolBar = MakePanel(client, QFrame::Raised, "ToolBar");
+    ToolBar->setGeometry(0, 0, 536, 41);
+    RotBut = new QToolButton(ToolBar);
+    RotBut->setObjectName(QStringLiteral("RotBut"));
+    RotBut->setGeometry(3, 3, 32, 32);
+    RotBut->setAutoRaise(true);
+    RotBut->setIcon(QIcon(RotateButtonPixmap()));
+    RotBut->setIconSize(QSize(30, 30));
+    RotBut->setToolTip(QStringLiteral("Rotate"));
+
+    Perspective = MakePanel(client, QFrame::Sunken, "Perspective");
+    Perspective->setGeometry(185, 41, 129, 40);
+    QPalette grey = Perspective->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    Perspective->setPalette(grey);
+    Perspective->setCursor(Qt::CrossCursor);
+    PerspectiveSurface = new ViewSurface;
+    PerspectiveContainer = QWidget::createWindowContainer(PerspectiveSurface, Perspective);
+    PerspectiveContainer->setObjectName(QStringLiteral("PerspectiveView"));
+    PerspectiveContainer->setGeometry(Perspective->contentsRect());
+
+    Oldalpanel = MakePanel(client, QFrame::Raised, "Oldalpanel");
+    Oldalpanel->setGeometry(288, 41, 191, 512);
+    Tab = new QTabBar(Oldalpanel);
+    Tab->setObjectName(QStringLiteral("Tab"));
+    Tab->addTab(QStringLiteral("Editor"));
+    Tab->addTab(QStringLiteral("Output"));
+    Tab->setCurrentIndex(0);
+    Tab->setDrawBase(false);
+    Tab->setExpanding(false);
+    Tab->setCursor(Qt::PointingHandCursor);
+    QPalette tabPalette = Tab->palette();
+    tabPalette.setColor(QPalette::ButtonText, Qt::white);
+    tabPalette.setColor(QPalette::WindowText, Qt::white);
+    Tab->setPalette(tabPalette);
+    Tab->setAttribute(Qt::WA_Hover);
+
+    Surface = MakePanel(Oldalpanel, QFrame::Plain, "Surface");
+    Surface->setFrameStyle(QFrame::NoFrame);
+    out = MakePanel(Oldalpanel, QFrame::Raised, "out");
+    BuildEditorPage();
+    BuildOutputPage();
+    out->hide();
+    out->setEnabled(false);
+
+    Infopanel = MakePanel(client, QFrame::Raised, "Infopanel");
+    Infopanel->setGeometry(0, 288, 585, 41);
+    Label2 = MakeLabel(Infopanel, "Label2", "", QPoint(653, 12));
+    Label2->resize(300, Label2->height());
+
+    SetTabOrder();
+}
+
+void TForm1::BuildEditorPage()
+{
+    BezBut = MakeButton(Surface, "BezBut", "&Draw", QRect(27, 16, 124, 24), "draw the sene");
+    BezBut->setDefault(true);
+    Button1 = MakeButton(Surface, "Button1", "&Material Picture", QRect(28, 48, 122, 25),
+                         "load texture");
+    Button1->setEnabled(false);
+
+    material = new QGroupBox(QStringLiteral("Material"), Surface);
+    material->setObjectName(QStringLiteral("material"));
+    material->setGeometry(10, 80, 157, 65);
+    material->setToolTip(QStringLiteral("set material properties"));
+    auto* items = new QVBoxLayout(material);
+    items->setContentsMargins(8, 2, 8, 2);
+    items->setSpacing(0);
+    materialItems = new QButtonGroup(material);
+    for (const char* caption : {"Picture", "Single Color"}) {
+        auto* item = new QRadioButton(QString::fromLatin1(caption), material);
+        items->addWidget(item);
+        materialItems->addButton(item, materialItems->buttons().size());
+    }
+    materialItems->button(SingleColorItem)->setChecked(true);
+
+    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color");
+    Check1 = MakeCheckBox(Surface, "Check1", "3D/2D view", QRect(40, 160, 97, 17),
+                          "switch between views", true);
+    Label1 = MakeLabel(Surface, "Label1", "Specular factor", QPoint(16, 192));
+
+    track = new QSlider(Qt::Horizontal, Surface);
+    track->setObjectName(QStringLiteral("track"));
+    track->setGeometry(16, 208, 150, 33);
+    track->setRange(0, 127);
+    track->setValue(10);
+    track->setTickPosition(QSlider::TicksBelow);
+    track->setTickInterval(127);
+    track->setToolTip(QStringLiteral("specular exponent level"));
+
+    Label3 = new QLabel(QStringLiteral("    Color of specular factor:"), Surface);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(13, 248, 112, 28);
+    Label3->setWordWrap(true);
+    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), 0xFFFFFF, "set color");
+
+    Check2 = MakeCheckBox(Surface, "Check2", "Glass", QRect(16, 296, 97, 17),
+                          "glass property of material", false);
+    CheckBox1 = MakeCheckBox(Surface, "CheckBox1", "Switch to sphere", QRect(16, 320, 153, 17),
+                             "use sphere for material setup", false);
+    CheckBox2 = MakeCheckBox(Surface, "CheckBox2", "Enviroment mapping", QRect(16, 344, 153, 17),
+                             "refelection map", false);
+    CheckBox2->setEnabled(false);
+    Button2 = MakeButton(Surface, "Button2", "&Background pic.", QRect(28, 392, 122, 25),
+                         "change background");
+
+    // Enter on the page's other controls reaches the page: it redraws.
+    Surface->installEventFilter(this);
+}
+
+void TForm1::BuildOutputPage()
+{
+    Memo1 = new QPlainTextEdit(out);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(2, 4, 172, 189);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Button3 = MakeButton(out, "Button3", "&Get properties", QRect(36, 208, 105, 25), "");
+    Button3->setToolTip(QString());
+}
+
+void TForm1::BuildMenu()
+{
+    File1 = menuBar()->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Exit1 = File1->addAction(QStringLiteral("&Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    About1 = menuBar()->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TForm1::SetTabOrder()
+{
+    const QList<QWidget*> editor = {BezBut, Button1, Check1, materialItems->button(0),
+                                    Panel1, track, Check2, CheckBox1, Panel2, Button2, CheckBox2};
+    for (qsizetype i = 1; i < editor.size(); ++i)
+        setTabOrder(editor[i - 1], editor[i]);
+    setTabOrder(CheckBox2, Memo1);
+    setTabOrder(Memo1, Button3);
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    connect(BezBut, &QPushButton::clicked, this, &TForm1::BezButClick);
+    connect(materialItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            materialClick();
+    });
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Panel1, &ColorSwatch::clicked, this, &TForm1::Panel1Click);
+    connect(Panel2, &ColorSwatch::clicked, this, &TForm1::Panel2Click);
+    connect(track, &QSlider::valueChanged, this, &TForm1::trackChange);
+    connect(Check1, &QCheckBox::clicked, this, &TForm1::Check1Click);
+    connect(Check2, &QCheckBox::clicked, this, &TForm1::Check2Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
+
+    PerspectiveSurface->MouseDown = [this](Qt::MouseButton button, int x, int y) {
+        PerspectiveMouseDown(button, QGuiApplication::keyboardModifiers(), x, y);
+    };
+    PerspectiveSurface->MouseMove = [this](int x, int y) {
+        PerspectiveMouseMove(QGuiApplication::keyboardModifiers(), x, y);
+    };
+    PerspectiveSurface->MouseUp = [this](Qt::MouseButton button, int x, int y) {
+        PerspectiveMouseUp(button, QGuiApplication::keyboardModifiers(), x, y);
+    };
+    // Whatever covered the view is gone: draw the current state again.
+    PerspectiveSurface->Exposed = [this] { RenderFrame(); };
+}
+
+int TForm1::MaterialItemIndex() const
+{
+    return materialItems->checkedId();
+}
+
+// ---- Layout, window and menu ----
+
+void TForm1::ArrangeControls()
+{
+    // Qt's client-area measure: W and H of the design's outer frame are the
+    // client size plus the frame the design counted (see DesignFrameWidth).
+    const int W = width() + DesignFrameWidth;
+    const int H = height() - menuBar()->sizeHint().height() + DesignFrameHeight;
+
+    ToolBar->resize(W - 8, ToolBar->height());
+    Infopanel->resize(W - 8, Infopanel->height());
+    const int viewHeight = H - ToolBar->height() - Infopanel->height() - 48;
+    Perspective->resize(Perspective->width(), viewHeight);
+    Oldalpanel->resize(Oldalpanel->width(), viewHeight);
+    Perspective->move(0, Perspective->y());
+    const int V = W - 9 - Oldalpanel->width();
+    Perspective->resize(V, Perspective->height());
+    Oldalpanel->move(V + 2, Oldalpanel->y());
+    Infopanel->move(Infopanel->x(), H - 89);
+    Label2->move(V + 52, Label2->y());
+
+    PerspectiveContainer->setGeometry(Perspective->contentsRect());
+    FitTabPages();
+}
+
+void TForm1::FitTabPages()
+{
+    const QRect inside = Oldalpanel->contentsRect();
+    Tab->setGeometry(inside.x(), inside.y(), inside.width(), Tab->sizeHint().height());
+    const QRect page(inside.x(), Tab->geometry().bottom() + 1, inside.width(),
+                     inside.bottom() - Tab->geometry().bottom());
+    Surface->setGeometry(page);
+    out->setGeometry(page);
+}
+
+QSize TForm1::ViewPixelSize() const
+{
+    const qreal ratio = PerspectiveContainer->devicePixelRatioF();
+    const QSize logical = Perspective->contentsRect().size();
+    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+}
+
+void TForm1::FormResize()
+{
+    ArrangeControls();
+    if (View.Ready()) {
+        const QSize size = ViewPixelSize();
+        ReshapeView(size.width(), size.height());
+    }
+    RenderFrame();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::CentreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect display = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(display.x() + (display.width() - outer.width()) / 2,
+         display.y() + (display.height() - outer.height()) / 2);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (centredWithFrame_)
+        return;
+    centredWithFrame_ = true;
+    // The window manager's frame is known only once the window is on screen;
+    // centre again with it counted.
+    QTimer::singleShot(0, this, [this] {
+        if (frameGeometry().size() != size())
+            CentreOnScreen();
+    });
+}
+
+void TForm1::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (binding_)
+        ReleaseRenderContext(View, dialogs_);
+}
+
+void TForm1::TabChange(int index)
+{
+    if (index == 1) {
+        Surface->hide();
+        Surface->setEnabled(false);
+        out->show();
+        out->setEnabled(true);
+    } else if (index == 0) {
+        Surface->show();
+        Surface->setEnabled(true);
+        out->hide();
+        out->setEnabled(false);
+    }
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::About1Click()
+{
+    dialogs_.ShowMessageBox(this, QStringLiteral("About Velloria"),
+                            QStringLiteral("Velloria\n\n"
+                                           "Previews OpenGL fixed-function materials: a picture "
+                                           "or a single colour, a specular colour and exponent, "
+                                           "glass and sphere-map reflection, on a slab or a "
+                                           "sphere lit by one spotlight."),
+                            MessageIcon::Information);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Surface && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            BezBut->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- The view ----
+
+FrameInputs TForm1::CurrentFrame() const
+{
+    FrameInputs frame;
+    frame.HalfWidth = HalfWidth;
+    frame.HalfHeight = HalfHeight;
+    frame.HalfDepth = HalfDepth;
+    frame.MaterialRed = MaterialRed;
+    frame.MaterialGreen = MaterialGreen;
+    frame.MaterialBlue = MaterialBlue;
+    frame.SpecularRed = SpecularRed;
+    frame.SpecularGreen = SpecularGreen;
+    frame.SpecularBlue = SpecularBlue;
+    frame.SphereMode = SphereMode;
+    frame.EnvMapping = EnvMapping;
+    frame.DrawEdges = DrawEdges;
+    frame.Glass = Check2->isChecked();
+    frame.View3D = View3D;
+    frame.MaterialItem = MaterialItemIndex();
+    frame.TrackPosition = track->value();
+    frame.GlassBlend = GlassBlend;
+    frame.Textures = Slots;
+    return frame;
+}
+
+void TForm1::RenderFrame()
+{
+    View3D = Check1->isChecked();
+    Shininess = ShininessFromTrack(track->value());
+    ::RenderFrame(CurrentFrame(), View);
+}
+
+// ---- Editing commands ----
+
+void TForm1::BezButClick()
+{
+    RenderFrame();
+}
+
+void TForm1::materialClick()
+{
+    if (MaterialItemIndex() != PictureItem) {
+        Panel1->setEnabled(true);
+        Panel1->show();
+        Button1->setEnabled(false);
+        CheckBox2->setEnabled(false);
+        GlassBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    } else {
+        if (FirstPictureChoice) {
+            // The first choice of "Picture" asks for the picture at once,
+            // although the button is not enabled yet.
+            Button1Click();
+            FirstPictureChoice = false;
+        }
+        GlassBlend = {GL_ONE, GL_ONE};
+        Panel1->setEnabled(false);
+        Panel1->hide();
+        CheckBox2->setEnabled(true);
+        Button1->setEnabled(true);
+    }
+    RenderFrame();
+}
+
+bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
+{
+    const std::optional<QString> chosen =
+        dialogs_.ChoosePicture(this, title, QString::fromLatin1(PictureFilter),
+                               QString::fromLatin1(PictureDirectory));
+    if (!chosen)
+        return false;
+    path = QFile::encodeName(*chosen).toStdString();
+    return true;
+}
+
+bool TForm1::LoadPicture(const std::string& path, int slot)
+{
+    Label2->setText(QStringLiteral("Loading texture ..."));
+    const std::string error = LoadTextureSlot(Slots, path, slot, View);
+    if (!error.empty()) {
+        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                                QString::fromLocal8Bit(error), MessageIcon::None);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::Button1Click()
+{
+    std::string path;
+    if (!ChoosePictureFile(QStringLiteral("Select material texture ."), path))
+        return;
+    if (!LoadPicture(path, MaterialSlot))
+        return;
+    // Named in the report only once it is the picture shown.
+    PictureFileName = path;
+    RenderFrame();
+}
+
+void TForm1::Button2Click()
+{
+    std::string path;
+    if (!ChoosePictureFile(QStringLiteral("Select background texture ."), path))
+        return;
+    if (!LoadPicture(path, BackgroundSlot))
+        return;
+    RenderFrame();
+}
+
+void TForm1::Panel1Click()
+{
+    if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
+        cdColor = *chosen;
+        Panel1->SetColor(*chosen);
+        SplitColor(*chosen, MaterialRed, MaterialGreen, MaterialBlue);
+    }
+    RenderFrame();
+}
+
+void TForm1::Panel2Click()
+{
+    if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
+        cdColor = *chosen;
+        Panel2->SetColor(*chosen);
+        SplitColor(*chosen, SpecularRed, SpecularGreen, SpecularBlue);
+    }
+    RenderFrame();
+}
+
+void TForm1::trackChange()
+{
+    RenderFrame();
+}
+
+void TForm1::Check1Click()
+{
+    if (View.Ready()) {
+        if (Check1->isChecked())
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    }
+    RenderFrame();
+}
+
+void TForm1::Check2Click()
+{
+    RenderFrame();
+}
+
+void TForm1::CheckBox1Click()
+{
+    SphereMode = CheckBox1->isChecked();
+    RenderFrame();
+}
+
+void TForm1::CheckBox2Click()
+{
+    EnvMapping = CheckBox2->isChecked();
+    RenderFrame();
+}
+
+// ---- Turning the model with the mouse ----
+
+void TForm1::RotButClick()
+{
+    RotateMode = true;
+    Label2->setText(QStringLiteral("Rotating ..."));
+}
+
+void TForm1::PerspectiveMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    MouseHeld = true;
+    LastMouseX = x;
+    LastMouseY = y;
+}
+
+void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (!(RotateMode && MouseHeld))
+        return;
+    Label2->setText(QStringLiteral("Rotating ..."));
+    const int dx = x - LastMouseX;
+    const int dy = y - LastMouseY;
+    LastMouseX = x;
+    LastMouseY = y;
+    if (View.Ready())
+        RotateModelView(dx, dy);
+    RenderFrame();
+}
+
+void TForm1::PerspectiveMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    MouseHeld = false;
+}
+
+// ---- The properties report ----
+
+void TForm1::Button3Click()
+{
+    Memo1->clear();
+    WriteMaterialReport();
+}
+
+void TForm1::WriteMaterialReport()
+{
+    AddReportLine(QStringLiteral("Material properties :"));
+    if (MaterialItemIndex() == PictureItem) {
+        AddReportLine(QStringLiteral("  Texture :") +
+                      FileNamePart(QFile::decodeName(QByteArray::fromStdString(PictureFileName))));
+    } else {
+        AddReportLine(QStringLiteral("  r = ") + QString::number(MaterialRed));
+        AddReportLine(QStringLiteral("  g = ") + QString::number(MaterialGreen));
+        AddReportLine(QStringLiteral("  b = ") + QString::number(MaterialBlue));
+    }
+    AddReportLine(QStringLiteral("GL_SHINENESS :  ") +
+                  QString::number(int(ShininessFromTrack(track->value()))));
+    AddReportLine(QStringLiteral("Specular Color :"));
+    AddReportLine(QStringLiteral("  r = ") + QString::number(SpecularRed));
+    AddReportLine(QStringLiteral("  g = ") + QString::number(SpecularGreen));
+    AddReportLine(QStringLiteral("  b = ") + QString::number(SpecularBlue));
+    AddReportLine(QStringLiteral("Transparency :") + FlagToText(Check2->isChecked()));
+    AddReportLine(QStringLiteral("Enviromental mapping :") + FlagToText(EnvMapping));
+}
+
+void TForm1::AddReportLine(const QString& text)
+{
+    Memo1->appendPlainText(text);
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "render/FrameRenderer.h"
+#include "render/GLBinding.h"
+#include "render/RenderContext.h"
+#include "render/TextureSlots.h"
+#include "ui/Dialogs.h"
+
+class ColorSwatch;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabBar;
+class QToolButton;
+class QWindow;
+class ViewSurface;
+
+// Splits a 0x00BBGGRR colour into its components, each 0..255.
+void SplitColor(uint32_t value, int32_t& red, int32_t& green, int32_t& blue);
+
+// "1" for on, "0" for off.
+QString FlagToText(bool flag);
+
+// The text after the last "/" of a path; the whole path when it has none.
+QString FileNamePart(const QString& path);
+
+// The main window: the form with its controls, the editor's state and every
+// handler. One exists per run.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Makes the window-system binding for the view's surface; the program's
+    // default binds through Qt's own OpenGL context.
+    using BindingFactory = std::function<std::unique_ptr<GLBinding>(QWindow& surface)>;
+
+    // Builds the window, binds OpenGL to the view, loads the background
+    // picture from `backgroundPath` and draws the first frame. When the
+    // background cannot be loaded, its "Error" box has been shown and
+    // StartupFailed() is true: the window must not be shown.
+    explicit TForm1(Dialogs& dialogs, BindingFactory makeBinding = {},
+                    std::string backgroundPath = "data/bg.dat", QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    bool StartupFailed() const { return startupFailed_; }
+
+    // The editor's state.
+    int32_t LastMouseX = 0;
+    int32_t LastMouseY = 0;
+    std::string PictureFileName;
+    bool RotateMode = false;
+    bool View3D = false;
+    bool SphereMode = false;
+    bool EnvMapping = false;
+    bool FirstPictureChoice = false;
+    bool DrawEdges = false;
+    float Shininess = 0.0f;
+    float HalfWidth = 0.0f;
+    float HalfHeight = 0.0f;
+    float HalfDepth = 0.0f;
+    int32_t MaterialRed = 0, MaterialGreen = 0, MaterialBlue = 0;
+    int32_t SpecularRed = 0, SpecularGreen = 0, SpecularBlue = 0;
+
+    // State of the run that lives beside the editor's: the blend used for
+    // "Glass", whether a button is held on the view, the two textures and
+    // the view's OpenGL binding. They belong to the one window's context.
+    BlendFactors GlassBlend;
+    bool MouseHeld = false;
+    TextureSlots Slots = {0, 0};
+    RenderContext View;
+
+    // The controls, by their form names.
+    QFrame* ToolBar = nullptr;
+    QToolButton* RotBut = nullptr;
+    QFrame* Perspective = nullptr;
+    ViewSurface* PerspectiveSurface = nullptr;
+    QWidget* PerspectiveContainer = nullptr;
+    QFrame* Oldalpanel = nullptr;
+    QTabBar* Tab = nullptr;
+    QFrame* Surface = nullptr;
+    QFrame* out = nullptr;
+    QFrame* Infopanel = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* BezBut = nullptr;
+    QPushButton* Button1 = nullptr;
+    QGroupBox* material = nullptr;
+    QButtonGroup* materialItems = nullptr;
+    ColorSwatch* Panel1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QSlider* track = nullptr;
+    QLabel* Label3 = nullptr;
+    ColorSwatch* Panel2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* About1 = nullptr;
+    // The colour dialog's colour: it opens on the one it returned last.
+    uint32_t cdColor = 0;
+
+    // The "Material" radio group's selected item: 0 "Picture", 1 "Single Color".
+    int MaterialItemIndex() const;
+
+    // Layout, window and menu.
+    void ArrangeControls();
+    void FormResize();
+    void FormDestroy();
+    void TabChange(int index);
+    void Exit1Click();
+    void About1Click();
+
+    // The view.
+    void RenderFrame();
+    // The size of the OpenGL surface inside the view panel, in device pixels.
+    QSize ViewPixelSize() const;
+
+    // Editing commands.
+    void BezButClick();
+    void materialClick();
+    void Button1Click();
+    void Button2Click();
+    void Panel1Click();
+    void Panel2Click();
+    void trackChange();
+    void Check1Click();
+    void Check2Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+
+    // Turning the model with the mouse.
+    void RotButClick();
+    void PerspectiveMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PerspectiveMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void PerspectiveMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // The properties report.
+    void Button3Click();
+    void WriteMaterialReport();
+    void AddReportLine(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void BuildEditorPage();
+    void BuildOutputPage();
+    void BuildMenu();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void FitTabPages();
+    void CentreOnScreen();
+    // Loads a picture chosen in a dialog into a slot. Returns false after
+    // showing the loader's "Error" box; the slot is then unchanged.
+    bool LoadPicture(const std::string& path, int slot);
+    bool ChoosePictureFile(const QString& title, std::string& path);
+    FrameInputs CurrentFrame() const;
+
+    Dialogs& dialogs_;
+    std::unique_ptr<GLBinding> binding_;
+    bool startupFailed_ = false;
+    bool centredWithFrame_ = false;
+    bool destroyed_ = false;
+};
+
+// The program's one main window.
+extern TForm1* Form1;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include <QWindow>
+
+class QMouseEvent;
+
+// The native window OpenGL draws on, embedded in the view panel. It gets the
+// mouse itself, so it hands the events on; positions are in logical pixels.
+class ViewSurface : public QWindow {
+    Q_OBJECT
+public:
+    ViewSurface();
+
+    std::function<void(Qt::MouseButton button, int x, int y)> MouseDown;
+    std::function<void(int x, int y)> MouseMove;
+    std::function<void(Qt::MouseButton button, int x, int y)> MouseUp;
+    // Called whenever the window system shows part of the surface again.
+    std::function<void()> Exposed;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+};
