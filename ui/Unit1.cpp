@@ -228,11 +228,12 @@ void TForm1::BuildForm()
     Tab->setDrawBase(false);
     Tab->setExpanding(false);
     Tab->setCursor(Qt::PointingHandCursor);
-    QPalette tabPalette = Tab->palette();
-    tabPalette.setColor(QPalette::ButtonText, Qt::white);
-    tabPalette.setColor(QPalette::WindowText, Qt::white);
-    Tab->setPalette(tabPalette);
-    Tab->setAttribute(Qt::WA_Hover);
+    // Flat buttons with white captions; the one under the mouse lights up.
+    Tab->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { color: white; background: #707070; border: 1px solid #505050;"
+        " padding: 2px 8px; margin: 2px 1px; }"
+        "QTabBar::tab:selected { background: #404040; }"
+        "QTabBar::tab:hover:!selected { background: #8c8c8c; }"));
 
     Surface = MakePanel(Oldalpanel, QFrame::Plain, "Surface");
     Surface->setFrameStyle(QFrame::NoFrame);

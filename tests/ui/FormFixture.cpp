@@ -1,0 +1,84 @@
+#include "tests/ui/FormFixture.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+#include "render/GL.h"
+#include "ui/ViewSurface.h"
+
+FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
+{
+    backgroundPath = WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40),
+                                  QColor(40, 60, 200));
+    auto makeBinding = [this, failing](QWindow& surface) {
+        auto made = std::make_unique<FaultyBinding>(surface, failing);
+        binding = made.get();
+        return made;
+    };
+    form = std::make_unique<TForm1>(dialogs, makeBinding,
+                                    QFile::encodeName(backgroundPath).toStdString());
+    Form1 = form.get();
+    if (show && !form->StartupFailed()) {
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("the main window was not exposed");
+        QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 2000);
+    }
+}
+
+FormFixture::~FormFixture()
+{
+    form.reset();
+    Form1 = nullptr;
+}
+
+QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size)
+{
+    QImage image(size, QImage::Format_RGB888);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), left);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
+    painter.end();
+    const QString path = dir.filePath(name);
+    if (!image.save(path, "BMP"))
+        qWarning("could not write %s", qPrintable(path));
+    return path;
+}
+
+QImage FormFixture::GrabView()
+{
+    const QSize size = form->ViewPixelSize();
+    QImage image(size, QImage::Format_RGB888);
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    QImage bottomUp(size, QImage::Format_RGB888);
+    glReadPixels(0, 0, size.width(), size.height(), GL_RGB, GL_UNSIGNED_BYTE, bottomUp.bits());
+    glReadBuffer(GL_BACK);
+    // OpenGL's rows run bottom-up; tightly packed rows of RGB888 may differ
+    // from QImage's 4-byte aligned ones, so copy row by row.
+    const int rowBytes = size.width() * 3;
+    const uchar* packed = bottomUp.constBits();
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(image.scanLine(size.height() - 1 - y), packed + qsizetype(y) * rowBytes,
+                    size_t(rowBytes));
+    return image;
+}
+
+QColor FormFixture::ViewPixel(double fx, double fy)
+{
+    const QImage image = GrabView();
+    return image.pixelColor(int(fx * (image.width() - 1)), int(fy * (image.height() - 1)));
+}
+
+void FormFixture::SaveView(const QString& name)
+{
+    GrabView().save(name + QStringLiteral(".png"));
+}
+
+bool Near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/Dialogs.h"
+
+// Dialogs answered from a script: each colour or picture dialog takes the
+// next answer queued for it (a cancel when none is queued), and every dialog
+// shown is recorded.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct MessageBoxShown {
+        QWidget* owner;
+        QString caption;
+        QString text;
+        MessageIcon icon;
+    };
+    struct PictureDialogShown {
+        QString title;
+        QString filter;
+        QString initialDirectory;
+    };
+
+    std::vector<MessageBoxShown> messages;
+    std::vector<uint32_t> colorDialogsOpenedOn;
+    std::vector<PictureDialogShown> pictureDialogs;
+    std::deque<std::optional<uint32_t>> colorAnswers;
+    std::deque<std::optional<QString>> pictureAnswers;
+
+    void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                        MessageIcon icon) override
+    {
+        messages.push_back({owner, caption, text, icon});
+    }
+
+    std::optional<uint32_t> ChooseColor(QWidget*, uint32_t initial) override
+    {
+        colorDialogsOpenedOn.push_back(initial);
+        return Next(colorAnswers);
+    }
+
+    std::optional<QString> ChoosePicture(QWidget*, const QString& title, const QString& filter,
+                                         const QString& initialDirectory) override
+    {
+        pictureDialogs.push_back({title, filter, initialDirectory});
+        return Next(pictureAnswers);
+    }
+
+private:
+    template <typename T>
+    static std::optional<T> Next(std::deque<std::optional<T>>& answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<T> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
