@@ -11,7 +11,9 @@ QSurfaceFormat ViewPixelFormat()
     format.setRedBufferSize(8);
     format.setGreenBufferSize(8);
     format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(1);
+    // No destination alpha: no blend reads it, and a compositing desktop
+    // would show the view see-through where a frame leaves alpha below 1.
+    format.setAlphaBufferSize(0);
     format.setDepthBufferSize(16);
     format.setStencilBufferSize(0);
     return format;

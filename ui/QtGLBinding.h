@@ -9,8 +9,8 @@
 class QOpenGLContext;
 class QWindow;
 
-// The format the view asks for: double-buffered RGBA, 32 colour bits with
-// alpha, 16 depth bits, no stencil.
+// The format the view asks for: double-buffered RGB, 8 bits a component,
+// 16 depth bits, no stencil.
 QSurfaceFormat ViewPixelFormat();
 
 // OpenGL on a Qt window through QOpenGLContext.

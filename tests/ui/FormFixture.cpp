@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include "render/GL.h"
@@ -48,22 +49,12 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
 
 QImage FormFixture::GrabView()
 {
-    const QSize size = form->ViewPixelSize();
-    QImage image(size, QImage::Format_RGB888);
+    // What the window system shows, not what OpenGL holds: the frame must
+    // have reached the screen.
     glFinish();
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    QImage bottomUp(size, QImage::Format_RGB888);
-    glReadPixels(0, 0, size.width(), size.height(), GL_RGB, GL_UNSIGNED_BYTE, bottomUp.bits());
-    glReadBuffer(GL_BACK);
-    // OpenGL's rows run bottom-up; tightly packed rows of RGB888 may differ
-    // from QImage's 4-byte aligned ones, so copy row by row.
-    const int rowBytes = size.width() * 3;
-    const uchar* packed = bottomUp.constBits();
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(image.scanLine(size.height() - 1 - y), packed + qsizetype(y) * rowBytes,
-                    size_t(rowBytes));
-    return image;
+    QCoreApplication::processEvents();
+    const QPixmap shot = form->PerspectiveSurface->screen()->grabWindow(form->PerspectiveSurface->winId());
+    return shot.toImage().convertToFormat(QImage::Format_RGB888);
 }
 
 QColor FormFixture::ViewPixel(double fx, double fy)
