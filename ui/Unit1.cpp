@@ -458,12 +458,17 @@ void TForm1::showEvent(QShowEvent* event)
     if (centredWithFrame_)
         return;
     centredWithFrame_ = true;
-    // The window manager's frame is known only once the window is on screen;
-    // centre again with it counted.
-    QTimer::singleShot(0, this, [this] {
+    // The window manager tells the size of its frame only some time after
+    // the window is first shown; centre again once it is known.
+    auto* wait = new QTimer(this);
+    wait->setInterval(20);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
         if (frameGeometry().size() != size())
             CentreOnScreen();
+        if (frameGeometry().size() != size() || ++tries >= 25)
+            wait->deleteLater();
     });
+    wait->start();
 }
 
 void TForm1::FormDestroy()
