@@ -83,7 +83,7 @@ void Quad(const std::array<std::array<float, 3>, 4>& corners)
     glEnd();
 }
 
-} // namespace
+}  // namespace
 
 float ShininessFromTrack(int position)
 {

@@ -26,10 +26,10 @@ struct FrameInputs {
     bool SphereMode = false;
     bool EnvMapping = false;
     bool DrawEdges = true;
-    bool Glass = false;          // "Glass" ticked
-    bool View3D = true;          // "3D/2D view" ticked
+    bool Glass = false;  // "Glass" ticked
+    bool View3D = true;  // "3D/2D view" ticked
     int MaterialItem = SingleColorItem;
-    int TrackPosition = 10;      // "Specular factor", 0..127
+    int TrackPosition = 10;  // "Specular factor", 0..127
     BlendFactors GlassBlend;
     TextureSlots Textures = {0, 0};
 };

@@ -14,7 +14,7 @@ void ShowShutdownError(MessageSink& messages, const char* text)
     messages.ShowMessage("SHUTDOWN ERROR", text, MessageIcon::Information);
 }
 
-} // namespace
+}  // namespace
 
 bool SetupRenderContext(RenderContext& context, GLBinding& view, MessageSink& messages)
 {

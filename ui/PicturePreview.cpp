@@ -15,7 +15,7 @@ constexpr int ThumbnailSide = 160;
 // Larger files would stall the dialog while the selection moves over them.
 constexpr qint64 LargestPreviewedFile = 64 * 1024 * 1024;
 
-} // namespace
+}  // namespace
 
 QImage ImageFromRgb(const RgbImage& image)
 {
@@ -62,9 +62,8 @@ void PicturePreview::ShowFile(const QString& path)
         return;
     }
     const QImage image = ImageFromRgb(bitmap.Image);
-    picture_->setPixmap(QPixmap::fromImage(
-        image.scaled(ThumbnailSide - 4, ThumbnailSide - 4, Qt::KeepAspectRatio,
-                     Qt::SmoothTransformation)));
+    picture_->setPixmap(QPixmap::fromImage(image.scaled(
+        ThumbnailSide - 4, ThumbnailSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     caption_->setText(QStringLiteral("%1 x %2, %3 bits")
                           .arg(bitmap.Image.SizeX)
                           .arg(bitmap.Image.SizeY)

@@ -34,7 +34,7 @@ void DrawArrow(QPainter& painter, QPointF from, QPointF to)
     painter.drawPath(arrowHead);
 }
 
-} // namespace
+}  // namespace
 
 QImage RotateButtonImage()
 {

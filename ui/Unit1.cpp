@@ -103,7 +103,7 @@ ColorSwatch* MakeSwatch(QWidget* parent, const char* name, QRect place, uint32_t
     return swatch;
 }
 
-} // namespace
+}  // namespace
 
 void SplitColor(uint32_t value, int32_t& red, int32_t& green, int32_t& blue)
 {
@@ -255,8 +255,8 @@ void TForm1::BuildEditorPage()
 {
     BezBut = MakeButton(Surface, "BezBut", "&Draw", QRect(27, 16, 124, 24), "draw the sene");
     BezBut->setDefault(true);
-    Button1 = MakeButton(Surface, "Button1", "&Material Picture", QRect(28, 48, 122, 25),
-                         "load texture");
+    Button1 =
+        MakeButton(Surface, "Button1", "&Material Picture", QRect(28, 48, 122, 25), "load texture");
     Button1->setEnabled(false);
 
     material = new QGroupBox(QStringLiteral("Material"), Surface);
@@ -334,8 +334,9 @@ void TForm1::BuildMenu()
 
 void TForm1::SetTabOrder()
 {
-    const QList<QWidget*> editor = {BezBut, Button1, Check1, materialItems->button(0),
-                                    Panel1, track, Check2, CheckBox1, Panel2, Button2, CheckBox2};
+    const QList<QWidget*> editor = {BezBut, Button1, Check1,   materialItems->button(0),
+                                    Panel1, track,   Check2,   CheckBox1,
+                                    Panel2, Button2, CheckBox2};
     for (qsizetype i = 1; i < editor.size(); ++i)
         setTabOrder(editor[i - 1], editor[i]);
     setTabOrder(CheckBox2, Memo1);
@@ -589,9 +590,8 @@ void TForm1::materialClick()
 
 bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 {
-    const std::optional<QString> chosen =
-        dialogs_.ChoosePicture(this, title, QString::fromLatin1(PictureFilter),
-                               QString::fromLatin1(PictureDirectory));
+    const std::optional<QString> chosen = dialogs_.ChoosePicture(
+        this, title, QString::fromLatin1(PictureFilter), QString::fromLatin1(PictureDirectory));
     if (!chosen)
         return false;
     path = QFile::encodeName(*chosen).toStdString();

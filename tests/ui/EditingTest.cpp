@@ -40,7 +40,8 @@ bool SameMatrix(const std::array<double, 16>& a, const std::array<double, 16>& b
 std::array<double, 16> CameraTurnedAboutY(double degrees)
 {
     const double r = degrees * M_PI / 180.0;
-    return {std::cos(r), 0, -std::sin(r), 0, 0, 1, 0, 0, std::sin(r), 0, std::cos(r), 0, 0, 0, -4, 1};
+    return {std::cos(r), 0, -std::sin(r), 0, 0, 1, 0,  0,
+            std::sin(r), 0, std::cos(r),  0, 0, 0, -4, 1};
 }
 
 QStringList MemoLines(const TForm1& form)
@@ -58,7 +59,7 @@ void Drag(TForm1& form, QPoint from, QPoint to, int steps)
 
 const QColor SideColor(128, 179, 128);
 
-} // namespace
+}  // namespace
 
 class EditingTest : public QObject {
     Q_OBJECT
@@ -248,7 +249,8 @@ void EditingTest::materialPictureIsShownAndNamed()
 {
     FormFixture f;
     TForm1& form = *f.form;
-    const QString wood = f.WritePicture(QStringLiteral("wood.bmp"), QColor(150, 90, 30), QColor(150, 90, 30));
+    const QString wood =
+        f.WritePicture(QStringLiteral("wood.bmp"), QColor(150, 90, 30), QColor(150, 90, 30));
     f.dialogs.pictureAnswers.push_back(wood);
     form.materialItems->button(PictureItem)->click();
 
@@ -257,7 +259,8 @@ void EditingTest::materialPictureIsShownAndNamed()
     QCOMPARE(form.Label2->text(), QStringLiteral("Loading texture ..."));
     const QColor face = f.ViewPixel(0.45, 0.45);
     // Lit brown: red over green over blue.
-    QVERIFY2(face.red() > face.green() + 20 && face.green() > face.blue() + 20, qPrintable(face.name()));
+    QVERIFY2(face.red() > face.green() + 20 && face.green() > face.blue() + 20,
+             qPrintable(face.name()));
 }
 
 void EditingTest::pictureThatCannotBeLoadedKeepsEverything_data()
@@ -266,7 +269,8 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "missing.bmp" << QByteArray() << "Failed to open DIB file %1.\n";
-    QTest::newRow("not a bitmap") << "notes.bmp" << QByteArray("just some text, not a picture") << "Unknown DIB file format.";
+    QTest::newRow("not a bitmap") << "notes.bmp" << QByteArray("just some text, not a picture")
+                                  << "Unknown DIB file format.";
     QTest::newRow("empty") << "empty.bmp" << QByteArray("") << "Failed to open DIB file %1.\n";
 }
 
@@ -297,7 +301,8 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
         command->click();
         QCOMPARE(f.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
-        QCOMPARE(f.dialogs.messages[0].text, message.contains(QStringLiteral("%1")) ? message.arg(bad) : message);
+        QCOMPARE(f.dialogs.messages[0].text,
+                 message.contains(QStringLiteral("%1")) ? message.arg(bad) : message);
         QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::None);
     }
     QCOMPARE(form.Slots[MaterialSlot], shown);
@@ -405,10 +410,10 @@ void EditingTest::reportAfterStart()
     TForm1& form = *f.form;
     form.Tab->setCurrentIndex(1);
     form.Button3->click();
-    QCOMPARE(MemoLines(form), (QStringList{"Material properties :", "  r = 98", "  g = 190", "  b = 221",
-                                           "GL_SHINENESS :  118", "Specular Color :", "  r = 255",
-                                           "  g = 255", "  b = 255", "Transparency :0",
-                                           "Enviromental mapping :0"}));
+    QCOMPARE(MemoLines(form),
+             (QStringList{"Material properties :", "  r = 98", "  g = 190", "  b = 221",
+                          "GL_SHINENESS :  118", "Specular Color :", "  r = 255", "  g = 255",
+                          "  b = 255", "Transparency :0", "Enviromental mapping :0"}));
 
     form.Tab->setCurrentIndex(0);
     form.Check2->click();
@@ -431,7 +436,8 @@ void EditingTest::reportNamesTheMaterialPicture()
     form.Tab->setCurrentIndex(0);
 
     QDir(f.dir.path()).mkdir(QStringLiteral("pictures"));
-    f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("pictures/wood.bmp"), Qt::gray, Qt::gray)};
+    f.dialogs.pictureAnswers = {
+        f.WritePicture(QStringLiteral("pictures/wood.bmp"), Qt::gray, Qt::gray)};
     form.Button1->click();
     f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("sky.bmp"), Qt::cyan, Qt::cyan)};
     form.Button2->click();

@@ -10,8 +10,8 @@
 
 FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
 {
-    backgroundPath = WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40),
-                                  QColor(40, 60, 200));
+    backgroundPath =
+        WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
     auto makeBinding = [this, failing](QWindow& surface) {
         auto made = std::make_unique<FaultyBinding>(surface, failing);
         binding = made.get();
@@ -53,7 +53,8 @@ QImage FormFixture::GrabView()
     // have reached the screen.
     glFinish();
     QCoreApplication::processEvents();
-    const QPixmap shot = form->PerspectiveSurface->screen()->grabWindow(form->PerspectiveSurface->winId());
+    const QPixmap shot =
+        form->PerspectiveSurface->screen()->grabWindow(form->PerspectiveSurface->winId());
     return shot.toImage().convertToFormat(QImage::Format_RGB888);
 }
 
@@ -70,6 +71,7 @@ void FormFixture::SaveView(const QString& name)
 
 bool Near(QColor a, QColor b, int tolerance)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }

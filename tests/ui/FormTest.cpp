@@ -16,8 +16,8 @@
 
 #include "render/GL.h"
 #include "tests/ui/FormFixture.h"
-#include "ui/ViewSurface.h"
 #include "ui/ColorSwatch.h"
+#include "ui/ViewSurface.h"
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -125,10 +125,12 @@ void FormTest::startsWithTheDesignState()
 
     // The swatches show the start colours the editor draws with.
     QCOMPARE(form.Panel1->Color(), 14532194u);
-    QCOMPARE(form.Panel1->palette().color(QPalette::Window), QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue));
+    QCOMPARE(form.Panel1->palette().color(QPalette::Window),
+             QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue));
     QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(98, 190, 221));
     QCOMPARE(form.Panel2->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue), QColor(255, 255, 255));
+    QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue),
+             QColor(255, 255, 255));
 
     QCOMPARE(form.MaterialItemIndex(), 1);
     QVERIFY(form.Panel1->isVisible());
@@ -198,11 +200,15 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("text");
-    QTest::newRow("surface") << int(FaultyBinding::AcquireSurface_) << "Can't Create A GL Device Context.";
-    QTest::newRow("format choice") << int(FaultyBinding::ChooseFormat_) << "Can't Find A Suitable PixelFormat.";
+    QTest::newRow("surface") << int(FaultyBinding::AcquireSurface_)
+                             << "Can't Create A GL Device Context.";
+    QTest::newRow("format choice")
+        << int(FaultyBinding::ChooseFormat_) << "Can't Find A Suitable PixelFormat.";
     QTest::newRow("format") << int(FaultyBinding::ApplyFormat_) << "Can't Set The PixelFormat.";
-    QTest::newRow("context") << int(FaultyBinding::CreateContext_) << "Can't Create A GL Rendering Context.";
-    QTest::newRow("activation") << int(FaultyBinding::MakeCurrent_) << "Can't Activate The GL Rendering Context.";
+    QTest::newRow("context") << int(FaultyBinding::CreateContext_)
+                             << "Can't Create A GL Rendering Context.";
+    QTest::newRow("activation") << int(FaultyBinding::MakeCurrent_)
+                                << "Can't Activate The GL Rendering Context.";
 }
 
 void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
@@ -258,13 +264,14 @@ void FormTest::missingBackgroundStopsStartUp()
 {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    const std::string missing = QFile::encodeName(dir.filePath(QStringLiteral("data/bg.dat"))).toStdString();
+    const std::string missing =
+        QFile::encodeName(dir.filePath(QStringLiteral("data/bg.dat"))).toStdString();
     TForm1 form(dialogs, {}, missing);
     QVERIFY(form.StartupFailed());
     QCOMPARE(dialogs.messages.size(), size_t(1));
     QCOMPARE(dialogs.messages[0].caption, QStringLiteral("Error"));
-    QCOMPARE(dialogs.messages[0].text,
-             QStringLiteral("Failed to open DIB file ") + QString::fromStdString(missing) + QStringLiteral(".\n"));
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Failed to open DIB file ") +
+                                           QString::fromStdString(missing) + QStringLiteral(".\n"));
     QCOMPARE(dialogs.messages[0].icon, MessageIcon::None);
     QVERIFY(!form.isVisible());
 }
@@ -286,7 +293,8 @@ void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    for (QWidget* control : QList<QWidget*>{form.Check2, form.track, form.materialItems->button(1)}) {
+    for (QWidget* control :
+         QList<QWidget*>{form.Check2, form.track, form.materialItems->button(1)}) {
         control->setFocus();
         QTRY_VERIFY(control->hasFocus());
         const int before = f.binding->swaps;

@@ -80,7 +80,8 @@ void PicturePreviewTest::picturesComeOutTopRowFirst()
 
 void PicturePreviewTest::filtersAreWrittenTheQtWay()
 {
-    QCOMPARE(QtNameFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp")), QStringList{"Bitmaps (*.bmp)"});
+    QCOMPARE(QtNameFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp")),
+             QStringList{"Bitmaps (*.bmp)"});
     QCOMPARE(QtNameFilters(QStringLiteral("Pictures|*.bmp;*.dib|All|*")),
              (QStringList{"Pictures (*.bmp *.dib)", "All (*)"}));
 }

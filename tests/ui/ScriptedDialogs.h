@@ -52,8 +52,7 @@ public:
     }
 
 private:
-    template <typename T>
-    static std::optional<T> Next(std::deque<std::optional<T>>& answers)
+    template <typename T> static std::optional<T> Next(std::deque<std::optional<T>>& answers)
     {
         if (answers.empty())
             return std::nullopt;
