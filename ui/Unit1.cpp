@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,10 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
 #include "ui/ColorSwatch.h"
 #include "ui/QtGLBinding.h"
 #include "ui/RotateButtonPicture.h"
+#include "ui/ShininessReadout.h"
 #include "ui/ViewSurface.h"
 
 TForm1* Form1 = nullptr;
@@ -320,6 +324,13 @@ void TForm1::BuildOutputPage()
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Button3 = MakeButton(out, "Button3", "&Get properties", QRect(36, 208, 105, 25), "");
     Button3->setToolTip(QString());
+
+    CopyAsCode = new QAction(QStringLiteral("Copy as OpenGL code"), Memo1);
+    CopyAsCode->setObjectName(QStringLiteral("CopyAsCode"));
+    CopyAsCode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    CopyAsCode->setShortcutContext(Qt::WidgetShortcut);
+    Memo1->addAction(CopyAsCode);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TForm1::BuildMenu()
@@ -365,6 +376,15 @@ void TForm1::ConnectHandlers()
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
+    connect(CopyAsCode, &QAction::triggered, this, &TForm1::CopyAsOpenGLCode);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = MakeMemoMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Memo1->viewport()->mapToGlobal(at));
+    });
+    // While the thumb is dragged, say what the position means.
+    connect(track, &QSlider::sliderMoved, this, [this] { ShowShininessReadout(*track); });
+    connect(track, &QSlider::sliderPressed, this, [this] { ShowShininessReadout(*track); });
 
     PerspectiveSurface->MouseDown = [this](Qt::MouseButton button, int x, int y) {
         PerspectiveMouseDown(button, QGuiApplication::keyboardModifiers(), x, y);
@@ -751,4 +771,18 @@ void TForm1::WriteMaterialReport()
 void TForm1::AddReportLine(const QString& text)
 {
     Memo1->appendPlainText(text);
+}
+
+void TForm1::CopyAsOpenGLCode()
+{
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(MaterialCodeFragment(CurrentFrame())));
+}
+
+QMenu* TForm1::MakeMemoMenu()
+{
+    QMenu* menu = Memo1->createStandardContextMenu();
+    menu->addSeparator();
+    menu->addAction(CopyAsCode);
+    return menu;
 }

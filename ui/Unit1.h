@@ -111,6 +111,8 @@ public:
     QPushButton* Button2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button3 = nullptr;
+    // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
+    QAction* CopyAsCode = nullptr;
     QMenu* File1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
@@ -156,6 +158,10 @@ public:
     void Button3Click();
     void WriteMaterialReport();
     void AddReportLine(const QString& text);
+    // Puts the OpenGL calls of the current look on the clipboard.
+    void CopyAsOpenGLCode();
+    // The memo's context menu: the standard one and "Copy as OpenGL code".
+    QMenu* MakeMemoMenu();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,126 @@
+// The "Copy as OpenGL code" fragment: it must compile as pasted and carry the
+// values the frame uses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/MaterialCode.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    FrameInputs frame;
+    std::vector<std::string> expected;    // lines the fragment must hold
+    std::vector<std::string> unexpected;  // lines it must not
+};
+
+FrameInputs SingleColor()
+{
+    FrameInputs frame;
+    frame.MaterialItem = SingleColorItem;
+    frame.MaterialRed = 255;
+    frame.MaterialGreen = 0;
+    frame.MaterialBlue = 51;
+    frame.TrackPosition = 10;
+    return frame;
+}
+
+FrameInputs Picture(bool mapped, bool glass, BlendFactors blend)
+{
+    FrameInputs frame;
+    frame.MaterialItem = PictureItem;
+    frame.EnvMapping = mapped;
+    frame.Glass = glass;
+    frame.GlassBlend = blend;
+    frame.TrackPosition = 127;
+    frame.SpecularRed = 0;
+    frame.SpecularGreen = 255;
+    frame.SpecularBlue = 0;
+    return frame;
+}
+
+std::vector<Case> Cases()
+{
+    FrameInputs glassColor = SingleColor();
+    glassColor.Glass = true;
+    return {
+        {"single_colour",
+         SingleColor(),
+         {"glMaterialf(GL_FRONT, GL_SHININESS, 118.0f);", "glColor4f(1.0f, 0.0f, 0.2f, 0.5f);",
+          "glEnable(GL_DEPTH_TEST);", "glDisable(GL_BLEND);", "glDisable(GL_TEXTURE_2D);",
+          "    static const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};",
+          "    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 75.0f);",
+          "    static const GLfloat position[4] = {1.0f, -2.0f, 7.0f, 1.0f};"},
+         {"glEnable(GL_BLEND);", "glEnable(GL_TEXTURE_GEN_S);"}},
+        {"single_colour_glass",
+         glassColor,
+         {"glDisable(GL_DEPTH_TEST);", "glEnable(GL_BLEND);",
+          "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);"},
+         {"glEnable(GL_DEPTH_TEST);"}},
+        {"picture_sphere_map",
+         Picture(true, false, {GL_ONE, GL_ONE}),
+         {"glMaterialf(GL_FRONT, GL_SHININESS, 1.0f);", "glColor4f(1.0f, 1.0f, 1.0f, 1.0f);",
+          "glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);", "glEnable(GL_TEXTURE_GEN_S);",
+          "glEnable(GL_TEXTURE_GEN_T);", "glEnable(GL_TEXTURE_2D);",
+          "    static const GLfloat specular[4] = {0.0f, 1.0f, 0.0f, 1.0f};"},
+         {"glEnable(GL_BLEND);"}},
+        {"picture_glass_adds",
+         Picture(false, true, {GL_ONE, GL_ONE}),
+         {"glBlendFunc(GL_ONE, GL_ONE);", "glDisable(GL_TEXTURE_GEN_S);"},
+         {"glEnable(GL_TEXTURE_GEN_S);"}},
+        {"picture_glass_half",
+         Picture(false, true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}),
+         {"glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);"},
+         {}},
+    };
+}
+
+bool HasLine(const std::string& code, const std::string& line)
+{
+    return ("\n" + code).find("\n" + line + "\n") != std::string::npos;
+}
+
+class MaterialCodeTest : public testing::TestWithParam<Case> {};
+
+TEST_P(MaterialCodeTest, CarriesTheFramesValues)
+{
+    const std::string code = MaterialCodeFragment(GetParam().frame);
+    for (const std::string& line : GetParam().expected)
+        EXPECT_TRUE(HasLine(code, line)) << "missing: " << line << "\n" << code;
+    for (const std::string& line : GetParam().unexpected)
+        EXPECT_FALSE(HasLine(code, line)) << "unexpected: " << line << "\n" << code;
+}
+
+TEST_P(MaterialCodeTest, CompilesAsAFunctionBody)
+{
+    const std::filesystem::path dir = testing::TempDir();
+    const std::filesystem::path source = dir / (std::string(GetParam().name) + ".c");
+    {
+        std::ofstream out(source);
+        out << "#include <GL/gl.h>\n\nvoid ApplyMaterial(void)\n{\n"
+            << MaterialCodeFragment(GetParam().frame) << "}\n";
+    }
+    const std::string command = std::string(VELLORIA_C_COMPILER) +
+                                " -std=c89 -pedantic -Wall -Wextra -Werror -c -o /dev/null '" +
+                                source.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MaterialCodeTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(HighlightHalfAngle, FollowsTheExponent)
+{
+    // cos^n(a) = 1/2: n = 1 gives 60 degrees; higher exponents narrow it.
+    EXPECT_NEAR(HighlightHalfAngle(1.0), 60.0, 1e-9);
+    EXPECT_NEAR(HighlightHalfAngle(2.0), 45.0, 1e-9);
+    EXPECT_NEAR(HighlightHalfAngle(128.0), 5.95, 0.01);
+}
+
+}  // namespace

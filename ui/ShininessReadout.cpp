@@ -1,0 +1,34 @@
+#include "ui/ShininessReadout.h"
+
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
+#include "render/FrameRenderer.h"
+#include "render/MaterialCode.h"
+
+QString ShininessReadoutText(int position)
+{
+    const float exponent = ShininessFromTrack(position);
+    return QStringLiteral("GL_SHININESS %1: half brightness at %2\u00B0")
+        .arg(int(exponent))
+        .arg(HighlightHalfAngle(exponent), 0, 'f', 1);
+}
+
+void ShowShininessReadout(QSlider& track)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&track);
+    option.orientation = track.orientation();
+    option.minimum = track.minimum();
+    option.maximum = track.maximum();
+    option.sliderPosition = track.sliderPosition();
+    option.sliderValue = track.value();
+    option.tickPosition = track.tickPosition();
+    option.subControls = QStyle::SC_SliderHandle;
+    const QRect thumb =
+        track.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &track);
+    QToolTip::showText(track.mapToGlobal(thumb.topLeft()),
+                       ShininessReadoutText(track.sliderPosition()), &track);
+}
