@@ -10,7 +10,7 @@ else
 WITH_DISPLAY =
 endif
 
-.PHONY: deps build run test fuzz clean
+.PHONY: deps build run test fuzz bench lint package screenshots clean
 
 FUZZ_SECONDS ?= 60
 
@@ -31,5 +31,21 @@ test: build
 fuzz: deps
 	scripts/fuzz $(FUZZ_SECONDS)
 
+# Release build of the benchmarks; prints one table of ratios.
+bench: deps
+	$(WITH_DISPLAY) scripts/bench
+
+# clang-tidy, cppcheck and clang-format over the project's own code.
+lint: deps
+	scripts/lint
+
+# A Debian package of the program, in build/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Pictures of the real program for the README, in docs/screenshots/.
+screenshots: build
+	scripts/screenshots
+
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) build-fuzz build-bench build-sanitize
