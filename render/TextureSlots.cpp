@@ -2,9 +2,29 @@
 
 #include "render/BitmapDecoder.h"
 #include "render/BitmapFile.h"
+#include "render/PictureScale.h"
+
+#include <new>
 
 std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image)
 {
+    // GLU's mipmap builder scales a picture whose sides are not powers of
+    // two itself, but its scaling leaves the last row black; the picture is
+    // brought to the size GLU would pick first, so GLU only halves it.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const int32_t width = TextureSide(image.SizeX, std::max<GLint>(largest, 1));
+    const int32_t height = TextureSide(image.SizeY, std::max<GLint>(largest, 1));
+    if (width != image.SizeX || height != image.SizeY) {
+        RgbImage scaled;
+        try {
+            scaled = ScalePicture(image, width, height);
+        } catch (const std::bad_alloc&) {
+            return OutOfMemoryMessage;
+        }
+        return UploadTextureSlot(slots, index, scaled);
+    }
+
     GLuint name = 0;
     glGenTextures(1, &name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
