@@ -49,13 +49,26 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
 
 QImage FormFixture::GrabView()
 {
-    // What the window system shows, not what OpenGL holds: the frame must
-    // have reached the screen.
+    // What the window system shows, not what OpenGL holds. A swapped frame
+    // reaches the screen a little later on a busy X server, so grab until
+    // two grabs agree.
     glFinish();
-    QCoreApplication::processEvents();
-    const QPixmap shot =
-        form->PerspectiveSurface->screen()->grabWindow(form->PerspectiveSurface->winId());
-    return shot.toImage().convertToFormat(QImage::Format_RGB888);
+    auto grab = [this] {
+        QCoreApplication::processEvents();
+        return form->PerspectiveSurface->screen()
+            ->grabWindow(form->PerspectiveSurface->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB888);
+    };
+    QImage last = grab();
+    for (int i = 0; i < 50; ++i) {
+        QTest::qWait(20);
+        QImage next = grab();
+        if (next == last)
+            break;
+        last = std::move(next);
+    }
+    return last;
 }
 
 QColor FormFixture::ViewPixel(double fx, double fy)
