@@ -1,0 +1,264 @@
+// Files the decoder refuses, and the exact message each one gets.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/BitmapDecoder.h"
+#include "tests/bitmap/BmpBuilder.h"
+
+namespace {
+
+using bmp_test::BmpBuilder;
+
+// The bytes of a string literal, embedded NULs included, without the final one.
+template <size_t N> std::vector<uint8_t> Text(const char (&text)[N])
+{
+    return {text, text + N - 1};
+}
+
+// A valid 8-bit run-length picture of the given size around `stream`.
+std::vector<uint8_t> Rle8(int32_t width, int32_t height, const std::vector<uint8_t>& stream)
+{
+    return BmpBuilder::Info(width, height, 8)
+        .Compression(bmp_test::CompressionRle8)
+        .Palette(std::vector<bmp_test::Rgb>(256, {1, 2, 3}))
+        .Bits(stream)
+        .Build();
+}
+
+std::vector<uint8_t> Rle4(int32_t width, int32_t height, const std::vector<uint8_t>& stream)
+{
+    return BmpBuilder::Info(width, height, 4)
+        .Compression(bmp_test::CompressionRle4)
+        .Palette(std::vector<bmp_test::Rgb>(16, {1, 2, 3}))
+        .Bits(stream)
+        .Build();
+}
+
+std::vector<uint8_t> BitFields16(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return BmpBuilder::Info(2, 1, 16)
+        .Compression(bmp_test::CompressionBitFields)
+        .Masks(red, green, blue)
+        .Row({0, 0, 0, 0})
+        .Build();
+}
+
+// A 24-bit picture header only: the dimension checks come before any pixel
+// data is looked at, so none is needed.
+std::vector<uint8_t> Sized(int32_t width, int32_t height)
+{
+    return BmpBuilder::Info(width, height, 24).Build();
+}
+
+// A complete 24-bit picture, to be cut or given a wrong pixel offset.
+BmpBuilder Rgb24(int32_t width, int32_t height)
+{
+    BmpBuilder builder = BmpBuilder::Info(width, height, 24);
+    const int32_t rows = height < 0 ? -height : height;
+    for (int32_t y = 0; y < rows; ++y) {
+        builder.Row(std::vector<uint8_t>(static_cast<size_t>(width) * 3, 0x40));
+    }
+    return builder;
+}
+
+struct RefusalCase {
+    std::string name;
+    std::vector<uint8_t> file;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalCase& c)
+{
+    return os << c.name;
+}
+
+std::vector<RefusalCase> RefusalCases()
+{
+    const std::string unknown = UnknownFormatMessage;
+    const std::string conversion = ConversionErrorMessage;
+    const std::string memory = OutOfMemoryMessage;
+    // Where the stream of an 8-bit run-length picture with a full table starts.
+    const size_t rle8PixelOffset = Rle8(2, 1, {}).size();
+
+    std::vector<RefusalCase> cases = {
+        // Not a Windows bitmap at all.
+        {"EmptyInput", {}, unknown},
+        {"SingleB", Text("B"), unknown},
+        {"PngSignature", Text("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), unknown},
+        {"PlainText", Text("Just a few words, nothing to see."), unknown},
+        {"LowerCaseSignature", Text("bm\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0"), unknown},
+
+        // Header sizes other than 12 and 40.
+        {"Header16", BmpBuilder::Info(2, 2, 24).HeaderSize(16).Build(), unknown},
+        {"Header56", BmpBuilder::Info(2, 2, 24).HeaderSize(56).Build(), unknown},
+        {"Header64", BmpBuilder::Info(2, 2, 24).HeaderSize(64).Build(), unknown},
+        {"Header108", BmpBuilder::Info(2, 2, 24).HeaderSize(108).Build(), unknown},
+        {"Header124", BmpBuilder::Info(2, 2, 24).HeaderSize(124).Build(), unknown},
+        {"HeaderZero", BmpBuilder::Info(2, 2, 24).HeaderSize(0).Build(), unknown},
+
+        // Starts like a bitmap but ends before the headers do.
+        {"SignatureOnly", Text("BM"), conversion},
+        {"FileHeaderOnly", Rgb24(2, 2).TruncateTo(14).Build(), conversion},
+        {"HeaderSizeCut", BmpBuilder::Info(2, 2, 24).TruncateTo(17).Build(), conversion},
+        {"InfoHeaderCut", BmpBuilder::Info(2, 2, 24).TruncateTo(30).Build(), conversion},
+        {"InfoHeaderOneShort", BmpBuilder::Info(2, 2, 24).TruncateTo(53).Build(), conversion},
+        {"CoreHeaderCut", BmpBuilder::Core(2, 2, 24).TruncateTo(20).Build(), conversion},
+
+        // Colour tables and masks that do not fit in the file.
+        {"PaletteCut",
+         BmpBuilder::Info(1, 1, 8)
+             .Palette(std::vector<bmp_test::Rgb>(256))
+             .TruncateTo(54 + 1000)
+             .Build(),
+         conversion},
+        {"CorePaletteCut",
+         BmpBuilder::Core(1, 1, 8).Palette(std::vector<bmp_test::Rgb>(200)).Row({0}).Build(),
+         conversion},
+        {"ColorsUsedHuge",
+         BmpBuilder::Info(1, 1, 8).ColorsUsed(0xFFFFFFFF).Palette({{1, 2, 3}}).Row({0}).Build(),
+         conversion},
+        // The pixels are there (bfOffBits 54) but the masks would overlap them
+        // and run past the end.
+        {"MasksMissing",
+         BmpBuilder::Info(1, 1, 16).Compression(bmp_test::CompressionBitFields).Row({0, 0}).Build(),
+         conversion},
+
+        // Pixel data missing.
+        {"PixelsCutByOneByte", Rgb24(3, 3).TruncateTo(54 + 36 - 1).Build(), conversion},
+        {"PixelsMissing", Rgb24(3, 3).TruncateTo(54).Build(), conversion},
+        {"PixelOffsetBeyondFile", Rgb24(1, 1).PixelOffset(5000).Build(), conversion},
+        {"PixelOffsetAtEndOfFile", Rgb24(1, 1).PixelOffset(58).Build(), conversion},
+        {"PixelOffsetPastLastRow", Rgb24(2, 2).PixelOffset(55).Build(), conversion},
+        {"PixelOffsetHuge", Rgb24(1, 1).PixelOffset(0xFFFFFFFF).Build(), conversion},
+
+        // Sizes.
+        {"WidthZero", Sized(0, 4), conversion},
+        {"HeightZero", Sized(4, 0), conversion},
+        {"WidthNegative", Sized(-4, 4), conversion},
+        {"WidthMinimum", Sized(INT32_MIN, 4), conversion},
+        {"CoreWidthZero", BmpBuilder::Core(0, 1, 24).Build(), conversion},
+        {"Wide40000", Sized(40000, 1), memory},
+        {"Wide32769", Sized(32769, 1), memory},
+        {"Tall32769", Sized(1, 32769), memory},
+        {"TopDownTall32769", Sized(1, -32769), memory},
+        {"TopDownHeightMinimum", Sized(1, INT32_MIN), memory},
+        {"Square20000", Sized(20000, 20000), memory},
+        {"JustOverPixelLimit", Sized(16385, 16385), memory},
+        {"WidthMaximum", Sized(INT32_MAX, INT32_MAX), memory},
+        {"CoreWide65535", BmpBuilder::Core(65535, 1, 24).Build(), memory},
+
+        // Bit counts and compressions.
+        {"BitCount0", BmpBuilder::Info(1, 1, 0).Row({0}).Build(), conversion},
+        {"BitCount2", BmpBuilder::Info(1, 1, 2).Row({0}).Build(), conversion},
+        {"BitCount7", BmpBuilder::Info(1, 1, 7).Row({0}).Build(), conversion},
+        {"BitCount64", BmpBuilder::Info(1, 1, 64).Row({0, 0, 0, 0, 0, 0, 0, 0}).Build(),
+         conversion},
+        {"CoreBitCount7", BmpBuilder::Core(1, 1, 7).Row({0}).Build(), conversion},
+        {"Rle8With4Bits",
+         BmpBuilder::Info(2, 1, 4)
+             .Compression(bmp_test::CompressionRle8)
+             .Palette(std::vector<bmp_test::Rgb>(16))
+             .Bits({2, 0, 0, 1})
+             .Build(),
+         conversion},
+        {"Rle4With8Bits",
+         BmpBuilder::Info(2, 1, 8)
+             .Compression(bmp_test::CompressionRle4)
+             .Palette(std::vector<bmp_test::Rgb>(256))
+             .Bits({2, 0, 0, 1})
+             .Build(),
+         conversion},
+        {"Rle8With24Bits",
+         BmpBuilder::Info(2, 1, 24)
+             .Compression(bmp_test::CompressionRle8)
+             .Bits({2, 0, 0, 1})
+             .Build(),
+         conversion},
+        {"BitFieldsWith24Bits",
+         BmpBuilder::Info(1, 1, 24)
+             .Compression(bmp_test::CompressionBitFields)
+             .Masks(0xFF0000, 0xFF00, 0xFF)
+             .Row({0, 0, 0})
+             .Build(),
+         conversion},
+        {"BitFieldsWith8Bits",
+         BmpBuilder::Info(1, 1, 8)
+             .Compression(bmp_test::CompressionBitFields)
+             .Masks(0xE0, 0x1C, 0x03)
+             .Row({0})
+             .Build(),
+         conversion},
+        {"CompressionJpeg", BmpBuilder::Info(1, 1, 24).Compression(4).Row({0, 0, 0}).Build(),
+         conversion},
+        {"CompressionPng", BmpBuilder::Info(1, 1, 24).Compression(5).Row({0, 0, 0}).Build(),
+         conversion},
+        {"CompressionAlphaBitFields",
+         BmpBuilder::Info(1, 1, 32).Compression(6).Row({0, 0, 0, 0}).Build(), conversion},
+        {"CompressionHuge",
+         BmpBuilder::Info(1, 1, 24).Compression(0x80000000).Row({0, 0, 0}).Build(), conversion},
+
+        // Bit field masks.
+        {"RedMaskZero", BitFields16(0, 0x07E0, 0x001F), conversion},
+        {"GreenMaskZero", BitFields16(0xF800, 0, 0x001F), conversion},
+        {"BlueMaskZero", BitFields16(0xF800, 0x07E0, 0), conversion},
+        {"RedMaskSplit", BitFields16(0xF00F, 0x07E0, 0x0010), conversion},
+        {"BlueMaskSplit", BitFields16(0xF800, 0x07E0, 0x0015), conversion},
+        {"WideMaskSplit",
+         BmpBuilder::Info(1, 1, 32)
+             .Compression(bmp_test::CompressionBitFields)
+             .Masks(0xFFFFF000, 0x00000FC0, 0x8000003F)
+             .Row({0, 0, 0, 0})
+             .Build(),
+         conversion},
+
+        // Run-length streams that leave the row, the picture or the file.
+        {"Rle8RunPastRow", Rle8(4, 1, {5, 1, 0, 1}), conversion},
+        {"Rle8RunPastRowAfterRun", Rle8(4, 1, {3, 1, 2, 1, 0, 1}), conversion},
+        {"Rle8AbsolutePastRow", Rle8(4, 1, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), conversion},
+        {"Rle8DeltaPastRow", Rle8(4, 2, {0, 2, 5, 0, 0, 1}), conversion},
+        {"Rle8DeltaPastTop", Rle8(4, 2, {0, 2, 0, 3, 0, 1}), conversion},
+        {"Rle8RunAbovePicture", Rle8(2, 1, {2, 1, 0, 0, 1, 1, 0, 1}), conversion},
+        {"Rle8EndOfLineAbovePicture", Rle8(2, 1, {0, 0, 0, 0, 0, 1}), conversion},
+        {"Rle8AbsoluteCut", Rle8(8, 1, {0, 5, 1, 2}), conversion},
+        {"Rle8DeltaCut", Rle8(8, 2, {0, 2, 1}), conversion},
+        {"Rle8NoEndOfBitmap", Rle8(8, 2, {2, 1, 0, 0}), conversion},
+        {"Rle8HalfACode", Rle8(8, 1, {2}), conversion},
+        {"Rle8NoData", Rle8(8, 1, {}), conversion},
+        {"Rle8StreamBeyondFile",
+         BmpBuilder::Info(2, 1, 8)
+             .Compression(bmp_test::CompressionRle8)
+             .Palette(std::vector<bmp_test::Rgb>(256))
+             .Bits({2, 0, 0, 1})
+             .PixelOffset(static_cast<uint32_t>(rle8PixelOffset + 4))
+             .Build(),
+         conversion},
+        {"Rle8TopDown", Rle8(2, -1, {2, 0, 0, 1}), conversion},
+        {"Rle4RunPastRow", Rle4(3, 1, {4, 0x11, 0, 1}), conversion},
+        {"Rle4AbsolutePastRow", Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}), conversion},
+        {"Rle4AbsoluteCut", Rle4(8, 1, {0, 5, 0x12}), conversion},
+        {"Rle4TopDown", Rle4(2, -1, {2, 0, 0, 1}), conversion},
+    };
+    return cases;
+}
+
+class RefuseBitmapTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefuseBitmapTest, GivesTheMessage)
+{
+    const RefusalCase& c = GetParam();
+    const DecodedBitmap decoded = DecodeBitmap(c.file);
+    EXPECT_FALSE(decoded.Ok());
+    EXPECT_EQ(decoded.Error, c.message);
+    EXPECT_EQ(decoded.Image.Data, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefuseBitmapTest, testing::ValuesIn(RefusalCases()),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace

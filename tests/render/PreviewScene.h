@@ -1,0 +1,143 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "render/FrameRenderer.h"
+#include "render/RenderContext.h"
+#include "render/RgbImage.h"
+#include "render/TextureSlots.h"
+#include "tests/support/EglBinding.h"
+#include "tests/support/FailedFrames.h"
+#include "tests/support/Frame.h"
+#include "tests/support/RecordingMessages.h"
+
+// The preview as the program has it once its window is up: 600 x 450, set up
+// through SetupRenderContext, lighting, GL_LIGHT1 and texturing enabled, and a
+// background picture in the background slot.
+inline constexpr int ViewWidth = 600;
+inline constexpr int ViewHeight = 450;
+
+struct Vec3 {
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+};
+
+struct Pixel {
+    int X = 0;
+    int Y = 0;
+};
+
+// The model sits 4 units in front of the camera; the face of the default
+// slab (half depth 0.1) is at eye z = -3.9.
+inline constexpr double ModelDistance = 4.0;
+inline constexpr double DefaultFaceEyeZ = -ModelDistance + 0.1;
+
+// Where an eye-space point lands in the view, worked out from ReshapeView's
+// 45 degree perspective: x and y are divided by -z, scaled by
+// f = 1 / tan(22.5 degrees) (x also by 1 / aspect), and mapped from -1..1
+// onto the pixels.
+Pixel PixelOfEyePoint(const Vec3& eye);
+
+// The background picture: its lower left quarter red, lower right green,
+// upper left blue, upper right yellow. Rows are stored bottom first, so the
+// lower half is texture t < 0.5.
+inline constexpr Rgb BackgroundLowerLeft = {220, 40, 40};
+inline constexpr Rgb BackgroundLowerRight = {40, 200, 40};
+inline constexpr Rgb BackgroundUpperLeft = {40, 40, 220};
+inline constexpr Rgb BackgroundUpperRight = {220, 220, 40};
+
+// The background's colour at eye (x, y): the quad spans -10..10 at z = -7
+// with texture coordinates 0..10, so s = (x + 10) / 2 and t = (y + 10) / 2,
+// and the fraction of each picks the quarter. Valid away from the quarters'
+// borders, where filtering mixes colours.
+Rgb BackgroundAt(double eyeX, double eyeY);
+inline constexpr double BackgroundEyeZ = -7.0;
+
+RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight);
+RgbImage SolidPicture(int width, int height, Rgb colour);
+
+// Element i of a column-major GL matrix query.
+template <GLenum Query>
+std::array<double, 16> CurrentMatrix()
+{
+    std::array<double, 16> m{};
+    glGetDoublev(Query, m.data());
+    return m;
+}
+
+// A fixture base that sets the view's OpenGL context up over EGL before each
+// test and releases it after.
+template <class Base = ::testing::Test>
+class WithGLContext : public Base {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SetupRenderContext(Context, Binding, Messages));
+        ASSERT_TRUE(Messages.Shown.empty());
+    }
+
+    void TearDown() override { ReleaseRenderContext(Context, Messages); }
+
+    EglBinding Binding{ViewWidth, ViewHeight};
+    RecordingMessages Messages;
+    RenderContext Context;
+};
+
+// A fixture base that opens the preview before each test and closes it
+// after, saving the frames it rendered when the test failed.
+template <class Base = ::testing::Test>
+class WithPreview : public WithGLContext<Base> {
+protected:
+    void SetUp() override
+    {
+        WithGLContext<Base>::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ReshapeView(ViewWidth, ViewHeight);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT1);
+        glEnable(GL_TEXTURE_2D);
+        ASSERT_EQ(UploadTextureSlot(Inputs.Textures, BackgroundSlot,
+                                    QuarteredPicture(8, BackgroundLowerLeft, BackgroundLowerRight,
+                                                     BackgroundUpperLeft, BackgroundUpperRight)),
+                  "");
+    }
+
+    void TearDown() override
+    {
+        Frames.SaveIfFailed();
+        WithGLContext<Base>::TearDown();
+    }
+
+    // Renders one frame with back-face culling as the program sets it for
+    // the view mode and reads it back.
+    Frame Render(const FrameInputs& inputs, std::string label)
+    {
+        CullAsTheViewModeWants(inputs.View3D);
+        RenderFrame(inputs, this->Context);
+        return Frames.Keep(std::move(label), Frame::ReadBack(ViewWidth, ViewHeight));
+    }
+
+    // The program culls back faces in the 3D view and not in the 2D view.
+    static void CullAsTheViewModeWants(bool view3D)
+    {
+        if (view3D)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    }
+
+    // Puts a picture of one colour in the material slot and selects it.
+    void UsePictureMaterial(Rgb colour)
+    {
+        ASSERT_EQ(UploadTextureSlot(Inputs.Textures, MaterialSlot, SolidPicture(8, 8, colour)), "");
+        Inputs.MaterialItem = PictureItem;
+    }
+
+    FailedFrames Frames;
+    FrameInputs Inputs;
+};

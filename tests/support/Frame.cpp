@@ -1,0 +1,58 @@
+#include "tests/support/Frame.h"
+
+#include <cstdlib>
+
+#include "render/GL.h"
+#include "tests/support/PngFile.h"
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour)
+{
+    return out << '(' << colour.R << ", " << colour.G << ", " << colour.B << ')';
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+           std::abs(a.B - b.B) <= tolerance;
+}
+
+Frame Frame::ReadBack(int width, int height)
+{
+    Frame frame;
+    frame.width_ = width;
+    frame.height_ = height;
+    frame.rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    // Rows of an RGB read are tightly packed only with alignment 1; the
+    // renderer leaves the pack alignment alone, so it is set here each time.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb_.data());
+    return frame;
+}
+
+Rgb Frame::At(int x, int y) const
+{
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+    return {rgb_[i], rgb_[i + 1], rgb_[i + 2]};
+}
+
+int Frame::Count(const Rgb& colour, int tolerance) const
+{
+    int count = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            count += Near(At(x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+bool Frame::SavePng(const std::string& path) const
+{
+    // PNG rows go from the top down.
+    std::vector<uint8_t> topFirst;
+    topFirst.reserve(rgb_.size());
+    const size_t rowBytes = static_cast<size_t>(width_) * 3;
+    for (int y = height_ - 1; y >= 0; --y) {
+        const auto row = rgb_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes);
+        topFirst.insert(topFirst.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+    return WritePngFile(path, width_, height_, topFirst);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One pixel's colour in 0..255 per channel.
+struct Rgb {
+    int R = 0;
+    int G = 0;
+    int B = 0;
+
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour);
+
+// True when every channel of `a` is within `tolerance` of `b`'s.
+bool Near(const Rgb& a, const Rgb& b, int tolerance);
+
+// The colour buffer of the current context, read back after a frame.
+class Frame {
+public:
+    // Reads width x height pixels from the lower left corner of the current
+    // read buffer.
+    static Frame ReadBack(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // In window coordinates, as OpenGL has them: x from the left, y from the
+    // bottom.
+    Rgb At(int x, int y) const;
+
+    // Number of pixels within `tolerance` of `colour`.
+    int Count(const Rgb& colour, int tolerance) const;
+
+    bool SavePng(const std::string& path) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> rgb_; // bottom row first, as glReadPixels gives it
+};
