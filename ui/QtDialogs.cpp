@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include <cstdio>
+
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +13,12 @@
 void QtDialogs::ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
                                MessageIcon icon)
 {
+    // Also on the standard error stream, where a session log keeps it.
+    const QByteArray line =
+        (caption + QStringLiteral(": ") + text.trimmed() + QLatin1Char('\n')).toLocal8Bit();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+
     QMessageBox box(owner);
     box.setWindowTitle(caption);
     box.setText(text);
