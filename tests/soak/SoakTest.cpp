@@ -1,0 +1,130 @@
+// Many frames across every mode and many picture loads into both slots: the
+// GL state, the texture names and the process's memory stay where they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/FrameRenderer.h"
+#include "render/ModelRotation.h"
+#include "render/RenderContext.h"
+#include "render/TextureSlots.h"
+#include "tests/bitmap/BmpBuilder.h"
+#include "tests/support/EglBinding.h"
+#include "tests/support/RecordingMessages.h"
+
+namespace {
+
+// Resident memory of this process, from /proc.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+std::string WritePicture(const std::filesystem::path& path, int width, int height, uint8_t shade)
+{
+    bmp_test::BmpBuilder picture = bmp_test::BmpBuilder::Info(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        std::vector<uint8_t> row(bmp_test::StoredRowBytes(width, 24), 0);
+        for (int x = 0; x < width; ++x) {
+            row[size_t(x) * 3] = shade;
+            row[size_t(x) * 3 + 1] = uint8_t(x * 4);
+            row[size_t(x) * 3 + 2] = uint8_t(y * 4);
+        }
+        picture.Row(row);
+    }
+    const std::vector<uint8_t> bytes = picture.Build();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+
+// Every combination of the settings a frame reads, one after the other.
+FrameInputs ModeNumber(int n, const TextureSlots& slots)
+{
+    FrameInputs frame;
+    frame.Textures = slots;
+    frame.MaterialItem = (n & 1) ? PictureItem : SingleColorItem;
+    frame.Glass = (n & 2) != 0;
+    frame.SphereMode = (n & 4) != 0;
+    frame.View3D = (n & 8) != 0;
+    frame.EnvMapping = (n & 16) != 0;
+    frame.TrackPosition = (n * 7) % 128;
+    frame.GlassBlend =
+        frame.MaterialItem == PictureItem ? BlendFactors{GL_ONE, GL_ONE} : BlendFactors{};
+    return frame;
+}
+
+GLint ModelViewDepth()
+{
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    return depth;
+}
+
+TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
+{
+    EglBinding binding(320, 240);
+    RenderContext context;
+    RecordingMessages messages;
+    ASSERT_TRUE(SetupRenderContext(context, binding, messages));
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_TEXTURE_2D);
+    ReshapeView(320, 240);
+
+    const std::filesystem::path dir = testing::TempDir();
+    const std::string background = WritePicture(dir / "soak-background.bmp", 64, 64, 40);
+    const std::string material = WritePicture(dir / "soak-material.bmp", 48, 30, 200);
+
+    TextureSlots slots = {0, 0};
+    const GLint depth = ModelViewDepth();
+    long residentAfterWarmUp = 0;
+    constexpr int Iterations = 1000;
+    constexpr int FramesPerIteration = 10;
+    for (int i = 0; i < Iterations; ++i) {
+        ASSERT_EQ(LoadTextureSlot(slots, background, BackgroundSlot, context), "");
+        ASSERT_EQ(LoadTextureSlot(slots, material, MaterialSlot, context), "");
+        for (int f = 0; f < FramesPerIteration; ++f) {
+            RotateModelView(3, -2);
+            RenderFrame(ModeNumber(i * FramesPerIteration + f, slots), context);
+        }
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "after iteration " << i;
+        if (i == 99) {
+            glFinish();
+            residentAfterWarmUp = ResidentKilobytes();
+        }
+    }
+    glFinish();
+    const long residentAtEnd = ResidentKilobytes();
+
+    EXPECT_EQ(ModelViewDepth(), depth);
+    EXPECT_EQ(binding.SwapCount(), Iterations * FramesPerIteration);
+    // Only the two textures in the slots are alive: every earlier name has
+    // been deleted, so none of the names handed out before is a texture.
+    GLuint live = 0;
+    for (GLuint name = 1; name <= slots[BackgroundSlot] + slots[MaterialSlot] + 16; ++name)
+        live += glIsTexture(name) ? 1 : 0;
+    EXPECT_EQ(live, 2u);
+    EXPECT_TRUE(glIsTexture(slots[BackgroundSlot]));
+    EXPECT_TRUE(glIsTexture(slots[MaterialSlot]));
+    EXPECT_LT(residentAtEnd - residentAfterWarmUp, 2048)
+        << "resident memory grew from " << residentAfterWarmUp << " kB to " << residentAtEnd
+        << " kB";
+    RecordProperty("ResidentAfterWarmUpKB", std::to_string(residentAfterWarmUp));
+    RecordProperty("ResidentAtEndKB", std::to_string(residentAtEnd));
+    std::printf("resident memory: %ld kB after 100 iterations, %ld kB after %d\n",
+                residentAfterWarmUp, residentAtEnd, Iterations);
+
+    ReleaseRenderContext(context, messages);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+}  // namespace
