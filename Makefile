@@ -24,8 +24,11 @@ build: deps
 run: build
 	./$(BUILD_DIR)/velloria
 
+# Every test, then the suite again built with the address and undefined
+# behaviour sanitizers.
 test: build
 	$(WITH_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(WITH_DISPLAY) scripts/test-sanitized
 
 # Runs the decoder's fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
 fuzz: deps
