@@ -73,7 +73,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height)
             for (size_t k = 0; k < f.weights.size(); ++k) {
                 const uint8_t* p = source + (static_cast<size_t>(f.first) + k) * 3;
                 for (int c = 0; c < 3; ++c)
-                    sum[c] += f.weights[k] * p[c];
+                    sum[c] += f.weights[k] * static_cast<float>(p[c]);
             }
             for (int c = 0; c < 3; ++c)
                 target[x * 3 + static_cast<size_t>(c)] = ToByte(sum[c]);
@@ -93,7 +93,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height)
         for (size_t k = 0; k < f.weights.size(); ++k) {
             const uint8_t* source = across.data() + (static_cast<size_t>(f.first) + k) * rowBytes;
             for (size_t i = 0; i < rowBytes; ++i)
-                sum[i] += f.weights[k] * source[i];
+                sum[i] += f.weights[k] * static_cast<float>(source[i]);
         }
         uint8_t* target = result.Data.get() + y * rowBytes;
         for (size_t i = 0; i < rowBytes; ++i)

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int ThumbnailSide = 160;
 // Larger files would stall the dialog while the selection moves over them.
-constexpr qint64 LargestPreviewedFile = 64 * 1024 * 1024;
+constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
 
 }  // namespace
 

@@ -126,8 +126,8 @@ QString FileNamePart(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-TForm1::TForm1(Dialogs& dialogs, BindingFactory makeBinding, std::string backgroundPath,
-               QWidget* owner)
+TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
+               const std::string& backgroundPath, QWidget* owner)
     : QMainWindow(owner), dialogs_(dialogs)
 {
     BuildForm();
@@ -274,7 +274,7 @@ void TForm1::BuildEditorPage()
     for (const char* caption : {"Picture", "Single Color"}) {
         auto* item = new QRadioButton(QString::fromLatin1(caption), material);
         items->addWidget(item);
-        materialItems->addButton(item, materialItems->buttons().size());
+        materialItems->addButton(item, int(materialItems->buttons().size()));
     }
     materialItems->button(SingleColorItem)->setChecked(true);
 

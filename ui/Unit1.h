@@ -52,8 +52,8 @@ public:
     // picture from `backgroundPath` and draws the first frame. When the
     // background cannot be loaded, its "Error" box has been shown and
     // StartupFailed() is true: the window must not be shown.
-    explicit TForm1(Dialogs& dialogs, BindingFactory makeBinding = {},
-                    std::string backgroundPath = "data/bg.dat", QWidget* owner = nullptr);
+    explicit TForm1(Dialogs& dialogs, const BindingFactory& makeBinding = {},
+                    const std::string& backgroundPath = "data/bg.dat", QWidget* owner = nullptr);
     ~TForm1() override;
 
     bool StartupFailed() const { return startupFailed_; }

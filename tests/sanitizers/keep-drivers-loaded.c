@@ -3,7 +3,7 @@
  * display goes, before LeakSanitizer looks, and a leak report whose frames lie
  * in an unloaded library names no library at all, so no suppression could
  * tell a driver's leak from the project's. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE /* NOLINT(bugprone-reserved-identifier): RTLD_NODELETE */
 #include <dlfcn.h>
 #include <glob.h>
 #include <stddef.h>

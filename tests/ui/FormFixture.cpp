@@ -24,7 +24,8 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
-        QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 2000);
+        if (!QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
+            qWarning("the view was not exposed");
     }
 }
 
@@ -41,7 +42,7 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
     painter.fillRect(0, 0, size.width() / 2, size.height(), left);
     painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
     painter.end();
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     if (!image.save(path, "BMP"))
         qWarning("could not write %s", qPrintable(path));
     return path;
