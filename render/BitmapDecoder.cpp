@@ -465,9 +465,12 @@ bool ReadHeader(std::span<const uint8_t> bytes, BitmapHeader& header, const char
         header.paletteEntrySize = 4;
     }
 
+    // Converters write at least one pixel a row and one row; a negative width
+    // has no meaning (a negative height means top-down).
     if (header.width <= 0 || header.height == 0) {
         return false;
     }
+    // The bit counts there is a row converter for.
     switch (header.bitCount) {
     case 1:
     case 4:
@@ -479,6 +482,8 @@ bool ReadHeader(std::span<const uint8_t> bytes, BitmapHeader& header, const char
     default:
         return false;
     }
+    // Each compression goes with its own bit counts; JPEG, PNG and the rest
+    // are not read.
     switch (header.compression) {
     case CompressionNone:
         break;
