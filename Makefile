@@ -24,11 +24,12 @@ build: deps
 run: build
 	./$(BUILD_DIR)/velloria
 
-# Every test, then the suite again built with the address and undefined
-# behaviour sanitizers.
+# Every test, the suite again built with the address and undefined
+# behaviour sanitizers, and a fixed budget of the decoder's fuzzer.
 test: build
 	$(WITH_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(WITH_DISPLAY) scripts/test-sanitized
+	scripts/fuzz-check
 
 # Runs the decoder's fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
 fuzz: deps

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr Rgb FaceColour = {98, 190, 221};
-constexpr Rgb SideColour = {128, 179, 128}; // (0.5, 0.7, 0.5), unlit
+constexpr Rgb SideColour = {128, 179, 128};  // (0.5, 0.7, 0.5), unlit
 constexpr int Tolerance = 4;
 
 Vec3 Unit255(const Rgb& c)
@@ -106,9 +106,11 @@ std::string LitProbeName(const ::testing::TestParamInfo<LitCase>& info)
 {
     const auto& [probe, track] = info.param;
     auto coordinate = [](double v) {
-        return (v < 0 ? "m" : "p") + std::to_string(static_cast<int>(std::lround(std::abs(v) * 10)));
+        return (v < 0 ? "m" : "p") +
+               std::to_string(static_cast<int>(std::lround(std::abs(v) * 10)));
     };
-    return "x" + coordinate(probe.X) + "_y" + coordinate(probe.Y) + "_track" + std::to_string(track);
+    return "x" + coordinate(probe.X) + "_y" + coordinate(probe.Y) + "_track" +
+           std::to_string(track);
 }
 
 class LitFaceTest : public WithPreview<::testing::TestWithParam<LitCase>> {};
@@ -149,7 +151,8 @@ TEST_F(FrameTest, ViewCentreShowsTheLitFace)
         for (double y : {-0.2, 0.2}) {
             const Rgb corner = LitVertexColour(scene, {x, y, DefaultFaceEyeZ});
             low = {std::min(low.R, corner.R), std::min(low.G, corner.G), std::min(low.B, corner.B)};
-            high = {std::max(high.R, corner.R), std::max(high.G, corner.G), std::max(high.B, corner.B)};
+            high = {std::max(high.R, corner.R), std::max(high.G, corner.G),
+                    std::max(high.B, corner.B)};
         }
     }
     const Rgb centre = frame.At(ViewWidth / 2, ViewHeight / 2);
@@ -176,9 +179,9 @@ TEST_F(FrameTest, FaceIsBrighterTowardTheLightAtTheLowerRight)
 TEST_F(FrameTest, HigherShininessGivesASharperHighlight)
 {
     Inputs.View3D = false;
-    Inputs.TrackPosition = 0; // shininess 128
+    Inputs.TrackPosition = 0;  // shininess 128
     const Frame sharp = Render(Inputs, "shininess128");
-    Inputs.TrackPosition = 127; // shininess 1
+    Inputs.TrackPosition = 127;  // shininess 1
     const Frame broad = Render(Inputs, "shininess1");
 
     // Near the light's foot the highlight is strong either way; away from it
@@ -211,10 +214,73 @@ TEST_F(FrameTest, EnvironmentMappingDimsThePictureFace)
         const Pixel at = FacePixel(x, y);
         const Rgb before = plain.At(at.X, at.Y);
         const Rgb after = mapped.At(at.X, at.Y);
-        EXPECT_LT(Sum(after) + 60, Sum(before)) << "at (" << x << ", " << y << "): " << after
-                                                << " against " << before;
+        EXPECT_LT(Sum(after) + 60, Sum(before))
+            << "at (" << x << ", " << y << "): " << after << " against " << before;
     }
 }
+
+// --- Size of the model on screen -------------------------------------------
+
+struct ModelSize {
+    const char* Name;
+    bool Sphere;
+    float HalfWidth;
+    float HalfHeight;
+};
+
+void PrintTo(const ModelSize& size, std::ostream* out)
+{
+    *out << size.Name;
+}
+
+class ModelSizeTest : public WithPreview<::testing::TestWithParam<ModelSize>> {};
+
+// Pixels of the row (or column) through the view's centre where the model
+// hides the background.
+int CoveredThroughCentre(const Frame& model, const Frame& background, bool row)
+{
+    int covered = 0;
+    const int length = row ? ViewWidth : ViewHeight;
+    for (int i = 0; i < length; ++i) {
+        const int x = row ? i : ViewWidth / 2;
+        const int y = row ? ViewHeight / 2 : i;
+        covered += Near(model.At(x, y), background.At(x, y), 10) ? 0 : 1;
+    }
+    return covered;
+}
+
+TEST_P(ModelSizeTest, ModelCoversWhatItsSizeAndDistanceGive)
+{
+    const ModelSize size = GetParam();
+    Inputs.SphereMode = size.Sphere;
+    Inputs.HalfWidth = size.HalfWidth;
+    Inputs.HalfHeight = size.HalfHeight;
+    Inputs.View3D = false;
+    const Frame model = Render(Inputs, "model");
+    const Frame background = RenderBackgroundOnly("background");
+
+    // The face spans its half sizes at eye z = -3.9; the sphere's outline is
+    // where the lines of sight touch it, at tan = r / sqrt(4^2 - r^2).
+    double halfX = 0, halfY = 0, z = -1.0;
+    if (size.Sphere) {
+        constexpr double radius = 0.7;
+        halfX = halfY = radius / std::sqrt(ModelDistance * ModelDistance - radius * radius);
+    } else {
+        halfX = size.HalfWidth;
+        halfY = size.HalfHeight;
+        z = DefaultFaceEyeZ;
+    }
+    const int expectedWide = PixelOfEyePoint({halfX, 0, z}).X - PixelOfEyePoint({-halfX, 0, z}).X;
+    const int expectedHigh = PixelOfEyePoint({0, halfY, z}).Y - PixelOfEyePoint({0, -halfY, z}).Y;
+    EXPECT_NEAR(CoveredThroughCentre(model, background, true), expectedWide, 3);
+    EXPECT_NEAR(CoveredThroughCentre(model, background, false), expectedHigh, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModelSizeTest,
+                         ::testing::Values(ModelSize{"Slab", false, 1.0f, 1.0f},
+                                           ModelSize{"NarrowSlab", false, 0.5f, 0.8f},
+                                           ModelSize{"Sphere", true, 1.0f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // --- Materials --------------------------------------------------------------
 
@@ -226,7 +292,8 @@ TEST_F(FrameTest, EnvironmentMappingDimsThePictureFace)
     for (int i = 0; i < 3; ++i) {
         const bool full = channels[1][i] == 255;
         if (full ? channels[0][i] <= 100 : channels[0][i] >= 8)
-            return ::testing::AssertionFailure() << actual << " is not the texel " << texel << " lit";
+            return ::testing::AssertionFailure()
+                   << actual << " is not the texel " << texel << " lit";
     }
     return ::testing::AssertionSuccess();
 }
@@ -295,16 +362,8 @@ TEST_F(FrameTest, PictureSphereWrapsTheMaterialPicture)
 
 class GlassTest : public FrameTest {
 protected:
-    // The background with nothing in front of it.
-    Frame BackgroundOnly()
-    {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawBackground(Inputs);
-        return Frames.Keep("background", Frame::ReadBack(ViewWidth, ViewHeight));
-    }
-
-    static constexpr std::pair<double, double> Probes[] = {
-        {0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}, {0.6, 0.6}, {-0.6, -0.6}};
+    static constexpr std::pair<double, double> Probes[] = {{0.2, 0.2},  {-0.2, -0.2}, {0.6, -0.6},
+                                                           {-0.6, 0.6}, {0.6, 0.6},   {-0.6, -0.6}};
 };
 
 TEST_F(GlassTest, SingleColourGlassBlendsHalfFaceHalfBackground)
@@ -314,13 +373,14 @@ TEST_F(GlassTest, SingleColourGlassBlendsHalfFaceHalfBackground)
     Inputs.Glass = true;
     Inputs.GlassBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     const Frame glass = Render(Inputs, "glass");
-    const Frame background = BackgroundOnly();
+    const Frame background = RenderBackgroundOnly("background");
 
     for (const auto& [x, y] : Probes) {
         const Pixel at = FacePixel(x, y);
         const Rgb face = opaque.At(at.X, at.Y);
         const Rgb behind = background.At(at.X, at.Y);
-        const Rgb half = {(face.R + behind.R) / 2, (face.G + behind.G) / 2, (face.B + behind.B) / 2};
+        const Rgb half = {(face.R + behind.R) / 2, (face.G + behind.G) / 2,
+                          (face.B + behind.B) / 2};
         EXPECT_TRUE(PixelNear(glass, at, half, 3))
             << "face " << face << " over background " << behind << " at (" << x << ", " << y << ")";
     }
@@ -334,7 +394,7 @@ TEST_F(GlassTest, PictureGlassAddsTheFaceToTheBackground)
     Inputs.Glass = true;
     Inputs.GlassBlend = {GL_ONE, GL_ONE};
     const Frame glass = Render(Inputs, "glass");
-    const Frame background = BackgroundOnly();
+    const Frame background = RenderBackgroundOnly("background");
 
     for (const auto& [x, y] : Probes) {
         const Pixel at = FacePixel(x, y);
@@ -398,4 +458,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, SidesAndEdgesTest,
                                            ModelView{"Sphere2D", true, false, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-} // namespace
+}  // namespace

@@ -19,8 +19,8 @@ using FrameStateTest = WithPreview<>;
 
 // --- Every mode -----------------------------------------------------------
 
-using Mode = std::tuple<bool /*sphere*/, bool /*picture*/, bool /*glass*/, bool /*env*/,
-                        bool /*3D*/>;
+using Mode =
+    std::tuple<bool /*sphere*/, bool /*picture*/, bool /*glass*/, bool /*env*/, bool /*3D*/>;
 
 FrameInputs WithMode(FrameInputs inputs, const Mode& mode)
 {
@@ -28,8 +28,8 @@ FrameInputs WithMode(FrameInputs inputs, const Mode& mode)
     inputs.SphereMode = sphere;
     inputs.MaterialItem = picture ? PictureItem : SingleColorItem;
     inputs.Glass = glass;
-    inputs.GlassBlend = picture ? BlendFactors{GL_ONE, GL_ONE}
-                                : BlendFactors{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    inputs.GlassBlend =
+        picture ? BlendFactors{GL_ONE, GL_ONE} : BlendFactors{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     inputs.EnvMapping = env;
     inputs.View3D = view3D;
     return inputs;
@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(TrackPositions, HighlightTest,
                          ::testing::Values(Highlight{0, 128.0f, {255, 255, 255}},
                                            Highlight{127, 1.0f, {255, 128, 0}},
                                            Highlight{64, 64.0f, {0, 51, 204}}),
-                         [](const auto& info) { return "Track" + std::to_string(info.param.Track); });
+                         [](const auto& info) {
+                             return "Track" + std::to_string(info.param.Track);
+                         });
 
 TEST_F(FrameStateTest, LightTurnsWithTheModel)
 {
@@ -232,4 +234,4 @@ TEST_F(FrameStateTest, FrameWithoutReadyContextNeedsNoCurrentContext)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-} // namespace
+}  // namespace

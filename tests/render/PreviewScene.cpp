@@ -43,7 +43,7 @@ RgbImage Blank(int width, int height)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight)
 {
@@ -51,8 +51,9 @@ RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const bool right = x >= size / 2;
-            const bool upper = y >= size / 2; // row 0 is the bottom row
-            Put(image, x, y, upper ? (right ? upperRight : upperLeft) : (right ? lowerRight : lowerLeft));
+            const bool upper = y >= size / 2;  // row 0 is the bottom row
+            Put(image, x, y,
+                upper ? (right ? upperRight : upperLeft) : (right ? lowerRight : lowerLeft));
         }
     }
     return image;

@@ -61,8 +61,7 @@ RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft
 RgbImage SolidPicture(int width, int height, Rgb colour);
 
 // Element i of a column-major GL matrix query.
-template <GLenum Query>
-std::array<double, 16> CurrentMatrix()
+template <GLenum Query> std::array<double, 16> CurrentMatrix()
 {
     std::array<double, 16> m{};
     glGetDoublev(Query, m.data());
@@ -71,8 +70,7 @@ std::array<double, 16> CurrentMatrix()
 
 // A fixture base that sets the view's OpenGL context up over EGL before each
 // test and releases it after.
-template <class Base = ::testing::Test>
-class WithGLContext : public Base {
+template <class Base = ::testing::Test> class WithGLContext : public Base {
 protected:
     void SetUp() override
     {
@@ -89,8 +87,7 @@ protected:
 
 // A fixture base that opens the preview before each test and closes it
 // after, saving the frames it rendered when the test failed.
-template <class Base = ::testing::Test>
-class WithPreview : public WithGLContext<Base> {
+template <class Base = ::testing::Test> class WithPreview : public WithGLContext<Base> {
 protected:
     void SetUp() override
     {
@@ -129,6 +126,14 @@ protected:
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
+    }
+
+    // The background with nothing in front of it, as a frame draws it.
+    Frame RenderBackgroundOnly(std::string label)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawBackground(Inputs);
+        return Frames.Keep(std::move(label), Frame::ReadBack(ViewWidth, ViewHeight));
     }
 
     // Puts a picture of one colour in the material slot and selects it.

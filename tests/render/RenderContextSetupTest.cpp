@@ -81,11 +81,14 @@ TEST_P(SetupFailureTest, SecondReleaseAfterFailedSetupDoesNothing)
 INSTANTIATE_TEST_SUITE_P(
     EachStep, SetupFailureTest,
     ::testing::Values(
-        SetupFailure{BindingStep::AcquireSurface, "Can't Create A GL Device Context.", false, false},
+        SetupFailure{BindingStep::AcquireSurface, "Can't Create A GL Device Context.", false,
+                     false},
         SetupFailure{BindingStep::ChooseFormat, "Can't Find A Suitable PixelFormat.", true, false},
         SetupFailure{BindingStep::ApplyFormat, "Can't Set The PixelFormat.", true, false},
-        SetupFailure{BindingStep::CreateContext, "Can't Create A GL Rendering Context.", true, false},
-        SetupFailure{BindingStep::MakeCurrent, "Can't Activate The GL Rendering Context.", true, true}),
+        SetupFailure{BindingStep::CreateContext, "Can't Create A GL Rendering Context.", true,
+                     false},
+        SetupFailure{BindingStep::MakeCurrent, "Can't Activate The GL Rendering Context.", true,
+                     true}),
     [](const auto& info) { return std::string(StepName(info.param.Failing)); });
 
 TEST(RenderContextTest, SetupAndReleaseShowNothingAndReleaseEverything)
@@ -147,9 +150,10 @@ TEST_P(ReleaseFailureTest, ShowsOneShutdownErrorAndStillReleasesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, ReleaseFailureTest,
-    ::testing::Values(ReleaseFailure{BindingStep::ReleaseCurrent, "Release Of DC And RC Failed."},
-                      ReleaseFailure{BindingStep::DeleteContext, "Release Rendering Context Failed."},
-                      ReleaseFailure{BindingStep::ReleaseSurface, "Release Device Context Failed."}),
+    ::testing::Values(
+        ReleaseFailure{BindingStep::ReleaseCurrent, "Release Of DC And RC Failed."},
+        ReleaseFailure{BindingStep::DeleteContext, "Release Rendering Context Failed."},
+        ReleaseFailure{BindingStep::ReleaseSurface, "Release Device Context Failed."}),
     [](const auto& info) { return std::string(StepName(info.param.Failing)); });
 
-} // namespace
+}  // namespace

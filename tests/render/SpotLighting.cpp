@@ -6,11 +6,26 @@
 
 namespace {
 
-Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
-Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
-Vec3 operator*(double k, const Vec3& a) { return {k * a.X, k * a.Y, k * a.Z}; }
-double Dot(const Vec3& a, const Vec3& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
-Vec3 Unit(const Vec3& a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
+Vec3 operator-(const Vec3& a, const Vec3& b)
+{
+    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
+Vec3 operator+(const Vec3& a, const Vec3& b)
+{
+    return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
+Vec3 operator*(double k, const Vec3& a)
+{
+    return {k * a.X, k * a.Y, k * a.Z};
+}
+double Dot(const Vec3& a, const Vec3& b)
+{
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
+Vec3 Unit(const Vec3& a)
+{
+    return (1.0 / std::sqrt(Dot(a, a))) * a;
+}
 
 int Channel(double value)
 {
@@ -24,7 +39,7 @@ constexpr double Light1Specular = 0.4;
 constexpr double SpotCutoffDegrees = 75.0;
 constexpr double SpotExponent = 4.0;
 
-} // namespace
+}  // namespace
 
 Rgb LitVertexColour(const SpotScene& scene, const Vec3& vertexEye)
 {
@@ -36,7 +51,8 @@ Rgb LitVertexColour(const SpotScene& scene, const Vec3& vertexEye)
     const double diffuse = std::max(Dot(scene.NormalEye, toLight), 0.0);
     const Vec3 halfway = Unit(toLight + Vec3{0, 0, 1});
     const double specular =
-        diffuse > 0.0 ? std::pow(std::max(Dot(scene.NormalEye, halfway), 0.0), scene.Shininess) : 0.0;
+        diffuse > 0.0 ? std::pow(std::max(Dot(scene.NormalEye, halfway), 0.0), scene.Shininess)
+                      : 0.0;
 
     const auto channel = [&](double colour, double specularColour) {
         return GlobalAmbient * colour +

@@ -10,11 +10,11 @@
 // renderer, so a frame can be checked against what the scene should look
 // like rather than against itself.
 struct SpotScene {
-    Vec3 LightEye;                  // light position in eye space
+    Vec3 LightEye;  // light position in eye space
     Vec3 SpotDirectionEye{0, 0, -1};
-    Vec3 NormalEye{0, 0, 1};        // as given: OpenGL does not renormalise it
-    Vec3 Colour;                    // material colour, 0..1
-    Vec3 Specular{1, 1, 1};         // material specular, 0..1
+    Vec3 NormalEye{0, 0, 1};  // as given: OpenGL does not renormalise it
+    Vec3 Colour;              // material colour, 0..1
+    Vec3 Specular{1, 1, 1};   // material specular, 0..1
     double Shininess = 118.0;
 };
 

@@ -23,21 +23,23 @@ std::vector<uint8_t> TwoByTwoBitmap(Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft
     auto put32 = [&](uint32_t v) {
         file.insert(file.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
     };
-    auto pixel = [&](Rgb c) { file.insert(file.end(), {uint8_t(c.B), uint8_t(c.G), uint8_t(c.R)}); };
+    auto pixel = [&](Rgb c) {
+        file.insert(file.end(), {uint8_t(c.B), uint8_t(c.G), uint8_t(c.R)});
+    };
     constexpr uint32_t pixelOffset = 14 + 40;
     constexpr uint32_t pixelBytes = 2 * 8;
     file.insert(file.end(), {'B', 'M'});
     put32(pixelOffset + pixelBytes);
     put32(0);
     put32(pixelOffset);
-    put32(40);           // info header size
-    put32(2);            // width
-    put32(2);            // height, positive: bottom row first
-    put16(1);            // planes
-    put16(24);           // bits per pixel
-    put32(0);            // no compression
+    put32(40);  // info header size
+    put32(2);   // width
+    put32(2);   // height, positive: bottom row first
+    put16(1);   // planes
+    put16(24);  // bits per pixel
+    put32(0);   // no compression
     put32(pixelBytes);
-    put32(2835);         // 72 dpi
+    put32(2835);  // 72 dpi
     put32(2835);
     put32(0);
     put32(0);
@@ -70,7 +72,8 @@ protected:
               name))
                 .string();
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         written_.push_back(path);
         return path;
     }
@@ -116,15 +119,14 @@ TEST_F(TextureSlotFileTest, BitmapFileFillsTheSlotWithItsPixels)
     std::vector<uint8_t> texels(2 * 2 * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    const std::vector<uint8_t> expected = {255, 0,   0,   0,   255, 0,
-                                           0,   0,   255, 250, 200, 100};
+    const std::vector<uint8_t> expected = {255, 0, 0, 0, 255, 0, 0, 0, 255, 250, 200, 100};
     EXPECT_EQ(texels, expected);
 }
 
 TEST_F(TextureSlotFileTest, WithoutReadyContextTheFileIsCheckedButNoTextureIsMade)
 {
-    const std::string path = WriteFile(
-        "picture.bmp", TwoByTwoBitmap({1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}));
+    const std::string path =
+        WriteFile("picture.bmp", TwoByTwoBitmap({1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}));
     RenderContext notReady;
 
     EXPECT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, notReady), "");
@@ -135,4 +137,4 @@ TEST_F(TextureSlotFileTest, WithoutReadyContextTheFileIsCheckedButNoTextureIsMad
     EXPECT_EQ(slots_, before_);
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,8 @@ RgbImage Gradient(int width, int height)
 
 std::vector<uint8_t> Texels(const RgbImage& image)
 {
-    return {image.Data.get(), image.Data.get() + static_cast<size_t>(image.SizeX) * image.SizeY * 3};
+    return {image.Data.get(),
+            image.Data.get() + static_cast<size_t>(image.SizeX) * image.SizeY * 3};
 }
 
 GLint LevelParameter(GLuint texture, GLint level, GLenum parameter)
@@ -116,4 +117,4 @@ TEST_F(TextureSlotsTest, ImageOfAnySizeIsScaledToPowersOfTwo)
     }
 }
 
-} // namespace
+}  // namespace

@@ -97,8 +97,8 @@ TEST_P(ReshapeViewTest, ProjectsAt45DegreesWithTheViewsAspect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReshapeViewTest,
-                         ::testing::Values(ViewSize{600, 450}, ViewSize{300, 600},
-                                           ViewSize{640, 0}, ViewSize{1, 1}),
+                         ::testing::Values(ViewSize{600, 450}, ViewSize{300, 600}, ViewSize{640, 0},
+                                           ViewSize{1, 1}),
                          [](const auto& info) {
                              return std::to_string(info.param.Width) + "x" +
                                     std::to_string(info.param.Height);
@@ -116,4 +116,4 @@ TEST_F(ViewSetupTest, ReshapeResetsTheModelViewToTheCameraFourUnitsAway)
     EXPECT_EQ(modelView, translation);
 }
 
-} // namespace
+}  // namespace

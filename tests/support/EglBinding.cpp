@@ -24,7 +24,7 @@ EGLint ConfigAttribute(EGLDisplay display, EGLConfig config, EGLint attribute)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 EglBinding::EglBinding(int width, int height) : width_(width), height_(height) {}
 
@@ -51,10 +51,21 @@ bool EglBinding::AcquireSurface()
 
 bool EglBinding::ChooseFormat()
 {
-    constexpr std::array<EGLint, 15> wanted = {
-        EGL_RED_SIZE,        8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE,      16, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    constexpr std::array<EGLint, 15> wanted = {EGL_RED_SIZE,
+                                               8,
+                                               EGL_GREEN_SIZE,
+                                               8,
+                                               EGL_BLUE_SIZE,
+                                               8,
+                                               EGL_ALPHA_SIZE,
+                                               8,
+                                               EGL_DEPTH_SIZE,
+                                               16,
+                                               EGL_SURFACE_TYPE,
+                                               EGL_PBUFFER_BIT,
+                                               EGL_RENDERABLE_TYPE,
+                                               EGL_OPENGL_BIT,
+                                               EGL_NONE};
     EGLint count = 0;
     if (eglChooseConfig(display_, wanted.data(), nullptr, 0, &count) != EGL_TRUE || count == 0)
         return false;

@@ -13,7 +13,7 @@ std::string FileSafe(std::string name)
     return name;
 }
 
-} // namespace
+}  // namespace
 
 Frame FailedFrames::Keep(std::string label, Frame frame)
 {

@@ -5,15 +5,24 @@
 std::string_view StepName(BindingStep step)
 {
     switch (step) {
-    case BindingStep::AcquireSurface: return "AcquireSurface";
-    case BindingStep::ChooseFormat: return "ChooseFormat";
-    case BindingStep::ApplyFormat: return "ApplyFormat";
-    case BindingStep::CreateContext: return "CreateContext";
-    case BindingStep::MakeCurrent: return "MakeCurrent";
-    case BindingStep::ReleaseCurrent: return "ReleaseCurrent";
-    case BindingStep::DeleteContext: return "DeleteContext";
-    case BindingStep::ReleaseSurface: return "ReleaseSurface";
-    case BindingStep::SwapBuffers: return "SwapBuffers";
+    case BindingStep::AcquireSurface:
+        return "AcquireSurface";
+    case BindingStep::ChooseFormat:
+        return "ChooseFormat";
+    case BindingStep::ApplyFormat:
+        return "ApplyFormat";
+    case BindingStep::CreateContext:
+        return "CreateContext";
+    case BindingStep::MakeCurrent:
+        return "MakeCurrent";
+    case BindingStep::ReleaseCurrent:
+        return "ReleaseCurrent";
+    case BindingStep::DeleteContext:
+        return "DeleteContext";
+    case BindingStep::ReleaseSurface:
+        return "ReleaseSurface";
+    case BindingStep::SwapBuffers:
+        return "SwapBuffers";
     }
     return "UnknownStep";
 }

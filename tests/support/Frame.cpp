@@ -31,7 +31,8 @@ Frame Frame::ReadBack(int width, int height)
 
 Rgb Frame::At(int x, int y) const
 {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
     return {rgb_[i], rgb_[i + 1], rgb_[i + 2]};
 }
 
@@ -51,7 +52,8 @@ bool Frame::SavePng(const std::string& path) const
     topFirst.reserve(rgb_.size());
     const size_t rowBytes = static_cast<size_t>(width_) * 3;
     for (int y = height_ - 1; y >= 0; --y) {
-        const auto row = rgb_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes);
+        const auto row =
+            rgb_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes);
         topFirst.insert(topFirst.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
     return WritePngFile(path, width_, height_, topFirst);

@@ -41,5 +41,5 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> rgb_; // bottom row first, as glReadPixels gives it
+    std::vector<uint8_t> rgb_;  // bottom row first, as glReadPixels gives it
 };

@@ -71,13 +71,14 @@ std::vector<uint8_t> StoredZlib(std::span<const uint8_t> raw)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 bool WritePngFile(const std::string& path, int width, int height,
                   std::span<const uint8_t> rgbTopRowFirst)
 {
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    if (width <= 0 || height <= 0 || rgbTopRowFirst.size() != rowBytes * static_cast<size_t>(height))
+    if (width <= 0 || height <= 0 ||
+        rgbTopRowFirst.size() != rowBytes * static_cast<size_t>(height))
         return false;
 
     // Every row starts with filter type 0 (none).
@@ -92,7 +93,7 @@ bool WritePngFile(const std::string& path, int width, int height,
     std::vector<uint8_t> header;
     PutBigEndian(header, static_cast<uint32_t>(width));
     PutBigEndian(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter, no interlace
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(png, "IHDR", header);
