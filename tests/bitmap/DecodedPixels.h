@@ -21,6 +21,7 @@ inline Rgb PixelAt(const RgbImage& image, int x, int y)
 inline std::vector<Rgb> RowPixels(const RgbImage& image, int y)
 {
     std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<size_t>(image.SizeX));
     for (int x = 0; x < image.SizeX; ++x) {
         pixels.push_back(PixelAt(image, x, y));
     }

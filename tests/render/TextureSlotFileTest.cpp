@@ -66,7 +66,7 @@ protected:
 
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        const std::string path =
+        std::string path =
             (std::filesystem::temp_directory_path() /
              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
               name))
@@ -116,7 +116,7 @@ TEST_F(TextureSlotFileTest, BitmapFileFillsTheSlotWithItsPixels)
     EXPECT_EQ(slots_[BackgroundSlot], before_[BackgroundSlot]);
 
     glBindTexture(GL_TEXTURE_2D, slots_[MaterialSlot]);
-    std::vector<uint8_t> texels(2 * 2 * 3);
+    std::vector<uint8_t> texels(size_t(2) * 2 * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     const std::vector<uint8_t> expected = {255, 0, 0, 0, 255, 0, 0, 0, 255, 250, 200, 100};

@@ -31,10 +31,11 @@ EglBinding::EglBinding(int width, int height) : width_(width), height_(height) {
 EglBinding::~EglBinding()
 {
     // A test that stops half-way must not leave the display to the next one.
+    // Called without virtual dispatch, as this class's own steps.
     if (context_ != EGL_NO_CONTEXT)
-        ReleaseCurrent();
-    DeleteContext();
-    ReleaseSurface();
+        EglBinding::ReleaseCurrent();
+    EglBinding::DeleteContext();
+    EglBinding::ReleaseSurface();
 }
 
 bool EglBinding::AcquireSurface()
