@@ -4,16 +4,19 @@
 
 #include <QMessageBox>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv,
+                                       std::function<void(const QString&)> report)
+    : QApplication(argc, argv), report_(report ? std::move(report) : ShowExceptionDialog)
+{}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowExceptionDialog(QString::fromLocal8Bit(error.what()));
+        report_(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        ShowExceptionDialog(QStringLiteral("Unknown error."));
+        report_(QStringLiteral("Unknown error."));
     }
     return false;
 }

@@ -35,6 +35,7 @@ private slots:
     void normalShutdownShowsNoBox();
     void missingBackgroundStopsStartUp();
     void exitClosesTheWindow();
+    void aboutTellsWhatTheProgramIs();
     void enterRedrawsUnlessAPushButtonHasTheFocus();
     void projectionFollowsTheViewSize();
 };
@@ -284,6 +285,16 @@ void FormTest::exitClosesTheWindow()
     form.Exit1->trigger();
     QVERIFY(!form.isVisible());
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void FormTest::aboutTellsWhatTheProgramIs()
+{
+    FormFixture f;
+    f.form->About1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].owner, f.form.get());
+    QVERIFY(f.dialogs.messages[0].caption.contains(QStringLiteral("Velloria")));
+    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("OpenGL")));
 }
 
 void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()
