@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define VELLORIA_SHUFFLE_ROWS 1
@@ -576,7 +578,21 @@ std::unique_ptr<uint8_t[]> AllocatePixels(const BitmapHeader& header, int64_t ro
 {
     // At most 2^28 pixels (checked with the header), so this fits in size_t.
     const size_t size = static_cast<size_t>(header.width * rows) * 3;
-    return std::unique_ptr<uint8_t[]>(zeroed ? new uint8_t[size]() : new uint8_t[size]);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[size]);
+    // Filling a large picture's fresh pages one 4 KiB page at a time costs
+    // more than converting the pixels; ask for huge pages where the buffer
+    // covers whole ones, before the first write.
+    constexpr size_t HugePage = size_t(2) << 20;
+    if (size >= 2 * HugePage) {
+        const auto start = reinterpret_cast<uintptr_t>(pixels.get());
+        const uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+        const uintptr_t last = (start + size) & ~(HugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    if (zeroed)
+        std::memset(pixels.get(), 0, size);
+    return pixels;
 }
 
 DecodedBitmap Decode(std::span<const uint8_t> bytes)

@@ -29,6 +29,10 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
     glGenTextures(1, &name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, name);
+    // The filters are set before the levels are given: with them known, the
+    // driver keeps no second copy of level 0 until the first frame draws it.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
                                           GL_UNSIGNED_BYTE, image.Data.get());
     if (built != 0) {
@@ -37,8 +41,6 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
         glBindTexture(GL_TEXTURE_2D, slots[index]);
         return built == GLU_OUT_OF_MEMORY ? OutOfMemoryMessage : ConversionErrorMessage;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     // The slot's previous texture is no longer drawn; freeing it keeps
     // repeated loads from piling up texture memory.

@@ -574,6 +574,10 @@ void TForm1::RenderFrame()
 {
     View3D = Check1->isChecked();
     Shininess = ShininessFromTrack(track->value());
+    // A frame drawn while the view is not on screen would never be seen; the
+    // view draws the current state when it is exposed.
+    if (!PerspectiveSurface->isExposed())
+        return;
     ::RenderFrame(CurrentFrame(), View);
 }
 
