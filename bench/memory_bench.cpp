@@ -1,0 +1,135 @@
+// Memory of the real program around loading a 4096 x 4096 24-bit picture
+// as the material: the main window is up, the picture dialog answers with
+// the file, and Button1Click loads it (LoadTextureSlot through the window's
+// slots and view) and draws a frame. Resident memory is read from
+// /proc/self/status before the load, at its peak (VmHWM, reset just before
+// the load) and after it.
+//
+// The reference is the program before the load plus one copy of the
+// decoded picture. Once the texture is built the decoded pixels must be
+// gone: after the load the program may hold only what it held before plus
+// the texture, whose size is measured by uploading the same pixels once
+// more from memory.
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "bench/BenchBitmaps.h"
+#include "bench/BenchTable.h"
+#include "render/BitmapFile.h"
+#include "render/GL.h"
+#include "render/TextureSlots.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "ui/Unit1.h"
+#include "ui/ViewSurface.h"
+
+namespace {
+
+constexpr int Side = 4096;
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stod(line.substr(prefix.size())) * 1024.0;
+    return 0.0;
+}
+
+// Starts VmHWM again from the current resident size.
+bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+void Settle()
+{
+    glFinish();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The picture is made and written before anything is measured; its bytes
+    // are freed again.
+    const std::string dir = bench::MakeScratchDirectory("velloria-memory");
+    const std::string path = dir + "/picture.bmp";
+    if (!bench::WriteFile(path, bench::Bitmap24(Side, Side))) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    ScriptedDialogs dialogs;
+    dialogs.pictureAnswers.push_back(QString::fromStdString(path));
+    TForm1 form(dialogs, {}, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
+    Form1 = &form;
+    if (form.StartupFailed() || !form.View.Ready()) {
+        std::fprintf(stderr, "the main window did not start\n");
+        return 1;
+    }
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form) ||
+        !QTest::qWaitFor([&] { return form.PerspectiveSurface->isExposed(); }, 5000)) {
+        std::fprintf(stderr, "the view was not exposed\n");
+        return 1;
+    }
+    QTest::qWait(300);
+    Settle();
+
+    const double before = StatusBytes("VmRSS");
+    const bool peakReset = ResetPeak();
+    form.Button1Click();
+    Settle();
+    const double peak = StatusBytes("VmHWM");
+    const double after = StatusBytes("VmRSS");
+    const bool loaded = dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 &&
+                        form.PictureFileName == path;
+    if (!loaded)
+        std::fprintf(stderr, "the picture was not loaded\n");
+    if (!peakReset)
+        std::fprintf(stderr, "VmHWM could not be reset: the peak is the process's\n");
+
+    // The texture alone: the same pixels uploaded once more from memory.
+    DecodedBitmap decoded = LoadBitmapFile(path);
+    Settle();
+    const double holding = StatusBytes("VmRSS");
+    TextureSlots spare = {0, 0};
+    const bool uploaded = decoded.Ok() && UploadTextureSlot(spare, 0, decoded.Image).empty();
+    Settle();
+    const double texture = StatusBytes("VmRSS") - holding;
+    glDeleteTextures(1, &spare[0]);
+
+    const double decodedBytes = static_cast<double>(bench::DecodedBytes(Side, Side));
+    const double reference = before + decodedBytes;
+    // A decoded picture still held would add its 48 MiB; a quarter of it is
+    // left for the allocator's and the driver's slack.
+    const double allowed = before + texture + decodedBytes / 4;
+    std::fprintf(stderr,
+                 "before %.1f MiB, peak %.1f MiB, after %.1f MiB, texture %.1f MiB, decoded %.1f MiB\n",
+                 before / 1048576, peak / 1048576, after / 1048576, texture / 1048576,
+                 decodedBytes / 1048576);
+    bench::PrintRow({"peak RSS, 4096x4096 picture loaded by Button1Click",
+                     "peak " + bench::Mebibytes(peak) + ", after " + bench::Mebibytes(after),
+                     "before " + bench::Mebibytes(before) + " + decoded " +
+                         bench::Mebibytes(decodedBytes) + "; texture " + bench::Mebibytes(texture),
+                     peak / reference,
+                     "decoded pixels freed: after <= before + texture + 12 MiB",
+                     loaded && uploaded && after <= allowed});
+    Form1 = nullptr;
+    bench::RemoveTree(dir);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Loading a 4096 x 4096 24-bit picture file into a texture slot from start
+// to end (LoadTextureSlot: map the file, decode, build the mipmapped
+// texture, free the pixels), against its two halves measured alone: decoding
+// the same bytes held in memory, and gluBuild2DMipmaps on the same decoded
+// pixels. The sum of the halves is what loading costs with nothing in
+// between. Drawn over an EGL pbuffer; every iteration ends with glFinish.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/BenchBitmaps.h"
+#include "bench/BenchTable.h"
+#include "bench/MedianRunner.h"
+#include "render/BitmapDecoder.h"
+#include "render/GL.h"
+#include "render/RenderContext.h"
+#include "render/TextureSlots.h"
+#include "tests/support/EglBinding.h"
+#include "tests/support/RecordingMessages.h"
+
+namespace {
+
+constexpr int Side = 4096;
+
+struct Setup {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    DecodedBitmap decoded;
+    RenderContext* context = nullptr;
+};
+
+void EndToEnd(benchmark::State& state, Setup* setup)
+{
+    TextureSlots slots = {0, 0};
+    for (auto _ : state) {
+        const std::string error = LoadTextureSlot(slots, setup->path, MaterialSlot, *setup->context);
+        glFinish();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    glDeleteTextures(1, &slots[MaterialSlot]);
+}
+
+void DecodeAlone(benchmark::State& state, Setup* setup)
+{
+    for (auto _ : state) {
+        DecodedBitmap decoded = DecodeBitmap(setup->bytes);
+        benchmark::DoNotOptimize(decoded.Image.Data.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The texture calls of UploadTextureSlot around gluBuild2DMipmaps, on
+// pixels decoded once beforehand.
+void MipmapsAlone(benchmark::State& state, Setup* setup)
+{
+    const RgbImage& image = setup->decoded.Image;
+    GLuint previous = 0;
+    for (auto _ : state) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
+                                              GL_UNSIGNED_BYTE, image.Data.get());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (previous != 0)
+            glDeleteTextures(1, &previous);
+        previous = name;
+        glFinish();
+        if (built != 0) {
+            state.SkipWithError("gluBuild2DMipmaps failed");
+            break;
+        }
+    }
+    glDeleteTextures(1, &previous);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    EglBinding binding(64, 64);
+    RecordingMessages messages;
+    RenderContext context;
+    if (!SetupRenderContext(context, binding, messages)) {
+        std::fprintf(stderr, "no OpenGL context over EGL\n");
+        return 1;
+    }
+
+    const std::string dir = bench::MakeScratchDirectory("velloria-upload");
+    Setup setup;
+    setup.path = dir + "/picture.bmp";
+    setup.bytes = bench::Bitmap24(Side, Side);
+    if (!bench::WriteFile(setup.path, setup.bytes)) {
+        std::fprintf(stderr, "could not write %s\n", setup.path.c_str());
+        return 1;
+    }
+    setup.decoded = DecodeBitmap(setup.bytes);
+    setup.context = &context;
+
+    using Function = void (*)(benchmark::State&, Setup*);
+    const std::pair<const char*, Function> benchmarks[] = {
+        {"load_ours", EndToEnd}, {"load_decode", DecodeAlone}, {"load_mipmaps", MipmapsAlone}};
+    for (const auto& [name, function] : benchmarks)
+        benchmark::RegisterBenchmark(name, function, &setup)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    const auto medians = bench::RunMedians(argc, argv, 7);
+    const double ours = bench::MedianOf(medians, "load_ours");
+    const double decode = bench::MedianOf(medians, "load_decode");
+    const double mipmaps = bench::MedianOf(medians, "load_mipmaps");
+    const double ratio = ours / (decode + mipmaps);
+    bench::PrintRow({"LoadTextureSlot 4096x4096 24-bit file", bench::Duration(ours),
+                     "decode " + bench::Duration(decode) + " + mipmaps " + bench::Duration(mipmaps),
+                     ratio, "<= 1.15", ratio <= 1.15});
+
+    bench::RemoveTree(dir);
+    ReleaseRenderContext(context, messages);
+    return 0;
+}
