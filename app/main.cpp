@@ -8,6 +8,8 @@ int main(int argc, char** argv)
 {
     GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velloria"));
+    // Lets Wayland desktops match the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.velloria.Velloria"));
     try {
         QtDialogs dialogs;
         TForm1 form(dialogs);
