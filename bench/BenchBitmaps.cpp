@@ -99,9 +99,9 @@ std::vector<uint8_t> DrawingRow(int width, Random& random)
                 row[static_cast<size_t>(x++)] = static_cast<uint8_t>(random.Next());
         } else {
             // Mostly short runs, now and then a long one.
-            const int length =
-                std::min(random.Between(0, 9) == 0 ? random.Between(64, 400) : random.Between(2, 40),
-                         width - x);
+            const int length = std::min(random.Between(0, 9) == 0 ? random.Between(64, 400)
+                                                                  : random.Between(2, 40),
+                                        width - x);
             const auto colour = static_cast<uint8_t>(random.Next());
             std::fill_n(row.begin() + x, length, colour);
             x += length;
@@ -166,8 +166,8 @@ std::vector<uint8_t> Bitmap24(int width, int height)
         uint8_t* p = pixels + stride * static_cast<size_t>(y);
         for (int x = 0; x < width; ++x) {
             const uint32_t grain = random.Next() & 15;
-            p[3 * x + 0] = static_cast<uint8_t>((x * 255 / width + grain) & 0xFF);         // blue
-            p[3 * x + 1] = static_cast<uint8_t>((y * 255 / height + grain) & 0xFF);        // green
+            p[3 * x + 0] = static_cast<uint8_t>((x * 255 / width + grain) & 0xFF);        // blue
+            p[3 * x + 1] = static_cast<uint8_t>((y * 255 / height + grain) & 0xFF);       // green
             p[3 * x + 2] = static_cast<uint8_t>(((x + y) * 127 / width + grain) & 0xFF);  // red
         }
     }
@@ -198,7 +198,8 @@ std::vector<uint8_t> BitmapRle8(int width, int height)
         EncodeRleRow(DrawingRow(width, random), stream);
     stream.push_back(0);
     stream.push_back(1);
-    std::vector<uint8_t> out = Headers(width, height, 8, CompressionRle8, Palette256(), stream.size());
+    std::vector<uint8_t> out =
+        Headers(width, height, 8, CompressionRle8, Palette256(), stream.size());
     std::copy(stream.begin(), stream.end(), out.end() - static_cast<long>(stream.size()));
     return out;
 }
@@ -206,7 +207,8 @@ std::vector<uint8_t> BitmapRle8(int width, int height)
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file.flush());
 }
 

@@ -47,6 +47,7 @@ std::map<std::string, double> RunMedians(int argc, char** argv, int repetitions)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string& a : arguments)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);

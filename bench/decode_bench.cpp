@@ -32,7 +32,7 @@ struct Picture {
 
 void Ours(benchmark::State& state, const Picture* picture)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         DecodedBitmap decoded = DecodeBitmap(picture->bytes);
         if (!decoded.Ok()) {
             state.SkipWithError(decoded.Error.c_str());
@@ -52,7 +52,7 @@ QImage QtDecode(const Picture& picture)
 
 void QtReader(benchmark::State& state, const Picture* picture)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         QImage image = QtDecode(*picture);
         if (image.isNull()) {
             state.SkipWithError("Qt could not read the picture");
@@ -67,7 +67,7 @@ void Copy(benchmark::State& state, const Picture* picture)
 {
     const size_t size = bench::DecodedBytes(picture->width, picture->height);
     const uint8_t* source = picture->bytes.data() + (picture->bytes.size() - size);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
         std::memcpy(out.get(), source, size);
         benchmark::DoNotOptimize(out.get());
@@ -129,8 +129,9 @@ int main(int argc, char** argv)
                        const char* referenceName, const char* target, double limit) {
         const double a = median(ours), b = median(reference);
         const double ratio = a / b;
-        bench::PrintRow({what, bench::Duration(a), std::string(referenceName) + " " + bench::Duration(b),
-                         ratio, target, ratio <= limit});
+        bench::PrintRow({what, bench::Duration(a),
+                         std::string(referenceName) + " " + bench::Duration(b), ratio, target,
+                         ratio <= limit});
     };
     compare("decode 4096x4096 24-bit, vs Qt", "decode24_ours", "decode24_qt", "Qt",
             "<= 0.333 (3x faster)", 1.0 / 3.0);
@@ -138,7 +139,6 @@ int main(int argc, char** argv)
             "<= 3", 3.0);
     compare("decode 4096x4096 8-bit palette, vs Qt", "decode8_ours", "decode8_qt", "Qt",
             "<= 0.333 (3x faster)", 1.0 / 3.0);
-    compare("decode 2048x2048 RLE8, vs Qt", "rle8_ours", "rle8_qt", "Qt", "< 1 (faster)",
-            0.99999);
+    compare("decode 2048x2048 RLE8, vs Qt", "rle8_ours", "rle8_qt", "Qt", "< 1 (faster)", 0.99999);
     return 0;
 }

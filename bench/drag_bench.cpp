@@ -76,10 +76,14 @@ double Median(std::vector<double> values)
 QPoint Step(int i)
 {
     switch (i / Side) {
-    case 0: return {1, 0};
-    case 1: return {0, 1};
-    case 2: return {-1, 0};
-    default: return {0, -1};
+    case 0:
+        return {1, 0};
+    case 1:
+        return {0, 1};
+    case 2:
+        return {-1, 0};
+    default:
+        return {0, -1};
     }
 }
 
@@ -240,12 +244,12 @@ int main(int argc, char** argv)
     const double frame = Median(frames);
     const double drag = Median(drags);
     const QSize size = form.ViewPixelSize();
-    bench::PrintRow({"drag of 1000 moves, rotate tool, TForm1 " + std::to_string(size.width()) +
-                         "x" + std::to_string(size.height()) + " view",
-                     bench::Duration(drag) + ", " + bench::Fixed(Moves / drag, 0) + " moves/s",
-                     "1000 x frame " + bench::Duration(frame) + " = " +
-                         bench::Duration(Moves * frame),
-                     drag / (Moves * frame), "every move turns the model", everyMove});
+    bench::PrintRow(
+        {"drag of 1000 moves, rotate tool, TForm1 " + std::to_string(size.width()) + "x" +
+             std::to_string(size.height()) + " view",
+         bench::Duration(drag) + ", " + bench::Fixed(Moves / drag, 0) + " moves/s",
+         "1000 x frame " + bench::Duration(frame) + " = " + bench::Duration(Moves * frame),
+         drag / (Moves * frame), "every move turns the model", everyMove});
     Form1 = nullptr;
     return 0;
 }

@@ -39,8 +39,7 @@ struct View {
         glEnable(GL_TEXTURE_2D);
         ReshapeView(Binding.Width(), Binding.Height());
         const std::string background = std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat";
-        const std::string error =
-            LoadTextureSlot(Textures, background, BackgroundSlot, Context);
+        const std::string error = LoadTextureSlot(Textures, background, BackgroundSlot, Context);
         if (!error.empty()) {
             std::fprintf(stderr, "background: %s\n", error.c_str());
             return false;
@@ -76,25 +75,33 @@ FrameInputs PictureSlab(const View& view)
 
 void RegisterFrame(const char* name, View& view, FrameInputs frame)
 {
-    benchmark::RegisterBenchmark(name, [&view, frame](benchmark::State& state) {
-        view.Use();
-        for (auto _ : state) {
-            RenderFrame(frame, view.Context);
-            glFinish();
-        }
-    })->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+    benchmark::RegisterBenchmark(name,
+                                 [&view, frame](benchmark::State& state) {
+                                     view.Use();
+                                     while (state.KeepRunning()) {
+                                         RenderFrame(frame, view.Context);
+                                         glFinish();
+                                     }
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.05);
 }
 
 void RegisterFloor(const char* name, View& view)
 {
-    benchmark::RegisterBenchmark(name, [&view](benchmark::State& state) {
-        view.Use();
-        for (auto _ : state) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            view.Binding.SwapBuffers();
-            glFinish();
-        }
-    })->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.05);
+    benchmark::RegisterBenchmark(name,
+                                 [&view](benchmark::State& state) {
+                                     view.Use();
+                                     while (state.KeepRunning()) {
+                                         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                                         view.Binding.SwapBuffers();
+                                         glFinish();
+                                     }
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(0.05);
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ int main(int argc, char** argv)
     Settle();
     const double peak = StatusBytes("VmHWM");
     const double after = StatusBytes("VmRSS");
-    const bool loaded = dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 &&
-                        form.PictureFileName == path;
+    const bool loaded =
+        dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
     if (!loaded)
         std::fprintf(stderr, "the picture was not loaded\n");
     if (!peakReset)
@@ -118,16 +118,16 @@ int main(int argc, char** argv)
     // A decoded picture still held would add its 48 MiB; a quarter of it is
     // left for the allocator's and the driver's slack.
     const double allowed = before + texture + decodedBytes / 4;
-    std::fprintf(stderr,
-                 "before %.1f MiB, peak %.1f MiB, after %.1f MiB, texture %.1f MiB, decoded %.1f MiB\n",
-                 before / 1048576, peak / 1048576, after / 1048576, texture / 1048576,
-                 decodedBytes / 1048576);
+    std::fprintf(
+        stderr,
+        "before %.1f MiB, peak %.1f MiB, after %.1f MiB, texture %.1f MiB, decoded %.1f MiB\n",
+        before / 1048576, peak / 1048576, after / 1048576, texture / 1048576,
+        decodedBytes / 1048576);
     bench::PrintRow({"peak RSS, 4096x4096 picture loaded by Button1Click",
                      "peak " + bench::Mebibytes(peak) + ", after " + bench::Mebibytes(after),
                      "before " + bench::Mebibytes(before) + " + decoded " +
                          bench::Mebibytes(decodedBytes) + "; texture " + bench::Mebibytes(texture),
-                     peak / reference,
-                     "decoded pixels freed: after <= before + texture + 12 MiB",
+                     peak / reference, "decoded pixels freed: after <= before + texture + 12 MiB",
                      loaded && uploaded && after <= allowed});
     Form1 = nullptr;
     bench::RemoveTree(dir);

@@ -59,7 +59,8 @@ std::optional<double> TimeStart(const std::string& program, const std::string& l
 
     const Clock::time_point start = Clock::now();
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
@@ -71,7 +72,8 @@ std::optional<double> TimeStart(const std::string& program, const std::string& l
     std::string output;
     const Clock::time_point deadline = start + StartLimit;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
         pollfd wait{pipeEnds[0], POLLIN, 0};
@@ -106,7 +108,7 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    const int repetitions = std::max(1, std::atoi(argv[1]));
+    const int repetitions = std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10)));
     const std::string programs[2] = {std::filesystem::absolute(argv[2]).string(),
                                      std::filesystem::absolute(argv[3]).string()};
     const std::string background = std::filesystem::absolute(argv[4]).string();
@@ -144,10 +146,10 @@ int main(int argc, char** argv)
     const double floor = failed ? NAN : Median(times[1]);
     std::fprintf(stderr, "start-up medians over %d starts: form %.1f ms, floor %.1f ms\n",
                  repetitions, form * 1e3, floor * 1e3);
-    bench::PrintRow({"start-up to first frame shown, TForm1 (median of " +
-                         std::to_string(repetitions) + ")",
-                     bench::Duration(form), "bare QWindow + GL context " + bench::Duration(floor),
-                     form / floor, "<= 1.3", !failed && form / floor <= 1.3});
+    bench::PrintRow(
+        {"start-up to first frame shown, TForm1 (median of " + std::to_string(repetitions) + ")",
+         bench::Duration(form), "bare QWindow + GL context " + bench::Duration(floor), form / floor,
+         "<= 1.3", !failed && form / floor <= 1.3});
     std::error_code ignored;
     std::filesystem::current_path("/", ignored);
     bench::RemoveTree(dir);

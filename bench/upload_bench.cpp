@@ -36,8 +36,9 @@ struct Setup {
 void EndToEnd(benchmark::State& state, Setup* setup)
 {
     TextureSlots slots = {0, 0};
-    for (auto _ : state) {
-        const std::string error = LoadTextureSlot(slots, setup->path, MaterialSlot, *setup->context);
+    while (state.KeepRunning()) {
+        const std::string error =
+            LoadTextureSlot(slots, setup->path, MaterialSlot, *setup->context);
         glFinish();
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
@@ -49,7 +50,7 @@ void EndToEnd(benchmark::State& state, Setup* setup)
 
 void DecodeAlone(benchmark::State& state, Setup* setup)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         DecodedBitmap decoded = DecodeBitmap(setup->bytes);
         benchmark::DoNotOptimize(decoded.Image.Data.get());
         benchmark::ClobberMemory();
@@ -62,7 +63,7 @@ void MipmapsAlone(benchmark::State& state, Setup* setup)
 {
     const RgbImage& image = setup->decoded.Image;
     GLuint previous = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         GLuint name = 0;
         glGenTextures(1, &name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -585,10 +585,10 @@ std::unique_ptr<uint8_t[]> AllocatePixels(const BitmapHeader& header, int64_t ro
     constexpr size_t HugePage = size_t(2) << 20;
     if (size >= 2 * HugePage) {
         const auto start = reinterpret_cast<uintptr_t>(pixels.get());
-        const uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
-        const uintptr_t last = (start + size) & ~(HugePage - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        const size_t lead = (HugePage - start % HugePage) % HugePage;
+        const size_t whole = (size - lead) / HugePage * HugePage;
+        if (whole > 0)
+            madvise(pixels.get() + lead, whole, MADV_HUGEPAGE);
     }
     if (zeroed)
         std::memset(pixels.get(), 0, size);
