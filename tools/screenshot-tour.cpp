@@ -41,6 +41,7 @@
 #include "render/GL.h"
 #include "ui/ColorSwatch.h"
 #include "ui/Dialogs.h"
+#include "ui/ShininessReadout.h"
 #include "ui/Unit1.h"
 #include "ui/ViewSurface.h"
 
@@ -158,18 +159,7 @@ QString WriteMaterialPicture(const QString& directory)
 // Where the track's thumb is, in the track's own pixels.
 QPoint ThumbCentre(const QSlider& track)
 {
-    QStyleOptionSlider option;
-    option.initFrom(&track);
-    option.orientation = track.orientation();
-    option.minimum = track.minimum();
-    option.maximum = track.maximum();
-    option.sliderPosition = track.sliderPosition();
-    option.sliderValue = track.value();
-    option.tickPosition = track.tickPosition();
-    option.subControls = QStyle::SC_SliderHandle;
-    return track.style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &track)
-        .center();
+    return TrackThumbRect(track).center();
 }
 
 class Tour {

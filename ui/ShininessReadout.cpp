@@ -16,7 +16,7 @@ QString ShininessReadoutText(int position)
         .arg(HighlightHalfAngle(exponent), 0, 'f', 1);
 }
 
-void ShowShininessReadout(QSlider& track)
+QRect TrackThumbRect(const QSlider& track)
 {
     QStyleOptionSlider option;
     option.initFrom(&track);
@@ -27,8 +27,12 @@ void ShowShininessReadout(QSlider& track)
     option.sliderValue = track.value();
     option.tickPosition = track.tickPosition();
     option.subControls = QStyle::SC_SliderHandle;
-    const QRect thumb =
-        track.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &track);
-    QToolTip::showText(track.mapToGlobal(thumb.topLeft()),
+    return track.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                         &track);
+}
+
+void ShowShininessReadout(QSlider& track)
+{
+    QToolTip::showText(track.mapToGlobal(TrackThumbRect(track).topLeft()),
                        ShininessReadoutText(track.sliderPosition()), &track);
 }
