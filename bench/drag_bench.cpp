@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/BenchTable.h"
+#include "bench/ShownForm.h"
 #include "render/GL.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/QtGLBinding.h"
@@ -209,18 +210,8 @@ int main(int argc, char** argv)
     };
     TForm1 form(dialogs, makeBinding, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
     Form1 = &form;
-    if (form.StartupFailed() || !form.View.Ready() || binding == nullptr) {
-        std::fprintf(stderr, "the main window did not start\n");
+    if (binding == nullptr || !bench::ShowStartedForm(form))
         return 1;
-    }
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form) ||
-        !QTest::qWaitFor([&] { return form.PerspectiveSurface->isExposed(); }, 5000)) {
-        std::fprintf(stderr, "the view was not exposed\n");
-        return 1;
-    }
-    // Let the window settle (it centres itself once the frame is known).
-    QTest::qWait(300);
     QTest::mouseClick(form.RotBut, Qt::LeftButton);
     if (!form.RotateMode) {
         std::fprintf(stderr, "the rotate tool is not armed\n");

@@ -21,6 +21,7 @@
 
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
+#include "bench/ShownForm.h"
 #include "render/BitmapFile.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
@@ -77,17 +78,8 @@ int main(int argc, char** argv)
     dialogs.pictureAnswers.push_back(QString::fromStdString(path));
     TForm1 form(dialogs, {}, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
     Form1 = &form;
-    if (form.StartupFailed() || !form.View.Ready()) {
-        std::fprintf(stderr, "the main window did not start\n");
+    if (!bench::ShowStartedForm(form))
         return 1;
-    }
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form) ||
-        !QTest::qWaitFor([&] { return form.PerspectiveSurface->isExposed(); }, 5000)) {
-        std::fprintf(stderr, "the view was not exposed\n");
-        return 1;
-    }
-    QTest::qWait(300);
     Settle();
 
     const double before = StatusBytes("VmRSS");

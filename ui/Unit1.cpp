@@ -656,24 +656,25 @@ void TForm1::Button2Click()
     RenderFrame();
 }
 
-void TForm1::Panel1Click()
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)
 {
     if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
         cdColor = *chosen;
-        Panel1->SetColor(*chosen);
-        SplitColor(*chosen, MaterialRed, MaterialGreen, MaterialBlue);
+        swatch.SetColor(*chosen);
+        SplitColor(*chosen, red, green, blue);
     }
+    // Redrawn also when the dialog was cancelled.
     RenderFrame();
+}
+
+void TForm1::Panel1Click()
+{
+    ChooseSwatchColor(*Panel1, MaterialRed, MaterialGreen, MaterialBlue);
 }
 
 void TForm1::Panel2Click()
 {
-    if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
-        cdColor = *chosen;
-        Panel2->SetColor(*chosen);
-        SplitColor(*chosen, SpecularRed, SpecularGreen, SpecularBlue);
-    }
-    RenderFrame();
+    ChooseSwatchColor(*Panel2, SpecularRed, SpecularGreen, SpecularBlue);
 }
 
 void TForm1::trackChange()

@@ -181,6 +181,8 @@ private:
     // showing the loader's "Error" box; the slot is then unchanged.
     bool LoadPicture(const std::string& path, int slot);
     bool ChoosePictureFile(const QString& title, std::string& path);
+    // The shared colour dialog for one swatch and the components it sets.
+    void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
     FrameInputs CurrentFrame() const;
 
     Dialogs& dialogs_;
