@@ -35,9 +35,10 @@ test: build
 fuzz: deps
 	scripts/fuzz $(FUZZ_SECONDS)
 
-# Release build of the benchmarks; prints one table of ratios.
+# Release build of the benchmarks; prints one table of ratios. The script
+# starts its own virtual display when there is none.
 bench: deps
-	$(WITH_DISPLAY) scripts/bench
+	scripts/bench
 
 # clang-tidy, cppcheck and clang-format over the project's own code.
 lint: deps

@@ -18,6 +18,9 @@ struct Row {
     double Ratio = 0.0;  // ours / reference unless the target says otherwise
     std::string Target;
     bool Met = false;
+    // A figure shown for what it tells, with no target of its own: its
+    // target column says why, and the last column shows "-".
+    bool ReportOnly = false;
 };
 
 void PrintRow(const Row& row);
