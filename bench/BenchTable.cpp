@@ -28,7 +28,10 @@ void PrintRow(const Row& row)
 {
     std::printf("ROW|%s|%s|%s|%s|%s|%s\n", Clean(row.What).c_str(), Clean(row.Ours).c_str(),
                 Clean(row.Reference).c_str(), Fixed(row.Ratio, row.Ratio < 0.1 ? 3 : 2).c_str(),
-                Clean(row.Target).c_str(), row.ReportOnly ? "-" : row.Met ? "yes" : "NO");
+                Clean(row.Target).c_str(),
+                row.ReportOnly ? "-"
+                : row.Met      ? "yes"
+                               : "NO");
     std::fflush(stdout);
 }
 

@@ -16,7 +16,7 @@ constexpr int PictureSide = 1024;
 
 // Runs `draw` followed by glFinish for as long as the benchmark wants, on
 // the view's context, and checks that every frame reached the screen.
-void Register(const std::string& name, FrameView& view, std::function<void()> draw)
+void Register(const std::string& name, FrameView& view, const std::function<void()>& draw)
 {
     benchmark::RegisterBenchmark(name.c_str(),
                                  [&view, draw](benchmark::State& state) {

@@ -45,8 +45,7 @@ int main(int argc, char** argv)
         const double frame = bench::MedianOf(medians, ratio.Frame);
         const double floor = bench::MedianOf(medians, ratio.Floor);
         bench::Row row{std::string("  the same, pbuffer: ") + ratio.What, bench::Duration(frame),
-                       "clear " + bench::Duration(floor), frame / floor,
-                       "report: no presentation"};
+                       "clear " + bench::Duration(floor), frame / floor, "report: no presentation"};
         row.ReportOnly = true;
         bench::PrintRow(row);
     }
