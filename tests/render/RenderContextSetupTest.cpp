@@ -11,6 +11,18 @@
 
 namespace {
 
+// Releasing a context whose handles are already forgotten must give nothing
+// back a second time and show nothing.
+void ExpectReleaseAgainDoesNothing(FailingBinding& binding, RenderContext& context,
+                                   RecordingMessages& messages)
+{
+    binding.ClearLog();
+    messages.Shown.clear();
+    ReleaseRenderContext(context, messages);
+    EXPECT_TRUE(binding.Log().empty());
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
 struct SetupFailure {
     BindingStep Failing;
     const char* Text;
@@ -69,13 +81,8 @@ TEST_P(SetupFailureTest, SecondReleaseAfterFailedSetupDoesNothing)
     RecordingMessages messages;
     RenderContext context;
     ASSERT_FALSE(SetupRenderContext(context, binding, messages));
-    binding.ClearLog();
-    messages.Shown.clear();
 
-    ReleaseRenderContext(context, messages);
-
-    EXPECT_TRUE(binding.Log().empty());
-    EXPECT_TRUE(messages.Shown.empty());
+    ExpectReleaseAgainDoesNothing(binding, context, messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,11 +148,7 @@ TEST_P(ReleaseFailureTest, ShowsOneShutdownErrorAndStillReleasesTheRest)
 
     // A failed release still forgets the handles: releasing again must not
     // give them back a second time.
-    binding.ClearLog();
-    messages.Shown.clear();
-    ReleaseRenderContext(context, messages);
-    EXPECT_TRUE(binding.Log().empty());
-    EXPECT_TRUE(messages.Shown.empty());
+    ExpectReleaseAgainDoesNothing(binding, context, messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
