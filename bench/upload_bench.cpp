@@ -15,7 +15,7 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/BitmapDecoder.h"
+#include "render/pictures/BitmapDecoder.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
@@ -29,7 +29,7 @@ constexpr int Side = 4096;
 struct Setup {
     std::string path;
     std::vector<uint8_t> bytes;
-    DecodedBitmap decoded;
+    DecodedPicture decoded;
     RenderContext* context = nullptr;
 };
 
@@ -51,7 +51,7 @@ void EndToEnd(benchmark::State& state, Setup* setup)
 void DecodeAlone(benchmark::State& state, Setup* setup)
 {
     while (state.KeepRunning()) {
-        DecodedBitmap decoded = DecodeBitmap(setup->bytes);
+        DecodedPicture decoded = DecodeBitmap(setup->bytes);
         benchmark::DoNotOptimize(decoded.Image.Data.get());
         benchmark::ClobberMemory();
     }

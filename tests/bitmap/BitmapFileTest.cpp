@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/BitmapFile.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "render/pictures/PictureFile.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/bitmap/DecodedPixels.h"
 
 namespace {
@@ -64,7 +64,7 @@ std::vector<uint8_t> SmallPicture()
         .Build();
 }
 
-void ExpectSmallPicture(const DecodedBitmap& decoded)
+void ExpectSmallPicture(const DecodedPicture& decoded)
 {
     ASSERT_TRUE(decoded.Ok()) << decoded.Error;
     EXPECT_EQ(decoded.BitsPerPixel, 24);
@@ -85,20 +85,20 @@ std::ostream& operator<<(std::ostream& os, const OpenFailureCase& c)
     return os << c.name;
 }
 
-class LoadBitmapFileFailure : public testing::TestWithParam<OpenFailureCase> {};
+class LoadPictureFileFailure : public testing::TestWithParam<OpenFailureCase> {};
 
-TEST_P(LoadBitmapFileFailure, SaysItCouldNotOpenTheFile)
+TEST_P(LoadPictureFileFailure, SaysItCouldNotOpenTheFile)
 {
     TempDir dir;
     const std::string path = GetParam().make(dir.path());
-    const DecodedBitmap loaded = LoadBitmapFile(path);
+    const DecodedPicture loaded = LoadPictureFile(path);
     EXPECT_FALSE(loaded.Ok());
     EXPECT_EQ(loaded.Error, "Failed to open DIB file " + path + ".\n");
     EXPECT_EQ(loaded.Image.Data, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, LoadBitmapFileFailure,
+    Paths, LoadPictureFileFailure,
     testing::Values(
         OpenFailureCase{"Missing",
                         [](const fs::path& dir) { return (dir / "missing.bmp").string(); }},
@@ -134,31 +134,31 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST(LoadBitmapFile, LoadsTheFilesPixels)
+TEST(LoadPictureFile, LoadsTheFilesPixels)
 {
     TempDir dir;
     const fs::path path = dir.path() / "picture.bmp";
     WriteFile(path, SmallPicture());
-    ExpectSmallPicture(LoadBitmapFile(path.string()));
+    ExpectSmallPicture(LoadPictureFile(path.string()));
 }
 
 // printf-style directives in the name are just characters of the name.
-TEST(LoadBitmapFile, PathWithFormatDirectivesLoads)
+TEST(LoadPictureFile, PathWithFormatDirectivesLoads)
 {
     TempDir dir;
     const fs::path path = dir.path() / "%s%n%d.bmp";
     WriteFile(path, SmallPicture());
-    ExpectSmallPicture(LoadBitmapFile(path.string()));
+    ExpectSmallPicture(LoadPictureFile(path.string()));
 }
 
 // A file that opens but is not a bitmap gets the decoder's message, not the
 // open failure.
-TEST(LoadBitmapFile, NotABitmapIsUnknownFormat)
+TEST(LoadPictureFile, NotABitmapIsUnknownFormat)
 {
     TempDir dir;
     const fs::path path = dir.path() / "notes.bmp";
     WriteFile(path, {'h', 'e', 'l', 'l', 'o'});
-    EXPECT_EQ(LoadBitmapFile(path.string()).Error, UnknownFormatMessage);
+    EXPECT_EQ(LoadPictureFile(path.string()).Error, UnknownFormatMessage);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/BitmapDecoder.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "tests/support/BmpBuilder.h"
 
 namespace {
 
@@ -250,7 +250,7 @@ class RefuseBitmapTest : public testing::TestWithParam<RefusalCase> {};
 TEST_P(RefuseBitmapTest, GivesTheMessage)
 {
     const RefusalCase& c = GetParam();
-    const DecodedBitmap decoded = DecodeBitmap(c.file);
+    const DecodedPicture decoded = DecodeBitmap(c.file);
     EXPECT_FALSE(decoded.Ok());
     EXPECT_EQ(decoded.Error, c.message);
     EXPECT_EQ(decoded.Image.Data, nullptr);

@@ -11,45 +11,22 @@
 #include "render/GL.h"
 #include "render/TextureSlots.h"
 #include "tests/render/PreviewScene.h"
+#include "tests/support/BmpBuilder.h"
 
 namespace {
 
-// A 2 x 2, 24-bit, uncompressed Windows bitmap: bottom row first, pixels
-// stored blue, green, red, each 6-byte row padded to 8.
+// A 2 x 2, 24-bit, uncompressed Windows bitmap, bottom row first.
 std::vector<uint8_t> TwoByTwoBitmap(Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight)
 {
-    std::vector<uint8_t> file;
-    auto put16 = [&](uint32_t v) { file.insert(file.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-    auto put32 = [&](uint32_t v) {
-        file.insert(file.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    // Stored blue, green, red.
+    auto row = [](Rgb left, Rgb right) {
+        return std::vector<uint8_t>{uint8_t(left.B),  uint8_t(left.G),  uint8_t(left.R),
+                                    uint8_t(right.B), uint8_t(right.G), uint8_t(right.R)};
     };
-    auto pixel = [&](Rgb c) {
-        file.insert(file.end(), {uint8_t(c.B), uint8_t(c.G), uint8_t(c.R)});
-    };
-    constexpr uint32_t pixelOffset = 14 + 40;
-    constexpr uint32_t pixelBytes = 2 * 8;
-    file.insert(file.end(), {'B', 'M'});
-    put32(pixelOffset + pixelBytes);
-    put32(0);
-    put32(pixelOffset);
-    put32(40);  // info header size
-    put32(2);   // width
-    put32(2);   // height, positive: bottom row first
-    put16(1);   // planes
-    put16(24);  // bits per pixel
-    put32(0);   // no compression
-    put32(pixelBytes);
-    put32(2835);  // 72 dpi
-    put32(2835);
-    put32(0);
-    put32(0);
-    pixel(lowerLeft);
-    pixel(lowerRight);
-    put16(0);
-    pixel(upperLeft);
-    pixel(upperRight);
-    put16(0);
-    return file;
+    return bmp_test::BmpBuilder::Info(2, 2, 24)
+        .Row(row(lowerLeft, lowerRight))
+        .Row(row(upperLeft, upperRight))
+        .Build();
 }
 
 class TextureSlotFileTest : public WithGLContext<> {
