@@ -33,7 +33,7 @@ DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits&
 PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
 
 // DecodeBitmap on the picture-format seam: files that start with "BM".
-class BitmapReader final : public PictureReader {
+class BitmapReader : public PictureReader {
 public:
     std::string_view Kind() const override;
     size_t SignatureLength() const override { return 2; }

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "render/pictures/PictureFile.h"
-#include "tests/bitmap/DecodedPixels.h"
+#include "tests/support/DecodedPixels.h"
 
 namespace {
 

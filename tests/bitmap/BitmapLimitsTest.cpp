@@ -7,7 +7,7 @@
 
 #include "render/pictures/BitmapDecoder.h"
 #include "tests/support/BmpBuilder.h"
-#include "tests/bitmap/DecodedPixels.h"
+#include "tests/support/DecodedPixels.h"
 
 namespace {
 
