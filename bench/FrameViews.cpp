@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "bench/BenchBitmaps.h"
-#include "render/pictures/BitmapDecoder.h"
 #include "render/GL.h"
+#include "render/pictures/BitmapDecoder.h"
 
 namespace bench {
 

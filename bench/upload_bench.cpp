@@ -15,10 +15,10 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/pictures/BitmapDecoder.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/BitmapDecoder.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
