@@ -15,8 +15,14 @@ void PictureReaders::Add(std::shared_ptr<const PictureReader> reader)
 
 std::shared_ptr<const PictureReader> PictureReaders::Find(std::span<const uint8_t> head) const
 {
-    const std::lock_guard lock(mutex_);
-    for (const auto& reader : readers_) {
+    // The readers are asked outside the lock, so that one may be added while
+    // another is looking at a file.
+    std::vector<std::shared_ptr<const PictureReader>> readers;
+    {
+        const std::lock_guard lock(mutex_);
+        readers = readers_;
+    }
+    for (const auto& reader : readers) {
         if (reader->Recognises(head.first(std::min(head.size(), reader->SignatureLength()))))
             return reader;
     }
@@ -35,7 +41,8 @@ size_t PictureReaders::SignatureLength() const
 PictureReaders& ProgramPictureReaders()
 {
     // Built on first use, so a reader registered before main() finds the
-    // bitmap reader already first in line.
+    // bitmap reader already first in line; never destroyed, so that a load
+    // late in the process's exit still finds its readers.
     static PictureReaders* readers = [] {
         auto* made = new PictureReaders;
         made->Add(std::make_shared<BitmapReader>());
