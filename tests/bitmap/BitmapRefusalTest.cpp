@@ -8,8 +8,8 @@
 
 #include "render/pictures/BitmapDecoder.h"
 #include "render/pictures/PictureReaders.h"
-#include "tests/bitmap/RefusalPrinting.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/RefusalPrinting.h"
 
 namespace {
 

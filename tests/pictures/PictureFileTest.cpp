@@ -25,6 +25,7 @@
 #include "render/pictures/PictureFile.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DecodedPixels.h"
+#include "tests/support/RefusalPrinting.h"
 #include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"
 

@@ -16,6 +16,7 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DecodedPixels.h"
 #include "tests/support/FakePictureReader.h"
+#include "tests/support/RefusalPrinting.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_P(SniffedByContent, LoadsWithTheReaderItsBytesCallFor)
     readers.Add(std::make_shared<FakeReader>());
 
     const DecodedPicture loaded = LoadPictureFile(path, readers);
-    EXPECT_EQ(loaded.Reason, c.reason) << RefusalCode(loaded.Reason);
+    EXPECT_EQ(loaded.Reason, c.reason);
     EXPECT_EQ(loaded.Error, RefusalMessage(c.reason, path));
     EXPECT_EQ(loaded.Kind, c.kind);
     if (c.reason == Refusal::None) {
@@ -192,7 +193,7 @@ TEST_P(LimitsFromTheHeader, RefusedBeforeDecoding)
 
     const DecodedPicture decoded =
         DecodePicture(FakePicture(c.width, c.height, {}), readers, c.asked);
-    EXPECT_EQ(decoded.Reason, c.reason) << RefusalCode(decoded.Reason);
+    EXPECT_EQ(decoded.Reason, c.reason);
     EXPECT_EQ(decoded.Error, RefusalMessage(c.reason));
     EXPECT_EQ(fake->reads, c.reason == Refusal::None ? 1 : 0);
     EXPECT_EQ(DescribePicture(FakePicture(c.width, c.height, {}), readers, c.asked).Reason,
