@@ -13,6 +13,7 @@ endif
 .PHONY: deps build run test fuzz bench lint package screenshots clean
 
 FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
 
 deps:
 	@scripts/install-deps
@@ -31,9 +32,10 @@ test: build
 	$(WITH_DISPLAY) scripts/test-sanitized
 	scripts/fuzz-check
 
-# Runs the decoder's fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600).
+# Runs the decoder's fuzzer for FUZZ_SECONDS, in FUZZ_WORKERS processes
+# (make fuzz FUZZ_SECONDS=480 FUZZ_WORKERS=8).
 fuzz: deps
-	scripts/fuzz $(FUZZ_SECONDS)
+	scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 # Release build of the benchmarks; prints one table of ratios. The script
 # starts its own virtual display when there is none.

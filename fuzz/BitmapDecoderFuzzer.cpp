@@ -3,12 +3,15 @@
 // be as large as its header said; a refusal must carry the message of its
 // reason and no picture; and the header-only description must agree with
 // the decoding, refusing for the same reason unless the fault lies in the
-// pixel data.
+// pixel data; and a preview's sampled decoding must refuse for the same
+// reason or give exactly the pixels it keeps of the whole picture.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "render/pictures/PictureReaders.h"
+#include "render/pictures/PictureSampling.h"
 
 namespace {
 
@@ -28,6 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DecodedPicture decoded = DecodePicture(bytes);
     if (decoded.Error != RefusalMessage(decoded.Reason) || decoded.Kind != described.Kind) {
         __builtin_trap();
+    }
+    // Small enough that most pictures of fuzzing size are sampled, not kept whole.
+    constexpr int32_t SampledLongest = 16;
+    const SampledPicture sampled = DecodeSampledPicture(bytes, SampledLongest);
+    if (sampled.Sample.Reason != decoded.Reason && sampled.Sample.Reason != Refusal::NoMemory &&
+        decoded.Reason != Refusal::NoMemory) {
+        __builtin_trap();
+    }
+    if (sampled.Ok() && decoded.Ok()) {
+        const RgbImage expected = SampleImage(decoded.Image, sampled.Step);
+        const RgbImage& got = sampled.Sample.Image;
+        if (got.SizeX != expected.SizeX || got.SizeY != expected.SizeY ||
+            std::max(got.SizeX, got.SizeY) > SampledLongest ||
+            std::memcmp(got.Data.get(), expected.Data.get(),
+                        size_t(got.SizeX) * size_t(got.SizeY) * 3) != 0) {
+            __builtin_trap();
+        }
     }
     if (!decoded.Ok()) {
         if (decoded.Image.Data != nullptr) {

@@ -1,11 +1,13 @@
 #include "render/pictures/BitmapDecoder.h"
 
+#include <algorithm>
 #include <new>
 
 #include "render/pictures/BitmapHeader.h"
 #include "render/pictures/BitmapRows.h"
 #include "render/pictures/BitmapRunLength.h"
 #include "render/pictures/PictureBuffer.h"
+#include "render/pictures/PictureSampling.h"
 
 namespace {
 
@@ -48,7 +50,58 @@ DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limit
     return result;
 }
 
+DecodedPicture DecodeSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                             int32_t step)
+{
+    bitmap::Layout layout;
+    if (const Refusal refused = bitmap::Inspect(bytes, limits, layout); refused != Refusal::None)
+        return DecodedPicture::Refused(refused);
+    const bitmap::Header& header = layout.header;
+    const int64_t rows = header.Rows();
+
+    DecodedPicture result;
+    result.BitsPerPixel = static_cast<int>(header.bitCount);
+    result.Image.SizeX = SampledSide(header.width, step);
+    result.Image.SizeY = SampledSide(rows, step);
+    // No larger than the whole picture, which is within the limits.
+    const size_t outBytes = size_t(result.Image.SizeX) * size_t(result.Image.SizeY) * 3;
+
+    if (header.RunLength()) {
+        result.Image.Data = AllocatePictureBuffer(outBytes, true);
+        const Refusal refused =
+            bitmap::DecodeRunLengthSampled(layout, result.Image.Data.get(), step);
+        return refused == Refusal::None ? std::move(result) : DecodedPicture::Refused(refused);
+    }
+
+    const bitmap::RowConverter convert = bitmap::PrepareRows(layout, layout.format);
+    result.Image.Data = AllocatePictureBuffer(outBytes);
+    const bitmap::RowJob job{convert,
+                             &layout.format,
+                             layout.pixels.data(),
+                             layout.stride,
+                             result.Image.Data.get(),
+                             static_cast<size_t>(header.width),
+                             static_cast<size_t>(rows),
+                             header.TopDown()};
+    bitmap::ConvertSampledRows(job, static_cast<size_t>(step));
+    return result;
+}
+
 }  // namespace
+
+DecodedPicture DecodeBitmapSampled(std::span<const uint8_t> bytes, int32_t step,
+                                   const PictureLimits& limits)
+{
+    try {
+        DecodedPicture decoded =
+            DecodeSampled(bytes, PictureLimits::Tighter(limits, LargestBitmap), std::max(step, 1));
+        if (decoded.Reason != Refusal::NotRecognised)
+            decoded.Kind = BitmapKind;
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        return DecodedPicture::Refused(Refusal::NoMemory);
+    }
+}
 
 DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
 {
@@ -99,4 +152,10 @@ PictureDescription BitmapReader::Describe(std::span<const uint8_t> bytes,
 DecodedPicture BitmapReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
 {
     return DecodeBitmap(bytes, limits);
+}
+
+DecodedPicture BitmapReader::ReadSampled(std::span<const uint8_t> bytes,
+                                         const PictureLimits& limits, int32_t step) const
+{
+    return DecodeBitmapSampled(bytes, step, limits);
 }

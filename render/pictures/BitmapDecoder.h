@@ -28,6 +28,12 @@ inline constexpr PictureLimits LargestBitmap{};
 // converted on a few threads.
 DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
 
+// DecodeBitmap keeping every step-th pixel of every step-th row (see
+// PictureSampling.h), with the same refusals; allocates only for the pixels
+// kept, so a preview of the largest picture takes little memory.
+DecodedPicture DecodeBitmapSampled(std::span<const uint8_t> bytes, int32_t step,
+                                   const PictureLimits& limits = {});
+
 // The checks of DecodeBitmap that need no pixel decoded: every refusal but
 // those of a run-length stream's contents and of memory.
 PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
@@ -42,4 +48,6 @@ public:
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
     DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
+    DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                               int32_t step) const override;
 };

@@ -234,7 +234,17 @@ RowConverter SetUpMaskedFormat(uint32_t bitCount, const std::array<uint32_t, 3>&
 // Output this large is split into bands of rows converted side by side: for
 // big pictures the time goes mostly into the kernel providing fresh pages for
 // the output, and that scales with the number of threads touching them.
+//
+// The fuzzer and the thread-checked tests are built with a threshold of a few
+// bytes (VELLORIA_THREADED_ROWS_FROM), so that their small inputs take the
+// threaded path too, with at least two threads even on a machine of one core.
+#ifdef VELLORIA_THREADED_ROWS_FROM
+constexpr size_t ParallelOutputBytes = VELLORIA_THREADED_ROWS_FROM;
+constexpr unsigned MinWorkers = 2;
+#else
 constexpr size_t ParallelOutputBytes = size_t(8) << 20;
+constexpr unsigned MinWorkers = 1;
+#endif
 constexpr unsigned MaxWorkers = 4;
 
 }  // namespace
@@ -244,7 +254,7 @@ void ConvertRows(const RowJob& job)
     const size_t outBytes = job.width * 3 * job.rows;
     unsigned workers = 1;
     if (outBytes >= ParallelOutputBytes) {
-        workers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers);
+        workers = std::clamp(std::thread::hardware_concurrency(), MinWorkers, MaxWorkers);
     }
     std::vector<std::thread> threads;
     size_t begin = 0;
@@ -270,6 +280,19 @@ void RowJob::Run(size_t begin, size_t end) const
     for (size_t row = begin; row < end; ++row) {
         const size_t stored = topDown ? rows - 1 - row : row;
         convert(source + stored * sourceStride, out + row * outStride, width, *format);
+    }
+}
+
+void ConvertSampledRows(const RowJob& job, size_t step)
+{
+    std::vector<uint8_t> row(job.width * 3);
+    const size_t outWidth = (job.width + step - 1) / step;
+    uint8_t* out = job.out;
+    for (size_t kept = 0; kept < job.rows; kept += step) {
+        const size_t stored = job.topDown ? job.rows - 1 - kept : kept;
+        job.convert(job.source + stored * job.sourceStride, row.data(), job.width, *job.format);
+        for (size_t x = 0; x < outWidth; ++x, out += 3)
+            std::memcpy(out, row.data() + x * step * 3, 3);
     }
 }
 

@@ -33,4 +33,10 @@ struct RowJob {
 // Converts every row of `job`; large pictures in bands on a few threads.
 void ConvertRows(const RowJob& job);
 
+// Converts every step-th row of `job` and keeps every step-th pixel of it:
+// `job.out` then holds ceil(width / step) x ceil(rows / step) pixels, bottom
+// row first. One row is converted at a time, on the calling thread. Throws
+// std::bad_alloc when no memory for that row is to be had.
+void ConvertSampledRows(const RowJob& job, size_t step);
+
 }  // namespace bitmap

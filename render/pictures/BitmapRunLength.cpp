@@ -7,12 +7,22 @@ namespace bitmap {
 
 namespace {
 
-// Decodes an 8-bit or 4-bit run-length stream into `out` (zero-filled,
-// width * height pixels, bottom row first). Fails when the stream ends before
-// the picture is complete or would place a pixel outside the picture.
-template <unsigned Bits>
+// Where decoded pixels go: every pixel of the picture, or every step-th
+// pixel of every step-th row (step 1 keeps them all).
+struct Target {
+    uint8_t* out;
+    int64_t width;  // of `out`, in pixels
+    int64_t step;
+};
+
+// Decodes an 8-bit or 4-bit run-length stream into `target` (zero-filled,
+// bottom row first). Fails when the stream ends before the picture is
+// complete or would place a pixel outside the picture. Sampled decoding
+// checks the whole stream as full decoding does, but skips the pixels of
+// rows it does not keep.
+template <unsigned Bits, bool Sampled>
 Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height,
-                  const PixelFormat& format, uint8_t* out)
+                  const PixelFormat& format, const Target& target)
 {
     static_assert(Bits == 4 || Bits == 8);
     const uint8_t* data = stream.data();
@@ -24,14 +34,26 @@ Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height
     // The caller checks x + count <= width and y < height first.
     auto put = [&](unsigned index) {
         // index < 256: a byte, or a nibble for 4-bit streams.
-        std::memcpy(out + 3 * (y * width + x), format.palette[index].data(), 3);
+        if constexpr (Sampled) {
+            if (x % target.step == 0) {
+                std::memcpy(target.out + 3 * (y / target.step * target.width + x / target.step),
+                            format.palette[index].data(), 3);
+            }
+        } else {
+            std::memcpy(target.out + 3 * (y * width + x), format.palette[index].data(), 3);
+        }
         ++x;
     };
+    // Whether the current row's pixels are kept.
+    auto keptRow = [&] { return !Sampled || y % target.step == 0; };
 
     for (;;) {
         if (size - pos < 2) {
-            // A stream may stop without an end-of-bitmap once every row is done.
-            return y >= height ? Refusal::None : Refusal::RunLengthCut;
+            // A stream may stop without an end-of-line or end-of-bitmap once
+            // every pixel is given: past the top row, or with the top row
+            // filled to its end by the last run.
+            const bool complete = y >= height || (y == height - 1 && x == width);
+            return complete ? Refusal::None : Refusal::RunLengthCut;
         }
         const unsigned count = data[pos];
         const unsigned value = data[pos + 1];
@@ -43,7 +65,9 @@ Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height
             if (y >= height || count > width - x) {
                 return Refusal::RunLengthOutside;
             }
-            if constexpr (Bits == 8) {
+            if (!keptRow()) {
+                x += count;
+            } else if constexpr (Bits == 8) {
                 for (unsigned i = 0; i < count; ++i) {
                     put(value);
                 }
@@ -94,7 +118,10 @@ Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height
                 return Refusal::RunLengthOutside;
             }
             const uint8_t* literal = data + pos;
-            for (size_t i = 0; i < length; ++i) {
+            if (!keptRow()) {
+                x += static_cast<int64_t>(length);
+            }
+            for (size_t i = 0; keptRow() && i < length; ++i) {
                 if constexpr (Bits == 8) {
                     put(literal[i]);
                 } else {
@@ -116,9 +143,23 @@ Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height
 Refusal DecodeRunLength(const Layout& layout, uint8_t* out)
 {
     const Header& header = layout.header;
+    const Target target{out, header.width, 1};
     return header.compression == CompressionRle8
-               ? DecodeRle<8>(layout.pixels, header.width, header.Rows(), layout.format, out)
-               : DecodeRle<4>(layout.pixels, header.width, header.Rows(), layout.format, out);
+               ? DecodeRle<8, false>(layout.pixels, header.width, header.Rows(), layout.format,
+                                     target)
+               : DecodeRle<4, false>(layout.pixels, header.width, header.Rows(), layout.format,
+                                     target);
+}
+
+Refusal DecodeRunLengthSampled(const Layout& layout, uint8_t* out, int64_t step)
+{
+    const Header& header = layout.header;
+    const Target target{out, (header.width + step - 1) / step, step};
+    return header.compression == CompressionRle8
+               ? DecodeRle<8, true>(layout.pixels, header.width, header.Rows(), layout.format,
+                                    target)
+               : DecodeRle<4, true>(layout.pixels, header.width, header.Rows(), layout.format,
+                                    target);
 }
 
 }  // namespace bitmap

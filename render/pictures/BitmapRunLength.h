@@ -14,4 +14,9 @@ namespace bitmap {
 // the picture.
 Refusal DecodeRunLength(const Layout& layout, uint8_t* out);
 
+// DecodeRunLength keeping every step-th pixel of every step-th row: `out` is
+// zero-filled and holds ceil(width / step) x ceil(rows / step) pixels. The
+// stream is checked whole, with the same refusals.
+Refusal DecodeRunLengthSampled(const Layout& layout, uint8_t* out, int64_t step);
+
 }  // namespace bitmap

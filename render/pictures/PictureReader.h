@@ -43,4 +43,13 @@ public:
     // `bytes` nor allocate past `limits`. May throw std::bad_alloc.
     virtual DecodedPicture Read(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const = 0;
+
+    // Decodes the picture sampled with `step` (see PictureSampling.h): every
+    // step-th pixel of every step-th row, for a preview. Called, like Read,
+    // only after Describe has accepted the bytes; `limits` bound the whole
+    // picture. The default reads the whole picture and samples it; a reader
+    // that can decode only the pixels kept, and so allocate only for them,
+    // overrides it.
+    virtual DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                       int32_t step) const;
 };

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "render/pictures/BitmapDecoder.h"
+#include "render/pictures/PictureSampling.h"
 
 void PictureReaders::Add(std::shared_ptr<const PictureReader> reader)
 {
@@ -95,6 +96,47 @@ DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uin
     }
     decoded.Kind = description.Kind;
     return decoded;
+}
+
+SampledPicture DecodeSampledWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
+                                       const PictureLimits& limits, int32_t longest)
+{
+    SampledPicture sampled;
+    sampled.Whole = DescribeWithReader(reader, bytes, limits);
+    if (!sampled.Whole.Ok()) {
+        sampled.Sample = DecodedPicture::Refused(sampled.Whole.Reason);
+        sampled.Sample.Kind = sampled.Whole.Kind;
+        return sampled;
+    }
+    sampled.Step = SampleStep(sampled.Whole.Width, sampled.Whole.Height, longest);
+    try {
+        sampled.Sample = reader.ReadSampled(bytes, PictureLimits::Tighter(limits, reader.Largest()),
+                                            sampled.Step);
+    } catch (const std::bad_alloc&) {
+        sampled.Sample = DecodedPicture::Refused(Refusal::NoMemory);
+    }
+    // A reader that breaks its word on the size is not believed.
+    if (sampled.Sample.Ok() &&
+        (sampled.Sample.Image.Data == nullptr ||
+         sampled.Sample.Image.SizeX != SampledSide(sampled.Whole.Width, sampled.Step) ||
+         sampled.Sample.Image.SizeY != SampledSide(sampled.Whole.Height, sampled.Step))) {
+        sampled.Sample = DecodedPicture::Refused(Refusal::Undecodable);
+    }
+    sampled.Sample.Kind = sampled.Whole.Kind;
+    return sampled;
+}
+
+SampledPicture DecodeSampledPicture(std::span<const uint8_t> bytes, int32_t longest,
+                                    const PictureReaders& readers, const PictureLimits& limits)
+{
+    const auto reader = readers.Find(bytes);
+    if (reader == nullptr) {
+        SampledPicture refused;
+        refused.Whole = PictureDescription::Refused(Refusal::NotRecognised);
+        refused.Sample = DecodedPicture::Refused(Refusal::NotRecognised);
+        return refused;
+    }
+    return DecodeSampledWithReader(*reader, bytes, limits, longest);
 }
 
 DecodedPicture DecodePicture(std::span<const uint8_t> bytes, const PictureReaders& readers,

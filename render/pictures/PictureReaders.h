@@ -61,9 +61,31 @@ PictureDescription DescribePicture(std::span<const uint8_t> bytes,
                                    const PictureReaders& readers = ProgramPictureReaders(),
                                    const PictureLimits& limits = ProgramPictureLimits);
 
+// A picture decoded for a preview: what its header says of the whole
+// picture, and a sample of it (PictureSampling.h) with at most `longest`
+// pixels on its longer side.
+struct SampledPicture {
+    PictureDescription Whole;
+    // The sample, or why there is none; its BitsPerPixel and Kind are the
+    // whole picture's.
+    DecodedPicture Sample;
+    int32_t Step = 1;
+
+    bool Ok() const { return Sample.Ok(); }
+};
+
+// DecodePicture for a preview: the same refusals, from the header before
+// anything is decoded and against the same limits for the whole picture,
+// but only the sample is allocated where the reader can decode it alone.
+SampledPicture DecodeSampledPicture(std::span<const uint8_t> bytes, int32_t longest,
+                                    const PictureReaders& readers = ProgramPictureReaders(),
+                                    const PictureLimits& limits = ProgramPictureLimits);
+
 // The two steps with a reader already chosen, for the file loader, which
 // picks the reader from the first bytes before reading the rest.
 DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
                                 const PictureLimits& limits);
 PictureDescription DescribeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
                                       const PictureLimits& limits);
+SampledPicture DecodeSampledWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
+                                       const PictureLimits& limits, int32_t longest);

@@ -330,6 +330,42 @@ std::vector<DecodeCase> DecodeCases()
                      8,
                      {Entries({4, 4}), {Entry(6), K}}});
 
+    // Streams that end with the last pixel, with no end-of-line or
+    // end-of-bitmap after it: every pixel is given, so the picture is whole.
+    cases.push_back({"Rle8EndsWithAbsoluteRun",
+                     BmpBuilder::Info(4, 2, 8)
+                         .Compression(bmp_test::CompressionRle8)
+                         .Palette(Palette(256))
+                         .Bits({4, 3, 0, 0, 0, 4, 1, 2, 3, 4})
+                         .Build(),
+                     8,
+                     {Entries({3, 3, 3, 3}), Entries({1, 2, 3, 4})}});
+    // An odd absolute run at the very end may lack its padding byte.
+    cases.push_back({"Rle8EndsWithOddAbsoluteRunUnpadded",
+                     BmpBuilder::Info(3, 2, 8)
+                         .Compression(bmp_test::CompressionRle8)
+                         .Palette(Palette(256))
+                         .Bits({3, 9, 0, 0, 0, 3, 5, 6, 7})
+                         .Build(),
+                     8,
+                     {Entries({9, 9, 9}), Entries({5, 6, 7})}});
+    cases.push_back({"Rle8EndsWithEncodedRun",
+                     BmpBuilder::Info(2, 1, 8)
+                         .Compression(bmp_test::CompressionRle8)
+                         .Palette(Palette(256))
+                         .Bits({1, 8, 1, 9})
+                         .Build(),
+                     8,
+                     {Entries({8, 9})}});
+    cases.push_back({"Rle4EndsWithOddAbsoluteRunUnpadded",
+                     BmpBuilder::Info(5, 1, 4)
+                         .Compression(bmp_test::CompressionRle4)
+                         .Palette(Palette(16))
+                         .Bits({0, 5, 0x12, 0x34, 0x50})
+                         .Build(),
+                     4,
+                     {Entries({1, 2, 3, 4, 5})}});
+
     // Run-length, 4 bits, 7 x 3: runs alternate the two nibbles.
     cases.push_back({"Rle4",
                      BmpBuilder::Info(7, 3, 4)
@@ -379,6 +415,31 @@ TEST_P(DecodeBitmapTest, GivesThePixelsOfTheFile)
     for (size_t y = 0; y < c.pixels.size(); ++y) {
         EXPECT_EQ(bmp_test::RowPixels(decoded.Image, static_cast<int>(y)), c.pixels[y])
             << "row " << y << " from the bottom";
+    }
+}
+
+// Sampled decoding keeps pixel (x * step, y * step) of the picture at (x, y),
+// for every format and for steps that keep all, some or only the first of a
+// row's pixels.
+TEST_P(DecodeBitmapTest, SampledKeepsEveryStepthPixelOfEveryStepthRow)
+{
+    const DecodeCase& c = GetParam();
+    for (const int32_t step : {1, 2, 3, 8}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const DecodedPicture sampled = DecodeBitmapSampled(c.file, step);
+        ASSERT_TRUE(sampled.Ok()) << sampled.Error;
+        EXPECT_EQ(sampled.BitsPerPixel, c.bitsPerPixel);
+        const size_t width = c.pixels.front().size();
+        const size_t height = c.pixels.size();
+        ASSERT_EQ(sampled.Image.SizeX, static_cast<int32_t>((width + step - 1) / step));
+        ASSERT_EQ(sampled.Image.SizeY, static_cast<int32_t>((height + step - 1) / step));
+        for (int32_t y = 0; y < sampled.Image.SizeY; ++y) {
+            std::vector<Rgb> expected;
+            for (size_t x = 0; x < width; x += step)
+                expected.push_back(c.pixels[y * step][x]);
+            EXPECT_EQ(bmp_test::RowPixels(sampled.Image, y), expected)
+                << "sampled row " << y << " from the bottom";
+        }
     }
 }
 

@@ -258,6 +258,11 @@ std::vector<RefusalCase> RefusalCases()
         {"Rle8DeltaCut", Rle8(8, 2, {0, 2, 1}), conversion, Refusal::RunLengthCut},
         {"Rle8NoEndOfBitmap", Rle8(8, 2, {2, 1, 0, 0}), conversion, Refusal::RunLengthCut},
         {"Rle8HalfACode", Rle8(8, 1, {2}), conversion, Refusal::RunLengthCut},
+        // The last row given but for one pixel, or a lower row filled: not whole.
+        {"Rle8EndsOnePixelShort", Rle8(4, 1, {0, 3, 1, 2, 3, 0}), conversion,
+         Refusal::RunLengthCut},
+        {"Rle8EndsWithLowerRowFilled", Rle8(2, 2, {2, 1}), conversion, Refusal::RunLengthCut},
+
         // With no stream at all the pixels would start at the end of the file.
         {"Rle8NoData", Rle8(8, 1, {}), conversion, Refusal::PixelOffset},
         {"Rle8StreamBeyondFile",
@@ -288,6 +293,18 @@ TEST_P(RefuseBitmapTest, GivesTheMessageForItsReason)
     EXPECT_EQ(decoded.Reason, c.reason);
     EXPECT_EQ(decoded.Error, c.message);
     EXPECT_EQ(decoded.Image.Data, nullptr);
+}
+
+// A preview's sampled decoding checks the whole file, skipped rows included.
+TEST_P(RefuseBitmapTest, SampledDecodingRefusesForTheSameReason)
+{
+    const RefusalCase& c = GetParam();
+    for (const int32_t step : {2, 5}) {
+        const DecodedPicture sampled = DecodeBitmapSampled(c.file, step);
+        EXPECT_EQ(sampled.Reason, c.reason) << "step " << step;
+        EXPECT_EQ(sampled.Error, c.message);
+        EXPECT_EQ(sampled.Image.Data, nullptr);
+    }
 }
 
 // The program's loader goes through the registry, which sniffs before the
