@@ -6,6 +6,20 @@
 
 #include <new>
 
+namespace {
+
+// Reads off the errors that earlier calls left, so that the next glGetError
+// speaks of what follows. GL keeps one flag per kind of error, so a few reads
+// take them all; the bound keeps a lost context, which reports an error on
+// every read, from holding the loop.
+void DropGLErrors()
+{
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+}  // namespace
+
 std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image)
 {
     // GLU's mipmap builder scales a picture whose sides are not powers of
@@ -25,22 +39,43 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
         return UploadTextureSlot(slots, index, scaled);
     }
 
+    // Errors left by earlier calls are not this build's.
+    DropGLErrors();
     GLuint name = 0;
+    // Each step that makes or fills the new texture is checked as it is made:
+    // a driver out of memory may report it only through glGetError, and a
+    // texture it could not fill must not take the place of the slot's.
+    auto failure = [&](GLint gluError = 0) -> std::string {
+        const GLenum glError = glGetError();
+        if (gluError == 0 && glError == GL_NO_ERROR && name != 0)
+            return std::string();
+        if (name != 0)
+            glDeleteTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, slots[index]);
+        DropGLErrors();
+        // Whatever the driver says, the texture could not be made; GLU's own
+        // refusals other than memory are of the picture.
+        return gluError != 0 && gluError != GLU_OUT_OF_MEMORY ? std::string(ConversionErrorMessage)
+                                                              : std::string(OutOfMemoryMessage);
+    };
     glGenTextures(1, &name);
+    if (std::string error = failure(); !error.empty())
+        return error;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, name);
+    if (std::string error = failure(); !error.empty())
+        return error;
     // The filters are set before the levels are given: with them known, the
     // driver keeps no second copy of level 0 until the first frame draws it.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (std::string error = failure(); !error.empty())
+        return error;
     const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
                                           GL_UNSIGNED_BYTE, image.Data.get());
-    if (built != 0) {
-        // The slot keeps the picture it had.
-        glDeleteTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, slots[index]);
-        return built == GLU_OUT_OF_MEMORY ? OutOfMemoryMessage : ConversionErrorMessage;
-    }
+    // On failure the slot keeps the picture it had.
+    if (std::string error = failure(built); !error.empty())
+        return error;
 
     // The slot's previous texture is no longer drawn; freeing it keeps
     // repeated loads from piling up texture memory.

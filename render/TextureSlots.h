@@ -16,7 +16,10 @@ inline constexpr int MaterialSlot = 1;
 // Builds a mipmapped RGB texture from `image` under a new name in
 // slots[index] and deletes the name the slot held before. Needs a current
 // context. Returns an empty string, or the message for a texture that could
-// not be built (the slot then keeps its texture).
+// not be built: OutOfMemoryMessage when GL reports any error on a step of the
+// build (GL_OUT_OF_MEMORY above all) or GLU runs out of memory,
+// ConversionErrorMessage when GLU refuses the picture otherwise. On failure
+// the new name is deleted and the slot keeps its texture, bound again.
 std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image);
 
 // Reads the picture file at `path` (LoadPictureFile) into slots[index]. Returns an empty string on

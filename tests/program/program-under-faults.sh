@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Starts the real program in a scratch working directory under the current
 # X display and checks what it shows and how it ends.
-#   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND
-# Scenarios: missing, not-a-bitmap, truncated, header124, no-opengl, normal.
+#   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND [GL_FAULTS_LIBRARY]
+# Scenarios: missing, not-a-bitmap, truncated, header124, no-opengl, normal,
+# texture-out-of-memory (the driver has no memory for the background's
+# texture; needs the library of tests/support/GLFaults.h to preload).
 set -u
 program=$1
 scenario=$2
 good_background=$3
+gl_faults=${4:-}
 
 work=$(mktemp -d)
 pid=""
@@ -80,12 +83,17 @@ header124)
         head -c 120 /dev/zero
     } >"$work/data/bg.dat"
     ;;
-no-opengl | normal) cp "$good_background" "$work/data/bg.dat" ;;
+no-opengl | normal | texture-out-of-memory) cp "$good_background" "$work/data/bg.dat" ;;
 *) fail "unknown scenario" ;;
 esac
 
 environment=()
 [ "$scenario" = no-opengl ] && environment=(QT_XCB_GL_INTEGRATION=none)
+if [ "$scenario" = texture-out-of-memory ]; then
+    [ -f "$gl_faults" ] || fail "no GL faults library to preload"
+    environment=(VELLORIA_GL_FAULT=build-mipmaps:out-of-memory
+        LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$gl_faults")
+fi
 
 cd "$work" || exit 1
 env "${environment[@]}" "$program" 2>"$work/stderr" &
@@ -108,6 +116,7 @@ case "$scenario" in
 missing) expect_refusal "Failed to open DIB file data/bg.dat." ;;
 not-a-bitmap | header124) expect_refusal "Unknown DIB file format." ;;
 truncated) expect_refusal "Image file conversion error." ;;
+texture-out-of-memory) expect_refusal "Out of memory." ;;
 no-opengl)
     box=$(wait_window ERROR 20) || fail "no \"ERROR\" box appeared"
     dismiss "$box"

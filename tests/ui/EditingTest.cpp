@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "render/GL.h"
+#include "tests/support/GLFaults.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/ColorSwatch.h"
 #include "ui/ViewSurface.h"
@@ -76,6 +77,7 @@ private slots:
     void materialPictureIsShownAndNamed();
     void pictureThatCannotBeLoadedKeepsEverything_data();
     void pictureThatCannotBeLoadedKeepsEverything();
+    void textureTheDriverCannotBuildKeepsEverything();
     void backgroundPictureReplacesOnlyTheBackground();
     void dragBeforeArmingDoesNothing();
     void dragTurnsTheModelAboutTheScreenAxes();
@@ -312,6 +314,40 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     QCOMPARE(form.MaterialItemIndex(), int(PictureItem));
     form.BezBut->click();
     QVERIFY(Near(f.ViewPixel(0.45, 0.45), before, 2));
+}
+
+// The driver runs out of memory while building the new texture, and says so
+// only through glGetError: the picture shown and the name in the report stay.
+void EditingTest::textureTheDriverCannotBuildKeepsEverything()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const QString good = f.WritePicture(QStringLiteral("good.bmp"), Qt::yellow, Qt::yellow);
+    const QString other = f.WritePicture(QStringLiteral("other.bmp"), Qt::blue, Qt::blue);
+    f.dialogs.pictureAnswers = {good};
+    form.materialItems->button(PictureItem)->click();
+    const GLuint shown = form.Slots[MaterialSlot];
+    const GLuint background = form.Slots[BackgroundSlot];
+    const QColor face = f.ViewPixel(0.45, 0.45);
+    const QColor corner = f.ViewPixel(0.02, 0.02);
+
+    for (QPushButton* command : {form.Button1, form.Button2}) {
+        f.dialogs.pictureAnswers = {other};
+        f.dialogs.messages.clear();
+        FailNextGLStep(GLStep::BuildMipmaps, GL_OUT_OF_MEMORY);
+        command->click();
+        QVERIFY(GLFaultHappened());
+        QCOMPARE(f.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Out of memory."));
+    }
+    ClearGLFaults();
+    QCOMPARE(form.Slots[MaterialSlot], shown);
+    QCOMPARE(form.Slots[BackgroundSlot], background);
+    QCOMPARE(QString::fromStdString(form.PictureFileName), good);
+    form.BezBut->click();
+    QVERIFY2(Near(f.ViewPixel(0.45, 0.45), face, 2), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    QVERIFY2(Near(f.ViewPixel(0.02, 0.02), corner, 2), qPrintable(f.ViewPixel(0.02, 0.02).name()));
 }
 
 void EditingTest::backgroundPictureReplacesOnlyTheBackground()

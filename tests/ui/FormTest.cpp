@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "render/GL.h"
+#include "tests/support/GLFaults.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/ColorSwatch.h"
 #include "ui/ViewSurface.h"
@@ -34,6 +35,7 @@ private slots:
     void setupFailureShowsOneBoxAndTheWindowStillWorks();
     void normalShutdownShowsNoBox();
     void missingBackgroundStopsStartUp();
+    void backgroundTheDriverCannotBuildStopsStartUp();
     void exitClosesTheWindow();
     void aboutTellsWhatTheProgramIs();
     void enterRedrawsUnlessAPushButtonHasTheFocus();
@@ -275,6 +277,19 @@ void FormTest::missingBackgroundStopsStartUp()
                                            QString::fromStdString(missing) + QStringLiteral(".\n"));
     QCOMPARE(dialogs.messages[0].icon, MessageIcon::None);
     QVERIFY(!form.isVisible());
+}
+
+void FormTest::backgroundTheDriverCannotBuildStopsStartUp()
+{
+    FailNextGLStep(GLStep::BuildMipmaps, GL_OUT_OF_MEMORY);
+    FormFixture f(FaultyBinding::None, false);
+    ClearGLFaults();
+    QVERIFY(f.form->StartupFailed());
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Out of memory."));
+    QCOMPARE(f.form->Slots[BackgroundSlot], GLuint(0));
+    QVERIFY(!f.form->isVisible());
 }
 
 void FormTest::exitClosesTheWindow()
