@@ -7,19 +7,29 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <new>
+
 #include "render/pictures/PictureFile.h"
+#include "render/pictures/Refusal.h"
 
 namespace {
 
 constexpr int ThumbnailSide = 160;
-// Larger files would stall the dialog while the selection moves over them.
+// The file is read whole into memory to be previewed; larger files would
+// stall the dialog while the selection moves over them.
 constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
+// Larger pictures are previewed from a sample of their pixels, which the
+// thumbnail is then smoothed from: a few times its side keeps it sharp.
+constexpr int32_t LongestSample = 4 * ThumbnailSide;
 
 }  // namespace
 
 QImage ImageFromRgb(const RgbImage& image)
 {
     QImage result(image.SizeX, image.SizeY, QImage::Format_RGB888);
+    // A QImage that cannot be allocated is null; its rows are not there.
+    if (result.isNull())
+        return result;
     const qsizetype rowBytes = qsizetype(image.SizeX) * 3;
     for (int y = 0; y < image.SizeY; ++y) {
         // The picture's rows run bottom-up; the image's top-down.
@@ -56,18 +66,41 @@ void PicturePreview::ShowFile(const QString& path)
         caption_->setText(tr("Too large to preview"));
         return;
     }
-    const DecodedPicture picture = LoadPictureFile(QFile::encodeName(path).toStdString());
+    try {
+        ShowPicture(path);
+    } catch (const std::bad_alloc&) {
+        picture_->clear();
+        caption_->setText(QString::fromLatin1(OutOfMemoryMessage));
+    }
+}
+
+void PicturePreview::ShowPicture(const QString& path)
+{
+    // The limits are the loader's, checked from the header: a picture the
+    // loader would refuse is refused here with its message, and one it takes
+    // is shown from a sample, so that a small file declaring a huge picture
+    // costs no more than a small picture.
+    const SampledPicture picture =
+        LoadSampledPictureFile(QFile::encodeName(path).toStdString(), LongestSample);
     if (!picture.Ok()) {
-        caption_->setText(QString::fromLocal8Bit(picture.Error).trimmed());
+        caption_->setText(QString::fromLocal8Bit(picture.Sample.Error).trimmed());
         return;
     }
-    const QImage image = ImageFromRgb(picture.Image);
-    picture_->setPixmap(QPixmap::fromImage(image.scaled(
-        ThumbnailSide - 4, ThumbnailSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QImage image = ImageFromRgb(picture.Sample.Image);
+    const QImage thumbnail = image.isNull()
+                                 ? QImage()
+                                 : image.scaled(ThumbnailSide - 4, ThumbnailSide - 4,
+                                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap pixmap = thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
+    if (pixmap.isNull()) {
+        caption_->setText(QString::fromLatin1(OutOfMemoryMessage));
+        return;
+    }
+    picture_->setPixmap(pixmap);
     caption_->setText(QStringLiteral("%1 x %2, %3 bits")
-                          .arg(picture.Image.SizeX)
-                          .arg(picture.Image.SizeY)
-                          .arg(picture.BitsPerPixel));
+                          .arg(picture.Whole.Width)
+                          .arg(picture.Whole.Height)
+                          .arg(picture.Whole.BitsPerPixel));
 }
 
 QString PicturePreview::Caption() const
@@ -78,6 +111,11 @@ QString PicturePreview::Caption() const
 bool PicturePreview::HasPicture() const
 {
     return !picture_->pixmap().isNull();
+}
+
+QImage PicturePreview::Thumbnail() const
+{
+    return picture_->pixmap().toImage();
 }
 
 void AttachPicturePreview(QFileDialog& dialog)

@@ -149,6 +149,19 @@ DecodedPicture LoadPictureFile(const std::string& path, const PictureReaders& re
     return DecodeWithReader(*contents.reader, contents.bytes(), limits);
 }
 
+SampledPicture LoadSampledPictureFile(const std::string& path, int32_t longest,
+                                      const PictureReaders& readers, const PictureLimits& limits)
+{
+    const FileContents contents = ReadPicture(path, readers);
+    if (contents.reason != Refusal::None) {
+        SampledPicture refused;
+        refused.Whole = PictureDescription::Refused(contents.reason, path);
+        refused.Sample = DecodedPicture::Refused(contents.reason, path);
+        return refused;
+    }
+    return DecodeSampledWithReader(*contents.reader, contents.bytes(), limits, longest);
+}
+
 PictureDescription DescribePictureFile(const std::string& path, const PictureReaders& readers,
                                        const PictureLimits& limits)
 {

@@ -22,6 +22,14 @@ DecodedPicture LoadPictureFile(const std::string& path,
                                const PictureReaders& readers = ProgramPictureReaders(),
                                const PictureLimits& limits = ProgramPictureLimits);
 
+// LoadPictureFile for a preview: the file is read the same way and refused
+// for the same reasons, the whole picture against `limits` from its header,
+// but only a sample of at most `longest` pixels on the longer side is decoded
+// (DecodeSampledPicture).
+SampledPicture LoadSampledPictureFile(const std::string& path, int32_t longest,
+                                      const PictureReaders& readers = ProgramPictureReaders(),
+                                      const PictureLimits& limits = ProgramPictureLimits);
+
 // The header-only step for a file: reads it as LoadPictureFile does, then
 // describes it without decoding its pixels.
 PictureDescription DescribePictureFile(const std::string& path,

@@ -1,11 +1,99 @@
 // The picture dialog's preview and filter.
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "tests/support/BmpBuilder.h"
 #include "ui/PicturePreview.h"
 #include "ui/QtDialogs.h"
+
+namespace {
+
+// A field of /proc/self/status, in KiB.
+long StatusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+// Starts the peak of the resident set (VmHWM) again from what is resident now.
+bool ResetPeakResidentSet()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+             qint64(bytes.size()));
+}
+
+// A run-length file of a few hundred bytes that declares 16384 x 16384 pixels,
+// the most the loader takes: a red run at the start of every 64th row, the rest
+// left black by deltas.
+std::vector<uint8_t> TinyFileOfTheLargestPicture()
+{
+    std::vector<uint8_t> stream;
+    for (int row = 0; row < 16384; row += 64) {
+        stream.insert(stream.end(), {255, 1});  // 255 pixels of entry 1
+        // To the next kept row's start: end of line, then 63 rows up by delta.
+        stream.insert(stream.end(), {0, 0, 0, 2, 0, 63});
+    }
+    stream.insert(stream.end(), {0, 1});
+    return bmp_test::BmpBuilder::Info(16384, 16384, 8)
+        .Compression(bmp_test::CompressionRle8)
+        .Palette({{0, 0, 0}, {255, 0, 0}})
+        .ColorsUsed(2)
+        .Bits(stream)
+        .Build();
+}
+
+// The child's side of underAnAddressSpaceLimit: previews the file with the
+// address space limited to what is used now and `margin` bytes more, and
+// makes a Qt image of a picture larger than that margin, then prints what
+// came of both.
+int PreviewUnderAddressSpaceLimit(int argc, char** argv, const char* path, const char* margin)
+{
+    QApplication application(argc, argv);
+    PicturePreview preview;
+    // The pixels are reserved, not touched, before the limit is set.
+    RgbImage large;
+    large.SizeX = 8192;
+    large.SizeY = 8192;
+    large.Data.reset(new uint8_t[size_t(8192) * 8192 * 3]);
+
+    const rlim_t used = rlim_t(StatusKiB("VmSize")) * 1024;
+    const rlimit limit{used + std::strtoull(margin, nullptr, 10),
+                       used + std::strtoull(margin, nullptr, 10)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+    preview.ShowFile(QString::fromLocal8Bit(path));
+    const bool imageMade = !ImageFromRgb(large).isNull();
+    std::printf("caption: %s\nimage: %s\n", qPrintable(preview.Caption()),
+                imageMade ? "made" : "null");
+    return 0;
+}
+
+}  // namespace
 
 class PicturePreviewTest : public QObject {
     Q_OBJECT
@@ -15,6 +103,9 @@ private slots:
     void showsTheLoadersMessageForARefusedFile_data();
     void showsTheLoadersMessageForARefusedFile();
     void picturesComeOutTopRowFirst();
+    void tinyFileDeclaringTheLargestPictureTakesLittleMemory();
+    void largePictureIsShownFromASample();
+    void underAnAddressSpaceLimitThePreviewSaysOutOfMemory();
     void filtersAreWrittenTheQtWay();
 };
 
@@ -47,6 +138,15 @@ void PicturePreviewTest::showsTheLoadersMessageForARefusedFile_data()
     header124[1] = 'M';
     header124[14] = char(124);
     QTest::newRow("124-byte header") << header124 << "Unknown DIB file format.";
+    // Beyond the loader's 2^28 pixels, however small the file.
+    const std::vector<uint8_t> huge = bmp_test::BmpBuilder::Info(32768, 8193, 8)
+                                          .Compression(bmp_test::CompressionRle8)
+                                          .Palette({{0, 0, 0}})
+                                          .Bits({0, 1})
+                                          .Build();
+    QTest::newRow("more pixels than the loader takes")
+        << QByteArray(reinterpret_cast<const char*>(huge.data()), qsizetype(huge.size()))
+        << "Out of memory.";
 }
 
 void PicturePreviewTest::showsTheLoadersMessageForARefusedFile()
@@ -78,6 +178,93 @@ void PicturePreviewTest::picturesComeOutTopRowFirst()
     QCOMPARE(image.pixelColor(0, 1), QColor(255, 0, 0));
 }
 
+void PicturePreviewTest::tinyFileDeclaringTheLargestPictureTakesLittleMemory()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.bmp"));
+    WriteFile(path, TinyFileOfTheLargestPicture());
+    QVERIFY(QFileInfo(path).size() < 4096);
+
+    PicturePreview preview;
+    preview.ShowFile(QString());  // Qt's own first-use allocations, before the count starts
+    QVERIFY(ResetPeakResidentSet());
+    const long before = StatusKiB("VmHWM");
+    QVERIFY(before > 0);
+    preview.ShowFile(path);
+    const long grown = StatusKiB("VmHWM") - before;
+
+    QCOMPARE(preview.Caption(), QStringLiteral("16384 x 16384, 8 bits"));
+    QVERIFY(preview.HasPicture());
+    // Decoded whole, the picture would take 768 MiB.
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+}
+
+void PicturePreviewTest::largePictureIsShownFromASample()
+{
+    // Wider than the sample, so only some of its pixels are decoded: the left
+    // third red, the rest blue, each in whole columns.
+    constexpr int width = 3000;
+    constexpr int height = 900;
+    bmp_test::BmpBuilder builder = bmp_test::BmpBuilder::Info(width, height, 24);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < width; ++x) {
+        const bool red = x < width / 3;
+        row.insert(row.end(), {uint8_t(red ? 0 : 255), 0, uint8_t(red ? 255 : 0)});
+    }
+    for (int y = 0; y < height; ++y)
+        builder.Row(row);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.bmp"));
+    WriteFile(path, builder.Build());
+
+    PicturePreview preview;
+    preview.ShowFile(path);
+    QCOMPARE(preview.Caption(), QStringLiteral("3000 x 900, 24 bits"));
+    const QImage thumbnail = preview.Thumbnail();
+    QVERIFY(!thumbnail.isNull());
+    // The picture's shape, and its colours where they do not meet.
+    QCOMPARE(thumbnail.width(), 156);
+    QVERIFY(qAbs(thumbnail.height() - 156 * height / width) <= 1);
+    const int middle = thumbnail.height() / 2;
+    QCOMPARE(thumbnail.pixelColor(thumbnail.width() / 6, middle), QColor(255, 0, 0));
+    QCOMPARE(thumbnail.pixelColor(thumbnail.width() * 2 / 3, middle), QColor(0, 0, 255));
+}
+
+void PicturePreviewTest::underAnAddressSpaceLimitThePreviewSaysOutOfMemory()
+{
+    // A 24-bit picture of 4472 x 4472 takes a file of 60 MB, which the
+    // preview reads into memory: a sparse file, so the test writes little.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.bmp"));
+    const std::vector<uint8_t> header = bmp_test::BmpBuilder::Info(4472, 4472, 24).Build();
+    WriteFile(path, header);
+    QVERIFY(QFile::resize(path, qint64(header.size()) + qint64(4472) * 4472 * 3));
+
+    auto runChild = [&](const char* margin) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELLORIA_PREVIEW_UNDER_LIMIT"), path);
+        environment.insert(QStringLiteral("VELLORIA_PREVIEW_MARGIN"), QString::fromLatin1(margin));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            return QStringLiteral("did not finish");
+        }
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return QStringLiteral("ended with %1, status %2: %3")
+                .arg(child.exitStatus())
+                .arg(child.exitCode())
+                .arg(QString::fromLocal8Bit(child.readAllStandardError()));
+        return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    };
+    // With room to spare, the file is previewed and the large image made;
+    // with 32 MiB to spare, neither can be, and the preview says why.
+    QCOMPARE(runChild("4000000000"), QStringLiteral("caption: 4472 x 4472, 24 bits\nimage: made"));
+    QCOMPARE(runChild("33554432"), QStringLiteral("caption: Out of memory.\nimage: null"));
+}
+
 void PicturePreviewTest::filtersAreWrittenTheQtWay()
 {
     QCOMPARE(QtNameFilters(QStringLiteral("Bitmaps (*.bmp)|*.bmp")),
@@ -86,5 +273,14 @@ void PicturePreviewTest::filtersAreWrittenTheQtWay()
              (QStringList{"Pictures (*.bmp *.dib)", "All (*)"}));
 }
 
-QTEST_MAIN(PicturePreviewTest)
+int main(int argc, char** argv)
+{
+    if (const char* path = std::getenv("VELLORIA_PREVIEW_UNDER_LIMIT"))
+        return PreviewUnderAddressSpaceLimit(argc, argv, path,
+                                             std::getenv("VELLORIA_PREVIEW_MARGIN"));
+    QApplication application(argc, argv);
+    PicturePreviewTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "PicturePreviewTest.moc"
