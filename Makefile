@@ -10,7 +10,7 @@ else
 WITH_DISPLAY =
 endif
 
-.PHONY: deps build run test fuzz bench lint package screenshots clean
+.PHONY: deps build run test tsan fuzz bench lint package screenshots clean
 
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
@@ -26,11 +26,17 @@ run: build
 	./$(BUILD_DIR)/velloria
 
 # Every test, the suite again built with the address and undefined
-# behaviour sanitizers, and a fixed budget of the decoder's fuzzer.
+# behaviour sanitizers, the decoder's tests with the thread sanitizer, and a
+# fixed budget of the decoder's fuzzer.
 test: build
 	$(WITH_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(WITH_DISPLAY) scripts/test-sanitized
+	scripts/test-threads
 	scripts/fuzz-check
+
+# The decoder's tests with the thread sanitizer, the slow ones included.
+tsan: deps
+	scripts/test-threads --all
 
 # Runs the decoder's fuzzer for FUZZ_SECONDS, in FUZZ_WORKERS processes
 # (make fuzz FUZZ_SECONDS=480 FUZZ_WORKERS=8).
@@ -55,4 +61,4 @@ screenshots: build
 	scripts/screenshots
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz build-bench build-sanitize
+	rm -rf $(BUILD_DIR) build-fuzz build-bench build-sanitize build-tsan

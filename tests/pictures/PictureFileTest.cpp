@@ -1,6 +1,7 @@
 // Loading picture files: what cannot be opened, files that can, and files
 // that change while they are read.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "render/pictures/BitmapDecoder.h"
 #include "render/pictures/PictureFile.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DecodedPixels.h"
 #include "tests/support/RefusalPrinting.h"
@@ -142,6 +144,30 @@ TEST(LoadPictureFile, PathWithFormatDirectivesLoads)
 
 // A file that opens but is not a bitmap gets the decoder's message, not the
 // open failure.
+// Run in a child process whose address space is limited to what it uses and
+// 256 MiB more: the 768 MiB the tiny file's picture decodes to cannot be had,
+// and the loader says so rather than ending the process.
+TEST(LoadPictureFileDeathTest, UnderAnAddressSpaceLimitSaysOutOfMemory)
+{
+    if (AllocationFailuresEndTheProcess)
+        GTEST_SKIP() << "under the sanitizers a failed allocation ends the process";
+    ScratchDirectory dir;
+    const std::string path = dir.Write("huge.bmp", bmp_test::LargestPictureInATinyFile());
+    ASSERT_TRUE(LoadPictureFile(path).Ok()) << "the picture loads with memory to spare";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!LimitAddressSpace(size_t(256) << 20))
+                std::_Exit(3);
+            const DecodedPicture loaded = LoadPictureFile(path);
+            std::fprintf(stderr, "reason %s, message %s\n",
+                         std::string(RefusalCode(loaded.Reason)).c_str(), loaded.Error.c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "reason no-memory, message Out of memory\\.");
+}
+
 TEST(LoadPictureFile, NotABitmapIsUnknownFormat)
 {
     ScratchDirectory dir;

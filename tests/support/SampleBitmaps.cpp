@@ -157,4 +157,21 @@ std::vector<uint8_t> BitmapRle8(int width, int height)
         .Build();
 }
 
+std::vector<uint8_t> LargestPictureInATinyFile()
+{
+    std::vector<uint8_t> stream;
+    for (int row = 0; row < 16384; row += 64) {
+        stream.insert(stream.end(), {255, 1});  // 255 pixels of entry 1
+        // To the next such row's start: end of line, then 63 rows up.
+        stream.insert(stream.end(), {0, 0, 0, 2, 0, 63});
+    }
+    stream.insert(stream.end(), {0, 1});
+    return BmpBuilder::Info(16384, 16384, 8)
+        .Compression(CompressionRle8)
+        .Palette({{0, 0, 0}, {255, 0, 0}})
+        .ColorsUsed(2)
+        .Bits(stream)
+        .Build();
+}
+
 }  // namespace bmp_test

@@ -21,4 +21,9 @@ std::vector<uint8_t> Bitmap8(int width, int height);
 // literal runs, an end-of-line after every row and an end-of-bitmap.
 std::vector<uint8_t> BitmapRle8(int width, int height);
 
+// A run-length file of a few kilobytes that declares 16384 x 16384 pixels,
+// the most the loader takes (768 MiB decoded): a red run of 255 pixels at the
+// start of every 64th row, the rest left black by deltas.
+std::vector<uint8_t> LargestPictureInATinyFile();
+
 }  // namespace bmp_test

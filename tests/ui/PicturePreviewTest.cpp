@@ -10,26 +10,13 @@
 #include <fstream>
 #include <string>
 
-#include <sys/resource.h>
-
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/SampleBitmaps.h"
 #include "ui/PicturePreview.h"
 #include "ui/QtDialogs.h"
 
 namespace {
-
-// A field of /proc/self/status, in KiB.
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
-}
 
 // Starts the peak of the resident set (VmHWM) again from what is resident now.
 bool ResetPeakResidentSet()
@@ -47,26 +34,6 @@ void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
              qint64(bytes.size()));
 }
 
-// A run-length file of a few hundred bytes that declares 16384 x 16384 pixels,
-// the most the loader takes: a red run at the start of every 64th row, the rest
-// left black by deltas.
-std::vector<uint8_t> TinyFileOfTheLargestPicture()
-{
-    std::vector<uint8_t> stream;
-    for (int row = 0; row < 16384; row += 64) {
-        stream.insert(stream.end(), {255, 1});  // 255 pixels of entry 1
-        // To the next kept row's start: end of line, then 63 rows up by delta.
-        stream.insert(stream.end(), {0, 0, 0, 2, 0, 63});
-    }
-    stream.insert(stream.end(), {0, 1});
-    return bmp_test::BmpBuilder::Info(16384, 16384, 8)
-        .Compression(bmp_test::CompressionRle8)
-        .Palette({{0, 0, 0}, {255, 0, 0}})
-        .ColorsUsed(2)
-        .Bits(stream)
-        .Build();
-}
-
 // The child's side of underAnAddressSpaceLimit: previews the file with the
 // address space limited to what is used now and `margin` bytes more, and
 // makes a Qt image of a picture larger than that margin, then prints what
@@ -81,10 +48,7 @@ int PreviewUnderAddressSpaceLimit(int argc, char** argv, const char* path, const
     large.SizeY = 8192;
     large.Data.reset(new uint8_t[size_t(8192) * 8192 * 3]);
 
-    const rlim_t used = rlim_t(StatusKiB("VmSize")) * 1024;
-    const rlimit limit{used + std::strtoull(margin, nullptr, 10),
-                       used + std::strtoull(margin, nullptr, 10)};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!LimitAddressSpace(std::strtoull(margin, nullptr, 10)))
         return 3;
     preview.ShowFile(QString::fromLocal8Bit(path));
     const bool imageMade = !ImageFromRgb(large).isNull();
@@ -182,16 +146,16 @@ void PicturePreviewTest::tinyFileDeclaringTheLargestPictureTakesLittleMemory()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("huge.bmp"));
-    WriteFile(path, TinyFileOfTheLargestPicture());
+    WriteFile(path, bmp_test::LargestPictureInATinyFile());
     QVERIFY(QFileInfo(path).size() < 4096);
 
     PicturePreview preview;
     preview.ShowFile(QString());  // Qt's own first-use allocations, before the count starts
     QVERIFY(ResetPeakResidentSet());
-    const long before = StatusKiB("VmHWM");
+    const long before = ProcessStatusKiB("VmHWM");
     QVERIFY(before > 0);
     preview.ShowFile(path);
-    const long grown = StatusKiB("VmHWM") - before;
+    const long grown = ProcessStatusKiB("VmHWM") - before;
 
     QCOMPARE(preview.Caption(), QStringLiteral("16384 x 16384, 8 bits"));
     QVERIFY(preview.HasPicture());
@@ -232,6 +196,8 @@ void PicturePreviewTest::largePictureIsShownFromASample()
 
 void PicturePreviewTest::underAnAddressSpaceLimitThePreviewSaysOutOfMemory()
 {
+    if (AllocationFailuresEndTheProcess)
+        QSKIP("under the sanitizers a failed allocation ends the process");
     // A 24-bit picture of 4472 x 4472 takes a file of 60 MB, which the
     // preview reads into memory: a sparse file, so the test writes little.
     QTemporaryDir dir;
