@@ -2,13 +2,19 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BmpBuilder.h"
@@ -70,6 +76,7 @@ private slots:
     void tinyFileDeclaringTheLargestPictureTakesLittleMemory();
     void largePictureIsShownFromASample();
     void underAnAddressSpaceLimitThePreviewSaysOutOfMemory();
+    void fileCutAndRestoredWhilePreviewedGivesThePictureOrTheMessage();
     void filtersAreWrittenTheQtWay();
 };
 
@@ -229,6 +236,60 @@ void PicturePreviewTest::underAnAddressSpaceLimitThePreviewSaysOutOfMemory()
     // with 32 MiB to spare, neither can be, and the preview says why.
     QCOMPARE(runChild("4000000000"), QStringLiteral("caption: 4472 x 4472, 24 bits\nimage: made"));
     QCOMPARE(runChild("33554432"), QStringLiteral("caption: Out of memory.\nimage: null"));
+}
+
+// Another program cuts the file and writes it back while the selection stays
+// on it: every preview is of the whole file or says it could not be read.
+void PicturePreviewTest::fileCutAndRestoredWhilePreviewedGivesThePictureOrTheMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("changing.bmp"));
+    const std::vector<uint8_t> file = bmp_test::Bitmap24(1024, 1024);
+    WriteFile(path, file);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> cycles = 0;
+    std::atomic<bool> failed = false;
+    std::thread editor([&] {
+        size_t cut = 2;
+        while (!stop) {
+            cut = (cut * 7919 + 4099) % (file.size() - 2) + 2;
+            if (::ftruncate(fd, off_t(cut)) != 0 ||
+                ::pwrite(fd, file.data() + cut, file.size() - cut, off_t(cut)) !=
+                    ssize_t(file.size() - cut)) {
+                failed = true;
+                return;
+            }
+            ++cycles;
+        }
+    });
+    auto finish = qScopeGuard([&] {
+        stop = true;
+        editor.join();
+        ::close(fd);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return cycles > 0 || failed; }, 20000));
+
+    PicturePreview preview;
+    int whole = 0;
+    int refused = 0;
+    const int changesBefore = cycles;
+    for (int i = 0; i < 200 && !failed; ++i) {
+        preview.ShowFile(path);
+        if (preview.HasPicture()) {
+            ++whole;
+            QCOMPARE(preview.Caption(), QStringLiteral("1024 x 1024, 24 bits"));
+        } else {
+            ++refused;
+            QCOMPARE(preview.Caption(), QStringLiteral("Image file conversion error."));
+        }
+    }
+    QVERIFY(!failed);
+    // The file did change under the previews.
+    QVERIFY2(cycles > changesBefore,
+             qPrintable(QStringLiteral("%1 whole, %2 refused").arg(whole).arg(refused)));
 }
 
 void PicturePreviewTest::filtersAreWrittenTheQtWay()
