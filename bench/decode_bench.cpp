@@ -17,6 +17,8 @@
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
 #include "render/pictures/BitmapDecoder.h"
+#include "render/pictures/PictureReaders.h"
+#include "tests/support/SampleBitmaps.h"
 
 namespace {
 
@@ -93,6 +95,21 @@ bool SamePixels(const Picture& picture)
     return true;
 }
 
+// What the picture dialog's preview decodes of a picture: a sample with at
+// most 640 pixels on its longer side.
+void PreviewSample(benchmark::State& state, const Picture* picture)
+{
+    while (state.KeepRunning()) {
+        SampledPicture sampled = DecodeSampledPicture(picture->bytes, 640);
+        if (!sampled.Ok()) {
+            state.SkipWithError(sampled.Sample.Error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(sampled.Sample.Image.Data.get());
+        benchmark::ClobberMemory();
+    }
+}
+
 void Register(const char* name, void (*function)(benchmark::State&, const Picture*),
               const Picture& picture)
 {
@@ -122,6 +139,11 @@ int main(int argc, char** argv)
     Register("decode8_qt", QtReader, palette);
     Register("rle8_ours", Ours, rle);
     Register("rle8_qt", QtReader, rle);
+    // A few kilobytes declaring 16384 x 16384 pixels: what the preview takes
+    // of it against decoding it whole, as the loader does.
+    const Picture tiny{"tiny RLE8", bmp_test::LargestPictureInATinyFile(), 16384, 16384};
+    Register("tiny_preview", PreviewSample, tiny);
+    Register("tiny_whole", Ours, tiny);
     const auto medians = bench::RunMedians(argc, argv, 15);
     auto median = [&](const char* name) { return bench::MedianOf(medians, name); };
 
@@ -140,5 +162,11 @@ int main(int argc, char** argv)
     compare("decode 4096x4096 8-bit palette, vs Qt", "decode8_ours", "decode8_qt", "Qt",
             "<= 0.333 (3x faster)", 1.0 / 3.0);
     compare("decode 2048x2048 RLE8, vs Qt", "rle8_ours", "rle8_qt", "Qt", "< 1 (faster)", 0.99999);
+    {
+        const double preview = median("tiny_preview"), whole = median("tiny_whole");
+        bench::PrintRow({"preview of a 2 KiB RLE8 file declaring 16384x16384, vs decoding it whole",
+                         bench::Duration(preview), "whole " + bench::Duration(whole),
+                         preview / whole, "< 100 ms", preview < 0.1});
+    }
     return 0;
 }
