@@ -436,7 +436,7 @@ TEST_P(DecodeBitmapTest, SampledKeepsEveryStepthPixelOfEveryStepthRow)
         for (int32_t y = 0; y < sampled.Image.SizeY; ++y) {
             std::vector<Rgb> expected;
             for (size_t x = 0; x < width; x += step)
-                expected.push_back(c.pixels[y * step][x]);
+                expected.push_back(c.pixels[size_t(y) * size_t(step)][x]);
             EXPECT_EQ(bmp_test::RowPixels(sampled.Image, y), expected)
                 << "sampled row " << y << " from the bottom";
         }

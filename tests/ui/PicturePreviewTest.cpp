@@ -167,7 +167,7 @@ void PicturePreviewTest::tinyFileDeclaringTheLargestPictureTakesLittleMemory()
     QCOMPARE(preview.Caption(), QStringLiteral("16384 x 16384, 8 bits"));
     QVERIFY(preview.HasPicture());
     // Decoded whole, the picture would take 768 MiB.
-    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    QVERIFY2(grown < 64L * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
 }
 
 void PicturePreviewTest::largePictureIsShownFromASample()
