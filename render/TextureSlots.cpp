@@ -3,6 +3,7 @@
 #include "render/BitmapDecoder.h"
 #include "render/BitmapFile.h"
 #include "render/PictureScale.h"
+#include "render/model/TextureSide.h"
 
 #include <new>
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/PictureScale.h"
+#include "render/model/TextureSide.h"
 
 namespace {
 

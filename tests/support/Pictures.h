@@ -1,0 +1,11 @@
+#pragma once
+
+#include "render/RgbImage.h"
+#include "tests/support/Rgb.h"
+
+// Decoded pictures made for tests and benchmarks; rows bottom first, as
+// RgbImage has them.
+
+// Quarters of one colour each; the lower half is rows 0 .. size / 2 - 1.
+RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight);
+RgbImage SolidPicture(int width, int height, Rgb colour);
