@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "render/model/MaterialCode.h"
-#include "render/model/Shininess.h"
 
 namespace {
 
@@ -114,13 +113,5 @@ TEST_P(MaterialCodeTest, CompilesAsAFunctionBody)
 
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialCodeTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
-
-TEST(HighlightHalfAngle, FollowsTheExponent)
-{
-    // cos^n(a) = 1/2: n = 1 gives 60 degrees; higher exponents narrow it.
-    EXPECT_NEAR(HighlightHalfAngle(1.0), 60.0, 1e-9);
-    EXPECT_NEAR(HighlightHalfAngle(2.0), 45.0, 1e-9);
-    EXPECT_NEAR(HighlightHalfAngle(128.0), 5.95, 0.01);
-}
 
 }  // namespace

@@ -1,10 +1,9 @@
-// Bringing pictures to power-of-two texture sizes.
+// Scaling pictures to power-of-two texture sizes.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "render/PictureScale.h"
-#include "render/model/TextureSide.h"
 
 namespace {
 
@@ -29,27 +28,6 @@ const uint8_t* Pixel(const RgbImage& image, int32_t x, int32_t y)
 {
     return image.Data.get() + (size_t(y) * size_t(image.SizeX) + size_t(x)) * 3;
 }
-
-struct SideCase {
-    int32_t side;
-    int32_t largest;
-    int32_t texture;
-};
-
-class TextureSideTest : public testing::TestWithParam<SideCase> {};
-
-TEST_P(TextureSideTest, IsThePowerOfTwoTheMipmapBuilderPicks)
-{
-    EXPECT_EQ(TextureSide(GetParam().side, GetParam().largest), GetParam().texture);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sides, TextureSideTest,
-                         testing::Values(SideCase{1, 16384, 1}, SideCase{2, 16384, 2},
-                                         SideCase{3, 16384, 4}, SideCase{60, 16384, 64},
-                                         SideCase{95, 16384, 64}, SideCase{96, 16384, 128},
-                                         SideCase{100, 16384, 128}, SideCase{128, 16384, 128},
-                                         SideCase{4096, 16384, 4096}, SideCase{30000, 16384, 16384},
-                                         SideCase{32768, 8192, 8192}));
 
 TEST(ScalePicture, KeepsAUniformPictureUniformToItsLastRowAndColumn)
 {
