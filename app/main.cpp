@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         if (form.StartupFailed())
             return 1;
         form.show();
-        return application.exec();
+        return GuardedApplication::exec();
     } catch (const std::exception& error) {
         // Start-up could not go on.
         ShowExceptionDialog(QString::fromLocal8Bit(error.what()));

@@ -35,6 +35,6 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     };
     form.show();
-    const int status = application.exec();
+    const int status = GuardedApplication::exec();
     return shown ? status : 1;
 }

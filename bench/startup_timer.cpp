@@ -29,8 +29,6 @@
 #include "bench/BenchTable.h"
 #include "tests/support/Median.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -459,11 +459,8 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormDestroy()
 {
-    if (destroyed_)
-        return;
-    destroyed_ = true;
-    if (binding_)
-        ReleaseRenderContext(View, dialogs_);
+    // Releasing again finds nothing held and does nothing.
+    ReleaseRenderContext(View, dialogs_);
 }
 
 void TForm1::TabChange(int index)

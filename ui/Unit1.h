@@ -165,5 +165,4 @@ private:
     std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
-    bool destroyed_ = false;
 };

@@ -23,8 +23,13 @@ std::string FloatLiteral(double value)
 // Four values as the initializer of a C array: "{0.4f, 0.4f, 0.4f, 1.0f}".
 std::string ArrayInitializer(const std::array<float, 4>& v)
 {
-    return "{" + FloatLiteral(v[0]) + ", " + FloatLiteral(v[1]) + ", " + FloatLiteral(v[2]) + ", " +
-           FloatLiteral(v[3]) + "}";
+    std::string text = "{";
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += FloatLiteral(v[i]);
+    }
+    return text + "}";
 }
 
 const char* BlendFactorName(BlendFactor factor)
