@@ -6,6 +6,7 @@
 #include "render/model/Color.h"
 #include "render/model/GlassBlend.h"
 #include "render/model/MaterialItem.h"
+#include "render/model/SceneConstants.h"
 
 // The swatches' colours when the window opens, as 0x00BBGGRR values: the
 // material's is red 98, green 190, blue 221; the specular colour is white.
@@ -31,9 +32,9 @@ struct EditorState {
     bool FirstPictureChoice = true;  // the first choice of "Picture" opens the dialog itself
     bool DrawEdges = true;
     float Shininess = 10.0f;  // GL_SHININESS of the last frame
-    float HalfWidth = 1.0f;
-    float HalfHeight = 1.0f;
-    float HalfDepth = 0.1f;  // also the z of the material face
+    float HalfWidth = SlabHalfWidth;
+    float HalfHeight = SlabHalfHeight;
+    float HalfDepth = SlabHalfDepth;  // also the z of the material face
     int32_t MaterialRed = RedOf(MaterialSwatchStartColor);
     int32_t MaterialGreen = GreenOf(MaterialSwatchStartColor);
     int32_t MaterialBlue = BlueOf(MaterialSwatchStartColor);

@@ -25,6 +25,12 @@ inline constexpr float TwoSidedLighting = 2.0f;
 // The colour the view is cleared to, red, green and blue alike.
 inline constexpr float ClearGrey = 0.2f;
 
+// The slab's half extents when the window opens: 2 x 2 x 0.2, centred on the
+// model's origin; the material face is at z = SlabHalfDepth.
+inline constexpr float SlabHalfWidth = 1.0f;
+inline constexpr float SlabHalfHeight = 1.0f;
+inline constexpr float SlabHalfDepth = 0.1f;
+
 // The slab's material face is a grid of FaceGridCount x FaceGridCount quads.
 inline constexpr int FaceGridCount = 5;
 // The alpha of a single-colour material, which "Glass" blends with.

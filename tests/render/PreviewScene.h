@@ -37,8 +37,7 @@ struct Pixel {
 // The model sits CameraDistance in front of the camera; the face of the
 // default slab is at its half depth in front of the model's origin.
 inline constexpr double ModelDistance = CameraDistance;
-inline constexpr double DefaultFaceEyeZ =
-    -ModelDistance + static_cast<double>(EditorState{}.HalfDepth);
+inline constexpr double DefaultFaceEyeZ = -ModelDistance + static_cast<double>(SlabHalfDepth);
 
 // Where an eye-space point lands in the view, worked out from ReshapeView's
 // 45 degree perspective: x and y are divided by -z, scaled by

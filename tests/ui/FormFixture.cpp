@@ -9,15 +9,25 @@
 #include "ui/QtGLBinding.h"
 #include "ui/ViewSurface.h"
 
+namespace {
+
+std::unique_ptr<CountingBinding> CountedProgramBinding(QWindow& surface,
+                                                       std::optional<BindingStep> failing)
+{
+    auto real = std::make_unique<QtGLBinding>(surface);
+    if (failing)
+        return std::make_unique<StepFailingBinding>(*failing, std::move(real));
+    return std::make_unique<CountingBinding>(std::move(real));
+}
+
+}  // namespace
+
 FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
 {
     backgroundPath =
         WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
     auto makeBinding = [this, failing](QWindow& surface) {
-        auto real = std::make_unique<QtGLBinding>(surface);
-        std::unique_ptr<CountingBinding> made =
-            failing ? std::make_unique<StepFailingBinding>(*failing, std::move(real))
-                    : std::make_unique<CountingBinding>(std::move(real));
+        auto made = CountedProgramBinding(surface, failing);
         binding = made.get();
         return made;
     };
