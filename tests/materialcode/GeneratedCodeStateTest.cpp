@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,63 +30,134 @@ namespace {
 
 constexpr int ViewSide = 64;
 
-// The GL state the fragment sets up, as queries give it back.
-struct LookState {
-    std::array<GLfloat, 4> LightAmbient{}, LightDiffuse{}, LightSpecular{}, LightPosition{};
-    GLfloat SpotCutoff = 0, SpotExponent = 0;
-    std::array<GLfloat, 4> MaterialSpecular{};
-    GLfloat Shininess = 0;
-    GLboolean TwoSided = GL_FALSE;
-    GLboolean Lighting = GL_FALSE, Light1 = GL_FALSE, DepthTest = GL_FALSE, Blend = GL_FALSE;
-    GLboolean ColorMaterial = GL_FALSE;
-    GLint ColorMaterialFace = 0, ColorMaterialParameter = 0;
-    GLint BlendSource = 0, BlendDestination = 0;  // while blending
-    GLint TextureEnvMode = 0;
-    // Compared only where a frame ends on the material (see Case::EndsOnMaterial).
-    GLboolean Texture2D = GL_FALSE, TextureGenS = GL_FALSE, TextureGenT = GL_FALSE;
-    std::array<GLfloat, 4> Colour{};
-    // Compared only for a sphere-map reflection.
-    GLint TextureGenModeS = 0, TextureGenModeT = 0;
+// One piece of GL state by the query that reads it back, as floats.
+struct Query {
+    const char* Name;
+    std::vector<GLfloat> (*Read)();
 };
+
+template <GLenum Capability> std::vector<GLfloat> Enabled()
+{
+    return {glIsEnabled(Capability) == GL_TRUE ? 1.0f : 0.0f};
+}
+template <GLenum Light, GLenum Parameter, int Count> std::vector<GLfloat> LightValue()
+{
+    std::vector<GLfloat> v(Count);
+    glGetLightfv(Light, Parameter, v.data());
+    return v;
+}
+template <GLenum Face, GLenum Parameter, int Count> std::vector<GLfloat> MaterialValue()
+{
+    std::vector<GLfloat> v(Count);
+    glGetMaterialfv(Face, Parameter, v.data());
+    return v;
+}
+template <GLenum Parameter, int Count> std::vector<GLfloat> FloatValue()
+{
+    std::vector<GLfloat> v(Count);
+    glGetFloatv(Parameter, v.data());
+    return v;
+}
+template <GLenum Coordinate> std::vector<GLfloat> TextureGenMode()
+{
+    GLint mode = 0;
+    glGetTexGeniv(Coordinate, GL_TEXTURE_GEN_MODE, &mode);
+    return {static_cast<GLfloat>(mode)};
+}
+std::vector<GLfloat> TextureEnvMode()
+{
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    return {static_cast<GLfloat>(mode)};
+}
+std::vector<GLfloat> BlendFunction()
+{
+    // The factors matter only while blending is on.
+    if (glIsEnabled(GL_BLEND) != GL_TRUE)
+        return {};
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    return {static_cast<GLfloat>(source), static_cast<GLfloat>(destination)};
+}
+
+// What the fragment is to set up, and what a frame sets up whatever it draws.
+const Query LookQueries[] = {
+    {"GL_LIGHT1 ambient", LightValue<GL_LIGHT1, GL_AMBIENT, 4>},
+    {"GL_LIGHT1 diffuse", LightValue<GL_LIGHT1, GL_DIFFUSE, 4>},
+    {"GL_LIGHT1 specular", LightValue<GL_LIGHT1, GL_SPECULAR, 4>},
+    {"GL_LIGHT1 position, eye space", LightValue<GL_LIGHT1, GL_POSITION, 4>},
+    {"GL_LIGHT1 spot direction", LightValue<GL_LIGHT1, GL_SPOT_DIRECTION, 3>},
+    {"GL_LIGHT1 spot cut-off", LightValue<GL_LIGHT1, GL_SPOT_CUTOFF, 1>},
+    {"GL_LIGHT1 spot exponent", LightValue<GL_LIGHT1, GL_SPOT_EXPONENT, 1>},
+    {"GL_LIGHT1 constant attenuation", LightValue<GL_LIGHT1, GL_CONSTANT_ATTENUATION, 1>},
+    {"GL_LIGHT1 linear attenuation", LightValue<GL_LIGHT1, GL_LINEAR_ATTENUATION, 1>},
+    {"GL_LIGHT1 quadratic attenuation", LightValue<GL_LIGHT1, GL_QUADRATIC_ATTENUATION, 1>},
+    {"front specular", MaterialValue<GL_FRONT, GL_SPECULAR, 4>},
+    {"front shininess", MaterialValue<GL_FRONT, GL_SHININESS, 1>},
+    {"front emission", MaterialValue<GL_FRONT, GL_EMISSION, 4>},
+    {"back specular", MaterialValue<GL_BACK, GL_SPECULAR, 4>},
+    {"back shininess", MaterialValue<GL_BACK, GL_SHININESS, 1>},
+    {"back emission", MaterialValue<GL_BACK, GL_EMISSION, 4>},
+    {"light model two-side", FloatValue<GL_LIGHT_MODEL_TWO_SIDE, 1>},
+    {"light model ambient", FloatValue<GL_LIGHT_MODEL_AMBIENT, 4>},
+    {"light model local viewer", FloatValue<GL_LIGHT_MODEL_LOCAL_VIEWER, 1>},
+    {"colour material face", FloatValue<GL_COLOR_MATERIAL_FACE, 1>},
+    {"colour material parameter", FloatValue<GL_COLOR_MATERIAL_PARAMETER, 1>},
+    {"GL_COLOR_MATERIAL", Enabled<GL_COLOR_MATERIAL>},
+    {"GL_LIGHTING", Enabled<GL_LIGHTING>},
+    {"GL_LIGHT0", Enabled<GL_LIGHT0>},
+    {"GL_LIGHT1", Enabled<GL_LIGHT1>},
+    {"GL_DEPTH_TEST", Enabled<GL_DEPTH_TEST>},
+    {"GL_BLEND", Enabled<GL_BLEND>},
+    {"blend function", BlendFunction},
+    {"GL_ALPHA_TEST", Enabled<GL_ALPHA_TEST>},
+    {"GL_FOG", Enabled<GL_FOG>},
+    {"GL_NORMALIZE", Enabled<GL_NORMALIZE>},
+    {"texture environment mode", TextureEnvMode},
+};
+
+// A frame draws the slab's sides after the face in the 3D view and turns
+// texture generation off again after a reflecting face; these are left as
+// the face was drawn with only by a sphere, or by a face in the 2D view
+// without reflection.
+const Query MaterialDrawQueries[] = {
+    {"current colour", FloatValue<GL_CURRENT_COLOR, 4>},
+    {"front ambient", MaterialValue<GL_FRONT, GL_AMBIENT, 4>},
+    {"front diffuse", MaterialValue<GL_FRONT, GL_DIFFUSE, 4>},
+    {"GL_TEXTURE_2D", Enabled<GL_TEXTURE_2D>},
+    {"GL_TEXTURE_GEN_S", Enabled<GL_TEXTURE_GEN_S>},
+    {"GL_TEXTURE_GEN_T", Enabled<GL_TEXTURE_GEN_T>},
+};
+
+// The sphere-map generation a reflecting face is drawn with.
+const Query ReflectionQueries[] = {
+    {"texture generation mode s", TextureGenMode<GL_S>},
+    {"texture generation mode t", TextureGenMode<GL_T>},
+};
+
+using LookState = std::map<std::string, std::vector<GLfloat>>;
 
 LookState ReadLookState()
 {
-    LookState s;
-    glGetLightfv(GL_LIGHT1, GL_AMBIENT, s.LightAmbient.data());
-    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, s.LightDiffuse.data());
-    glGetLightfv(GL_LIGHT1, GL_SPECULAR, s.LightSpecular.data());
-    glGetLightfv(GL_LIGHT1, GL_POSITION, s.LightPosition.data());
-    glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, &s.SpotCutoff);
-    glGetLightfv(GL_LIGHT1, GL_SPOT_EXPONENT, &s.SpotExponent);
-    glGetMaterialfv(GL_FRONT, GL_SPECULAR, s.MaterialSpecular.data());
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &s.Shininess);
-    glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &s.TwoSided);
-    s.Lighting = glIsEnabled(GL_LIGHTING);
-    s.Light1 = glIsEnabled(GL_LIGHT1);
-    s.DepthTest = glIsEnabled(GL_DEPTH_TEST);
-    s.Blend = glIsEnabled(GL_BLEND);
-    s.ColorMaterial = glIsEnabled(GL_COLOR_MATERIAL);
-    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &s.ColorMaterialFace);
-    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &s.ColorMaterialParameter);
-    if (s.Blend) {
-        glGetIntegerv(GL_BLEND_SRC, &s.BlendSource);
-        glGetIntegerv(GL_BLEND_DST, &s.BlendDestination);
-    }
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &s.TextureEnvMode);
-    s.Texture2D = glIsEnabled(GL_TEXTURE_2D);
-    s.TextureGenS = glIsEnabled(GL_TEXTURE_GEN_S);
-    s.TextureGenT = glIsEnabled(GL_TEXTURE_GEN_T);
-    glGetFloatv(GL_CURRENT_COLOR, s.Colour.data());
-    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &s.TextureGenModeS);
-    glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &s.TextureGenModeT);
-    return s;
+    LookState state;
+    for (const std::span<const Query> queries :
+         {std::span<const Query>(LookQueries), std::span<const Query>(MaterialDrawQueries),
+          std::span<const Query>(ReflectionQueries)})
+        for (const Query& query : queries)
+            state[query.Name] = query.Read();
+    return state;
 }
 
-void ExpectNear(const std::array<GLfloat, 4>& actual, const std::array<GLfloat, 4>& expected,
-                const char* what)
+void ExpectSame(const LookState& code, const LookState& frame, std::span<const Query> queries)
 {
-    for (size_t i = 0; i < actual.size(); ++i)
-        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << what << "[" << i << "]";
+    for (const Query& query : queries) {
+        const std::vector<GLfloat>& actual = code.at(query.Name);
+        const std::vector<GLfloat>& expected = frame.at(query.Name);
+        ASSERT_EQ(actual.size(), expected.size()) << query.Name;
+        for (size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-5f) << query.Name << " [" << i << "]";
+    }
 }
 
 struct Case {
@@ -97,10 +170,7 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.Name;
 }
 
-// A frame draws the slab's sides after the face in the 3D view and turns
-// texture generation off again after a reflecting face; only a sphere, or a
-// face in the 2D view without reflection, leaves the material's texture
-// switches and colour as the face was drawn with.
+// See MaterialDrawQueries.
 bool EndsOnMaterial(const MaterialLook& look)
 {
     return look.SphereMode || (!look.View3D && !look.EnvMapping);
@@ -254,36 +324,13 @@ TEST_P(GeneratedCodeStateTest, FragmentLeavesTheStateTheFrameLeaves)
     const LookState frame = StateAfterFrame(look);
     const LookState code = StateAfterFragment(apply);
 
-    ExpectNear(code.LightAmbient, frame.LightAmbient, "light ambient");
-    ExpectNear(code.LightDiffuse, frame.LightDiffuse, "light diffuse");
-    ExpectNear(code.LightSpecular, frame.LightSpecular, "light specular");
-    ExpectNear(code.LightPosition, frame.LightPosition, "light position in eye space");
-    EXPECT_EQ(code.SpotCutoff, frame.SpotCutoff);
-    EXPECT_EQ(code.SpotExponent, frame.SpotExponent);
-    ExpectNear(code.MaterialSpecular, frame.MaterialSpecular, "material specular");
-    EXPECT_EQ(code.Shininess, frame.Shininess);
-    EXPECT_EQ(code.TwoSided, frame.TwoSided);
-    EXPECT_EQ(code.Lighting, frame.Lighting);
-    EXPECT_EQ(code.Light1, frame.Light1);
-    EXPECT_EQ(code.DepthTest, frame.DepthTest);
-    EXPECT_EQ(code.Blend, frame.Blend);
-    EXPECT_EQ(code.BlendSource, frame.BlendSource);
-    EXPECT_EQ(code.BlendDestination, frame.BlendDestination);
-    EXPECT_EQ(code.ColorMaterial, frame.ColorMaterial);
-    EXPECT_EQ(code.ColorMaterialFace, frame.ColorMaterialFace);
-    EXPECT_EQ(code.ColorMaterialParameter, frame.ColorMaterialParameter);
-    EXPECT_EQ(code.TextureEnvMode, frame.TextureEnvMode);
-    if (EndsOnMaterial(look)) {
-        EXPECT_EQ(code.Texture2D, frame.Texture2D);
-        EXPECT_EQ(code.TextureGenS, frame.TextureGenS);
-        EXPECT_EQ(code.TextureGenT, frame.TextureGenT);
-        ExpectNear(code.Colour, frame.Colour, "current colour");
-    }
+    ExpectSame(code, frame, LookQueries);
+    if (EndsOnMaterial(look))
+        ExpectSame(code, frame, MaterialDrawQueries);
     if (Reflects(look)) {
-        EXPECT_EQ(code.TextureGenModeS, frame.TextureGenModeS);
-        EXPECT_EQ(code.TextureGenModeT, frame.TextureGenModeT);
-        EXPECT_EQ(code.TextureGenS, GL_TRUE);
-        EXPECT_EQ(code.TextureGenT, GL_TRUE);
+        ExpectSame(code, frame, ReflectionQueries);
+        EXPECT_EQ(code.at("GL_TEXTURE_GEN_S"), std::vector<GLfloat>{1.0f});
+        EXPECT_EQ(code.at("GL_TEXTURE_GEN_T"), std::vector<GLfloat>{1.0f});
     }
 }
 
