@@ -45,28 +45,18 @@ bool CountingBinding::Run(BindingStep step)
 
 bool CountingBinding::PassOn(BindingStep step)
 {
+    // The steps that report success, in BindingStep's order; SwapBuffers,
+    // the last step, reports nothing.
+    static constexpr std::array<bool (GLBinding::*)(), BindingStepCount - 1> Steps = {
+        &GLBinding::AcquireSurface, &GLBinding::ChooseFormat,   &GLBinding::ApplyFormat,
+        &GLBinding::CreateContext,  &GLBinding::MakeCurrent,    &GLBinding::ReleaseCurrent,
+        &GLBinding::DeleteContext,  &GLBinding::ReleaseSurface,
+    };
     if (!wrapped_)
         return true;
-    switch (step) {
-    case BindingStep::AcquireSurface:
-        return wrapped_->AcquireSurface();
-    case BindingStep::ChooseFormat:
-        return wrapped_->ChooseFormat();
-    case BindingStep::ApplyFormat:
-        return wrapped_->ApplyFormat();
-    case BindingStep::CreateContext:
-        return wrapped_->CreateContext();
-    case BindingStep::MakeCurrent:
-        return wrapped_->MakeCurrent();
-    case BindingStep::ReleaseCurrent:
-        return wrapped_->ReleaseCurrent();
-    case BindingStep::DeleteContext:
-        return wrapped_->DeleteContext();
-    case BindingStep::ReleaseSurface:
-        return wrapped_->ReleaseSurface();
-    case BindingStep::SwapBuffers:
+    if (step == BindingStep::SwapBuffers) {
         wrapped_->SwapBuffers();
         return true;
     }
-    return false;
+    return (wrapped_.get()->*Steps[static_cast<size_t>(step)])();
 }
