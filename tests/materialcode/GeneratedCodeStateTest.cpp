@@ -267,7 +267,7 @@ protected:
         CullForViewMode(look.View3D);
         RenderFrame(frame, context);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const LookState state = ReadLookState();
+        LookState state = ReadLookState();
         ReleaseRenderContext(context, messages);
         EXPECT_TRUE(messages.Shown.empty());
         return state;
