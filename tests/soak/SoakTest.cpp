@@ -12,7 +12,7 @@
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordingMessages.h"
