@@ -1,9 +1,9 @@
 #include "render/TextureSlots.h"
 
 #include "render/PictureScale.h"
+#include "render/model/TextureSide.h"
 #include "render/pictures/PictureFile.h"
 #include "render/pictures/Refusal.h"
-#include "render/model/TextureSide.h"
 
 #include <new>
 
