@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,6 +150,12 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         // out by the window system, so the projection is set here already.
         const QSize size = ViewPixelSize();
         ReshapeView(size.width(), size.height());
+    } else {
+        // Nothing will ever be drawn on the native surface: hidden, it no
+        // longer covers the panel, which shows its own grey face and bevel
+        // and takes the mouse itself.
+        PerspectiveContainer->hide();
+        Perspective->installEventFilter(this);
     }
 
     View3D = true;
@@ -452,6 +459,12 @@ void TForm1::FormResize()
     if (View.Ready()) {
         const QSize size = ViewPixelSize();
         ReshapeView(size.width(), size.height());
+    } else {
+        // Nothing will ever be drawn on the native surface: hidden, it no
+        // longer covers the panel, which shows its own grey face and bevel
+        // and takes the mouse itself.
+        PerspectiveContainer->hide();
+        Perspective->installEventFilter(this);
     }
     RenderFrame();
 }
@@ -534,6 +547,20 @@ void TForm1::About1Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Perspective && PerspectiveContainer->isHidden()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint p = mouse->position().toPoint();
+            if (type == QEvent::MouseButtonPress)
+                PerspectiveMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
+            else if (type == QEvent::MouseMove)
+                PerspectiveMouseMove(mouse->modifiers(), p.x(), p.y());
+            else
+                PerspectiveMouseUp(mouse->button(), mouse->modifiers(), p.x(), p.y());
+        }
+    }
     if (watched == Surface && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
