@@ -20,6 +20,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Draws the style's focus frame inside the bevel while the swatch has
+    // the focus.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     uint32_t color_ = 0;

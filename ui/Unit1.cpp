@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
@@ -95,6 +96,18 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint
     label->move(place);
     label->adjustSize();
     return label;
+}
+
+// Tab enters the group on its checked item, as in a radio group; the arrow
+// keys move within the group.
+void TabToCheckedItem(QButtonGroup& group)
+{
+    const auto follow = [&group] {
+        for (QAbstractButton* item : group.buttons())
+            item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow();
+    QObject::connect(&group, &QButtonGroup::idToggled, &group, follow);
 }
 
 ColorSwatch* MakeSwatch(QWidget* parent, const char* name, QRect place, uint32_t color,
@@ -217,6 +230,8 @@ void TForm1::BuildForm()
     RotBut->setIcon(QIcon(RotateButtonPixmap()));
     RotBut->setIconSize(QSize(30, 30));
     RotBut->setToolTip(QStringLiteral("Rotate"));
+    // A flat tool button: reached by the mouse only, never a tab stop.
+    RotBut->setFocusPolicy(Qt::NoFocus);
 
     Perspective = MakePanel(client, QFrame::Sunken, "Perspective");
     Perspective->setGeometry(185, 41, 129, 40);
@@ -227,6 +242,10 @@ void TForm1::BuildForm()
     PerspectiveSurface = new ViewSurface;
     PerspectiveContainer = QWidget::createWindowContainer(PerspectiveSurface, Perspective);
     PerspectiveContainer->setObjectName(QStringLiteral("PerspectiveView"));
+    // A panel takes no focus: a click on the view must leave the keyboard
+    // with the control that had it, not with the native surface.
+    PerspectiveSurface->setFlag(Qt::WindowDoesNotAcceptFocus);
+    PerspectiveContainer->setFocusPolicy(Qt::NoFocus);
     PerspectiveContainer->setGeometry(Perspective->contentsRect());
 
     Oldalpanel = MakePanel(client, QFrame::Raised, "Oldalpanel");
@@ -244,7 +263,9 @@ void TForm1::BuildForm()
         "QTabBar::tab { color: white; background: #707070; border: 1px solid #505050;"
         " padding: 2px 8px; margin: 2px 1px; }"
         "QTabBar::tab:selected { background: #404040; }"
-        "QTabBar::tab:hover:!selected { background: #8c8c8c; }"));
+        "QTabBar::tab:hover:!selected { background: #8c8c8c; }"
+        // The focus shows on the selected tab, as a tab control marks it.
+        "QTabBar::tab:selected:focus { border: 1px dotted white; }"));
 
     Surface = MakePanel(Oldalpanel, QFrame::Plain, "Surface");
     Surface->setFrameStyle(QFrame::NoFrame);
@@ -284,6 +305,7 @@ void TForm1::BuildEditorPage()
         materialItems->addButton(item, int(materialItems->buttons().size()));
     }
     materialItems->button(SingleColorItem)->setChecked(true);
+    TabToCheckedItem(*materialItems);
 
     Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color");
     Check1 = MakeCheckBox(Surface, "Check1", "3D/2D view", QRect(40, 160, 97, 17),
@@ -314,9 +336,6 @@ void TForm1::BuildEditorPage()
     CheckBox2->setEnabled(false);
     Button2 = MakeButton(Surface, "Button2", "&Background pic.", QRect(28, 392, 122, 25),
                          "change background");
-
-    // Enter on the page's other controls reaches the page: it redraws.
-    Surface->installEventFilter(this);
 }
 
 void TForm1::BuildOutputPage()
@@ -344,6 +363,9 @@ void TForm1::BuildMenu()
 {
     File1 = menuBar()->addMenu(QStringLiteral("File"));
     File1->setObjectName(QStringLiteral("File1"));
+    // The captions carry no mnemonic, so the menu is reached as on other
+    // desktop programs on Linux.
+    MenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
@@ -352,19 +374,36 @@ void TForm1::BuildMenu()
 
 void TForm1::SetTabOrder()
 {
-    const QList<QWidget*> editor = {BezBut, Button1, Check1,   materialItems->button(0),
-                                    Panel1, track,   Check2,   CheckBox1,
-                                    Panel2, Button2, CheckBox2};
-    for (qsizetype i = 1; i < editor.size(); ++i)
-        setTabOrder(editor[i - 1], editor[i]);
-    setTabOrder(CheckBox2, Memo1);
-    setTabOrder(Memo1, Button3);
+    // The tab strip, the editor page, then the output page. Both radio items
+    // stand in the chain; only the checked one takes Tab (TabToCheckedItem).
+    const QList<QWidget*> chain = {Tab,
+                                   BezBut,
+                                   Button1,
+                                   Check1,
+                                   materialItems->button(PictureItem),
+                                   materialItems->button(SingleColorItem),
+                                   Panel1,
+                                   track,
+                                   Check2,
+                                   CheckBox1,
+                                   Panel2,
+                                   Button2,
+                                   CheckBox2,
+                                   Memo1,
+                                   Button3};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    // The first control of the window's order that takes focus: the panels
+    // before the side panel hold none (the rotate button takes no focus).
+    Tab->setFocus();
 }
 
 void TForm1::ConnectHandlers()
 {
     connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(MenuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(File1->menuAction()); });
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
     connect(BezBut, &QPushButton::clicked, this, &TForm1::BezButClick);
@@ -561,14 +600,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                 PerspectiveMouseUp(mouse->button(), mouse->modifiers(), p.x(), p.y());
         }
     }
-    if (watched == Surface && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            BezBut->click();
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no focused control took for itself reaches the window: the
+    // default button answers it while its page is shown.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && BezBut->isVisible() && BezBut->isEnabled()) {
+        BezBut->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 // ---- The view ----
