@@ -25,6 +25,7 @@
 #include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
 #include "ui/ColorSwatch.h"
+#include "ui/FormAccessibility.h"
 #include "ui/QtGLBinding.h"
 #include "ui/RotateButtonPicture.h"
 #include "ui/ShininessReadout.h"
@@ -73,6 +74,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
     button->setToolTip(QString::fromLatin1(hint));
+    button->setAccessibleDescription(button->toolTip());
     // A push button that has the focus takes Enter itself.
     button->setAutoDefault(true);
     return button;
@@ -85,6 +87,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, 
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
     box->setToolTip(QString::fromLatin1(hint));
+    box->setAccessibleDescription(box->toolTip());
     box->setChecked(checked);
     return box;
 }
@@ -95,6 +98,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint
     label->setObjectName(QString::fromLatin1(name));
     label->move(place);
     label->adjustSize();
+    // The caption's leading spaces only place it; screen readers need none.
+    label->setAccessibleName(label->text().trimmed());
     return label;
 }
 
@@ -111,10 +116,11 @@ void TabToCheckedItem(QButtonGroup& group)
 }
 
 ColorSwatch* MakeSwatch(QWidget* parent, const char* name, QRect place, uint32_t color,
-                        const char* hint)
+                        const char* hint, const char* spokenName)
 {
     auto* swatch = new ColorSwatch(parent);
     swatch->setObjectName(QString::fromLatin1(name));
+    swatch->setAccessibleName(QString::fromLatin1(spokenName));
     swatch->setGeometry(place);
     swatch->SetColor(color);
     swatch->setToolTip(QString::fromLatin1(hint));
@@ -206,6 +212,7 @@ TForm1::~TForm1()
 
 void TForm1::BuildForm()
 {
+    InstallFormAccessibility();
     setWindowTitle(QStringLiteral("Velloria"));
     setFont(FormFont());
     QPalette windowPalette = palette();
@@ -223,6 +230,7 @@ void TForm1::BuildForm()
 
     ToolBar = MakePanel(client, QFrame::Raised, "ToolBar");
     ToolBar->setGeometry(0, 0, 536, 41);
+    ToolBar->setAccessibleName(QStringLiteral("Toolbar"));
     RotBut = new QToolButton(ToolBar);
     RotBut->setObjectName(QStringLiteral("RotBut"));
     RotBut->setGeometry(3, 3, 32, 32);
@@ -230,6 +238,9 @@ void TForm1::BuildForm()
     RotBut->setIcon(QIcon(RotateButtonPixmap()));
     RotBut->setIconSize(QSize(30, 30));
     RotBut->setToolTip(QStringLiteral("Rotate"));
+    // No caption: the name is the hint's word.
+    RotBut->setAccessibleName(RotBut->toolTip());
+    RotBut->setAccessibleDescription(RotBut->toolTip());
     // A flat tool button: reached by the mouse only, never a tab stop.
     RotBut->setFocusPolicy(Qt::NoFocus);
 
@@ -239,9 +250,11 @@ void TForm1::BuildForm()
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     Perspective->setPalette(grey);
     Perspective->setCursor(Qt::CrossCursor);
+    Perspective->setAccessibleName(QStringLiteral("Preview"));
     PerspectiveSurface = new ViewSurface;
     PerspectiveContainer = QWidget::createWindowContainer(PerspectiveSurface, Perspective);
     PerspectiveContainer->setObjectName(QStringLiteral("PerspectiveView"));
+    PerspectiveContainer->setAccessibleName(Perspective->accessibleName());
     // A panel takes no focus: a click on the view must leave the keyboard
     // with the control that had it, not with the native surface.
     PerspectiveSurface->setFlag(Qt::WindowDoesNotAcceptFocus);
@@ -269,7 +282,9 @@ void TForm1::BuildForm()
 
     Surface = MakePanel(Oldalpanel, QFrame::Plain, "Surface");
     Surface->setFrameStyle(QFrame::NoFrame);
+    Surface->setAccessibleName(Tab->tabText(0));
     out = MakePanel(Oldalpanel, QFrame::Raised, "out");
+    out->setAccessibleName(Tab->tabText(1));
     BuildEditorPage();
     BuildOutputPage();
     out->hide();
@@ -277,6 +292,7 @@ void TForm1::BuildForm()
 
     Infopanel = MakePanel(client, QFrame::Raised, "Infopanel");
     Infopanel->setGeometry(0, 288, 585, 41);
+    Infopanel->setAccessibleName(QStringLiteral("Status line"));
     Label2 = MakeLabel(Infopanel, "Label2", "", QPoint(653, 12));
     Label2->resize(300, Label2->height());
 
@@ -295,6 +311,8 @@ void TForm1::BuildEditorPage()
     material->setObjectName(QStringLiteral("material"));
     material->setGeometry(10, 80, 157, 65);
     material->setToolTip(QStringLiteral("set material properties"));
+    material->setAccessibleName(material->title());
+    material->setAccessibleDescription(material->toolTip());
     auto* items = new QVBoxLayout(material);
     items->setContentsMargins(8, 2, 8, 2);
     items->setSpacing(0);
@@ -307,12 +325,15 @@ void TForm1::BuildEditorPage()
     materialItems->button(SingleColorItem)->setChecked(true);
     TabToCheckedItem(*materialItems);
 
-    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color");
+    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color",
+                        "Material colour");
     Check1 = MakeCheckBox(Surface, "Check1", "3D/2D view", QRect(40, 160, 97, 17),
                           "switch between views", true);
     Label1 = MakeLabel(Surface, "Label1", "Specular factor", QPoint(16, 192));
 
     track = new QSlider(Qt::Horizontal, Surface);
+    // Before any change of value, which makes Qt describe the track.
+    AnnounceShininess(*track);
     track->setObjectName(QStringLiteral("track"));
     track->setGeometry(16, 208, 150, 33);
     track->setRange(0, 127);
@@ -320,12 +341,16 @@ void TForm1::BuildEditorPage()
     track->setTickPosition(QSlider::TicksBelow);
     track->setTickInterval(127);
     track->setToolTip(QStringLiteral("specular exponent level"));
+    track->setAccessibleName(Label1->accessibleName());
+    track->setAccessibleDescription(track->toolTip());
 
     Label3 = new QLabel(QStringLiteral("    Color of specular factor:"), Surface);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(13, 248, 112, 28);
     Label3->setWordWrap(true);
-    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), 0xFFFFFF, "set color");
+    Label3->setAccessibleName(Label3->text().trimmed());
+    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), 0xFFFFFF, "set color",
+                        "Specular colour");
 
     Check2 = MakeCheckBox(Surface, "Check2", "Glass", QRect(16, 296, 97, 17),
                           "glass property of material", false);
@@ -342,6 +367,7 @@ void TForm1::BuildOutputPage()
 {
     Memo1 = new QPlainTextEdit(out);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Material properties"));
     Memo1->setGeometry(2, 4, 172, 189);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
