@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include "tests/ui/FormFixture.h"
 #include "ui/ColorSwatch.h"
