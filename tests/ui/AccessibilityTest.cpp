@@ -115,7 +115,8 @@ void AccessibilityTest::swatchIsAButtonThatTellsItsColour()
     // colour chosen is what the swatch then tells.
     f.dialogs.colorAnswers.push_back(0x0000FFu);
     QAccessibleActionInterface* actions = swatch->actionInterface();
-    QVERIFY(actions != nullptr);
+    if (actions == nullptr)
+        QFAIL("the swatch offers no actions");
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(f.dialogs.colorDialogsOpenedOn.size(), size_t(1));
@@ -132,7 +133,8 @@ void AccessibilityTest::trackTellsTheExponent()
     QAccessibleInterface* track = QAccessible::queryAccessibleInterface(form.track);
     QCOMPARE(track->role(), QAccessible::Slider);
     QAccessibleValueInterface* value = track->valueInterface();
-    QVERIFY(value != nullptr);
+    if (value == nullptr)
+        QFAIL("the track offers no value");
 
     // Position 10 at start gives the exponent 118; the left end gives 128,
     // the right end 1.
