@@ -524,12 +524,6 @@ void TForm1::FormResize()
     if (View.Ready()) {
         const QSize size = ViewPixelSize();
         ReshapeView(size.width(), size.height());
-    } else {
-        // Nothing will ever be drawn on the native surface: hidden, it no
-        // longer covers the panel, which shows its own grey face and bevel
-        // and takes the mouse itself.
-        PerspectiveContainer->hide();
-        Perspective->installEventFilter(this);
     }
     RenderFrame();
 }
