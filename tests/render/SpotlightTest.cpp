@@ -4,14 +4,20 @@
 // preview has always drawn.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <array>
 #include <cinttypes>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
+#include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/render/SpotLighting.h"
@@ -162,6 +168,63 @@ TEST_F(SpotStateTest, SquareOnTheDirectionIsOpenGLsDefault)
     std::array<GLfloat, 3> direction{};
     glGetLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction.data());
     EXPECT_EQ(direction, (std::array<GLfloat, 3>{0.0f, 0.0f, -1.0f}));
+}
+
+// The light as OpenGL holds it, in eye coordinates.
+struct EyeLight {
+    std::array<GLfloat, 4> Position{};
+    std::array<GLfloat, 3> Direction{};
+};
+
+EyeLight CurrentLight()
+{
+    EyeLight light;
+    glGetLightfv(GL_LIGHT1, GL_POSITION, light.Position.data());
+    glGetLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, light.Direction.data());
+    return light;
+}
+
+// "Copy as OpenGL code" pasted into a function of its own, compiled as a
+// user would and run under a turned model-view matrix: its spotlight must be
+// the one the preview draws with.
+TEST_F(SpotStateTest, CopiedCodeTurnsTheSpotlightAsThePreviewDoes)
+{
+    std::string dirTemplate = (std::filesystem::temp_directory_path() / "copied-code-XXXXXX");
+    ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
+    const std::filesystem::path dir = dirTemplate;
+    const std::filesystem::path source = dir / "pasted.c";
+    const std::filesystem::path library = dir / "pasted.so";
+    {
+        std::ofstream out(source);
+        out << "#include <GL/gl.h>\n\nvoid ApplyPastedLook(void)\n{\n"
+            << MaterialCodeFragment(Inputs) << "}\n";
+    }
+    const std::string command = std::string(VELLORIA_C_COMPILER) + " -shared -fPIC -o '" +
+                                library.string() + "' '" + source.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    void* handle = dlopen(library.c_str(), RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto* applyPastedLook = reinterpret_cast<void (*)()>(dlsym(handle, "ApplyPastedLook"));
+    ASSERT_NE(applyPastedLook, nullptr);
+
+    RotateModelView(90, 40);
+    Render(Inputs, "turned");
+    const EyeLight preview = CurrentLight();
+    // Somewhere else entirely, so that only the pasted code can bring the
+    // light back.
+    const std::array<GLfloat, 4> elsewhere = {0.0f, 5.0f, 0.0f, 0.0f};
+    glLightfv(GL_LIGHT1, GL_POSITION, elsewhere.data());
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, elsewhere.data());
+    applyPastedLook();
+    const EyeLight pasted = CurrentLight();
+    dlclose(handle);
+    std::filesystem::remove_all(dir);
+
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(pasted.Position[i], preview.Position[i], 1e-5f) << "position " << i;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(pasted.Direction[i], preview.Direction[i], 1e-5f) << "direction " << i;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // --- Square-on, the frame is the one it always was -----------------------
