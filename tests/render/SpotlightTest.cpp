@@ -21,6 +21,7 @@
 #include "render/ModelRotation.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/render/SpotLighting.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -189,9 +190,8 @@ EyeLight CurrentLight()
 // the one the preview draws with.
 TEST_F(SpotStateTest, CopiedCodeTurnsTheSpotlightAsThePreviewDoes)
 {
-    std::string dirTemplate = (std::filesystem::temp_directory_path() / "copied-code-XXXXXX");
-    ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
-    const std::filesystem::path dir = dirTemplate;
+    const ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     const std::filesystem::path source = dir / "pasted.c";
     const std::filesystem::path library = dir / "pasted.so";
     {
@@ -218,7 +218,6 @@ TEST_F(SpotStateTest, CopiedCodeTurnsTheSpotlightAsThePreviewDoes)
     applyPastedLook();
     const EyeLight pasted = CurrentLight();
     dlclose(handle);
-    std::filesystem::remove_all(dir);
 
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(pasted.Position[i], preview.Position[i], 1e-5f) << "position " << i;
