@@ -175,8 +175,10 @@ void DrawBackground(const FrameInputs& frame)
 void ApplyLighting(const FrameInputs& frame)
 {
     glEnable(GL_LIGHT1);
-    // Given under the model-view matrix, so the light turns with the model.
+    // Given under the model-view matrix, so the light and its cone turn with
+    // the model: the spotlight stays on the face whichever way it is turned.
     glLightfv(GL_LIGHT1, GL_POSITION, LightPosition.data());
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, SpotDirection.data());
     const std::array<float, 4> specular = {ComponentFraction(frame.SpecularRed),
                                            ComponentFraction(frame.SpecularGreen),
                                            ComponentFraction(frame.SpecularBlue), 1.0f};

@@ -20,8 +20,8 @@ std::string FloatLiteral(double value)
     return result;
 }
 
-// Four values as the initializer of a C array: "{0.4f, 0.4f, 0.4f, 1.0f}".
-std::string ArrayInitializer(const std::array<float, 4>& v)
+// Values as the initializer of a C array: "{0.4f, 0.4f, 0.4f, 1.0f}".
+template <size_t Count> std::string ArrayInitializer(const std::array<float, Count>& v)
 {
     std::string text = "{";
     for (size_t i = 0; i < v.size(); ++i) {
@@ -60,9 +60,9 @@ std::string MaterialCodeFragment(const MaterialLook& look)
     line("glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);");
     line("{");
     line("    static const GLfloat specular[4] = " +
-         ArrayInitializer({ComponentFraction(look.SpecularRed),
-                           ComponentFraction(look.SpecularGreen),
-                           ComponentFraction(look.SpecularBlue), 1.0f}) +
+         ArrayInitializer<4>({ComponentFraction(look.SpecularRed),
+                              ComponentFraction(look.SpecularGreen),
+                              ComponentFraction(look.SpecularBlue), 1.0f}) +
          ";");
     line("    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);");
     line("}");
@@ -77,17 +77,19 @@ std::string MaterialCodeFragment(const MaterialLook& look)
              FloatLiteral(SingleColorAlpha) + ");");
 
     line("");
-    line("/* Light: GL_LIGHT1, a spotlight given in model coordinates, so it turns with the "
-         "model. */");
+    line("/* Light: GL_LIGHT1, a spotlight whose position and direction are given in model "
+         "coordinates, so it turns with the model. */");
     line("{");
     line("    static const GLfloat ambient[4] = " + ArrayInitializer(LightAmbient) + ";");
     line("    static const GLfloat diffuse[4] = " + ArrayInitializer(LightDiffuse) + ";");
     line("    static const GLfloat position[4] = " + ArrayInitializer(LightPosition) + ";");
+    line("    static const GLfloat direction[3] = " + ArrayInitializer(SpotDirection) + ";");
     line("    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);");
     static_assert(LightSpecular == LightAmbient, "the light's specular is written as its ambient");
     line("    glLightfv(GL_LIGHT1, GL_SPECULAR, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_POSITION, position);");
+    line("    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);");
     line("    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, " + FloatLiteral(SpotCutoff) + ");");
     line("    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, " + FloatLiteral(SpotExponent) + ");");
     line("}");

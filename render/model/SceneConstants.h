@@ -7,9 +7,11 @@
 // them out and the tests work out what a frame should show from them.
 
 // GL_LIGHT1, a spotlight given in model coordinates (w = 1: positional), so
-// it turns with the model. It shines along OpenGL's default spot direction,
-// (0, 0, -1), with no attenuation.
+// it turns with the model, with no attenuation.
 inline constexpr std::array<float, 4> LightPosition = {1.0f, -2.0f, 7.0f, 1.0f};
+// OpenGL's default axis, but given under the model-view matrix like the
+// position, so the cone turns with the model as well.
+inline constexpr std::array<float, 3> SpotDirection = {0.0f, 0.0f, -1.0f};
 inline constexpr float SpotCutoff = 75.0f;  // degrees
 inline constexpr float SpotExponent = 4.0f;
 inline constexpr std::array<float, 4> LightAmbient = {0.4f, 0.4f, 0.4f, 1.0f};

@@ -114,4 +114,16 @@ TEST_P(MaterialCodeTest, CompilesAsAFunctionBody)
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialCodeTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+TEST(MaterialCodeLight, GivesTheSpotDirectionRightAfterThePosition)
+{
+    // Both under the same model-view matrix, so that the pasted spotlight
+    // turns with the model as the preview's does: nothing may come between.
+    const std::string code = MaterialCodeFragment(SingleColor());
+    const std::string position = "    glLightfv(GL_LIGHT1, GL_POSITION, position);\n";
+    const std::string direction = "    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);\n";
+    const size_t at = code.find(position);
+    ASSERT_NE(at, std::string::npos) << code;
+    EXPECT_EQ(code.compare(at + position.size(), direction.size(), direction), 0) << code;
+}
+
 }  // namespace
