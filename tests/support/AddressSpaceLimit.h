@@ -5,10 +5,10 @@
 // next large allocation fails as it does on a machine without memory.
 
 #include <cstddef>
-#include <fstream>
-#include <string>
 
 #include <sys/resource.h>
+
+#include "tests/support/ProcessMemory.h"
 
 // The sanitizers' own operator new ends the process when an allocation fails
 // instead of throwing std::bad_alloc, so nothing can be learnt from running
@@ -26,26 +26,13 @@ inline constexpr bool AllocationFailuresEndTheProcess = false;
 inline constexpr bool AllocationFailuresEndTheProcess = false;
 #endif
 
-// A field of /proc/self/status ("VmSize", "VmHWM"), in KiB; -1 when missing.
-inline long ProcessStatusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = field + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
-}
-
 // Limits the address space to its present size and `margin` bytes more.
 inline bool LimitAddressSpace(size_t margin)
 {
-    const long size = ProcessStatusKiB("VmSize");
+    const double size = ProcessStatusBytes("VmSize");
     if (size < 0)
         return false;
-    const rlim_t most = rlim_t(size) * 1024 + margin;
+    const rlim_t most = rlim_t(size) + margin;
     const rlimit limit{most, most};
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }

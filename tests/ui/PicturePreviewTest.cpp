@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,19 +17,12 @@
 
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/SampleBitmaps.h"
 #include "ui/PicturePreview.h"
 #include "ui/QtDialogs.h"
 
 namespace {
-
-// Starts the peak of the resident set (VmHWM) again from what is resident now.
-bool ResetPeakResidentSet()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear.flush());
-}
 
 void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
 {
@@ -158,16 +150,17 @@ void PicturePreviewTest::tinyFileDeclaringTheLargestPictureTakesLittleMemory()
 
     PicturePreview preview;
     preview.ShowFile(QString());  // Qt's own first-use allocations, before the count starts
-    QVERIFY(ResetPeakResidentSet());
-    const long before = ProcessStatusKiB("VmHWM");
+    QVERIFY(ResetPeakResident());
+    const double before = ProcessStatusBytes("VmHWM");
     QVERIFY(before > 0);
     preview.ShowFile(path);
-    const long grown = ProcessStatusKiB("VmHWM") - before;
+    const double grown = ProcessStatusBytes("VmHWM") - before;
 
     QCOMPARE(preview.Caption(), QStringLiteral("16384 x 16384, 8 bits"));
     QVERIFY(preview.HasPicture());
     // Decoded whole, the picture would take 768 MiB.
-    QVERIFY2(grown < 64L * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    QVERIFY2(grown < 64.0 * 1024 * 1024,
+             qPrintable(QStringLiteral("grew by %1 MiB").arg(grown / (1024 * 1024))));
 }
 
 void PicturePreviewTest::largePictureIsShownFromASample()
