@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/MaterialCode.h"
+#include "tests/support/TestDirectory.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ TEST_P(MaterialCodeTest, CarriesTheFramesValues)
 
 TEST_P(MaterialCodeTest, CompilesAsAFunctionBody)
 {
-    const std::filesystem::path dir = testing::TempDir();
-    const std::filesystem::path source = dir / (std::string(GetParam().name) + ".c");
+    const TestDirectory dir;
+    const std::filesystem::path source = dir.Path() / (std::string(GetParam().name) + ".c");
     {
         std::ofstream out(source);
         out << "#include <GL/gl.h>\n\nvoid ApplyMaterial(void)\n{\n"

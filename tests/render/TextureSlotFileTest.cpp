@@ -11,6 +11,7 @@
 #include "render/GL.h"
 #include "render/TextureSlots.h"
 #include "tests/render/PreviewScene.h"
+#include "tests/support/TestDirectory.h"
 
 namespace {
 
@@ -66,34 +67,21 @@ protected:
 
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        std::string path =
-            (std::filesystem::temp_directory_path() /
-             (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-              name))
-                .string();
+        std::string path = dir_.File(name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
-        written_.push_back(path);
         return path;
-    }
-
-    void TearDown() override
-    {
-        for (const auto& path : written_)
-            std::filesystem::remove(path);
-        WithGLContext<>::TearDown();
     }
 
     TextureSlots slots_ = {0, 0};
     TextureSlots before_ = {0, 0};
-    std::vector<std::string> written_;
+    TestDirectory dir_;
 };
 
 TEST_F(TextureSlotFileTest, MissingFileIsReportedAndLeavesTheSlotAlone)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "velloria-no-such-picture.bmp").string();
+    const std::string path = dir_.File("no-such-picture.bmp");
     ASSERT_FALSE(std::filesystem::exists(path));
 
     EXPECT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, Context),

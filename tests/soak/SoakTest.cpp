@@ -14,6 +14,7 @@
 #include "tests/bitmap/BmpBuilder.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/TestDirectory.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     glEnable(GL_TEXTURE_2D);
     ReshapeView(320, 240);
 
-    const std::filesystem::path dir = testing::TempDir();
-    const std::string background = WritePicture(dir / "soak-background.bmp", 64, 64, 40);
-    const std::string material = WritePicture(dir / "soak-material.bmp", 48, 30, 200);
+    const TestDirectory dir;
+    const std::string background = WritePicture(dir.Path() / "background.bmp", 64, 64, 40);
+    const std::string material = WritePicture(dir.Path() / "material.bmp", 48, 30, 200);
 
     TextureSlots slots = {0, 0};
     const GLint depth = ModelViewDepth();

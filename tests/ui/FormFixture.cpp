@@ -1,6 +1,8 @@
 #include "tests/ui/FormFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -26,6 +28,8 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
             qWarning("the main window was not exposed");
         if (!QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
             qWarning("the view was not exposed");
+        if (!Settle())
+            qWarning("the window did not settle");
     }
 }
 
@@ -33,6 +37,43 @@ FormFixture::~FormFixture()
 {
     form.reset();
     Form1 = nullptr;
+    if (QTest::currentTestFailed()) {
+        dir.setAutoRemove(false);
+        qWarning("kept the failed test's files in %s", qPrintable(dir.path()));
+    }
+}
+
+bool FormFixture::Settle(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QWindow* view = form->PerspectiveSurface;
+    int quietRounds = 0;
+    while (quietRounds < 2) {
+        if (deadline.hasExpired())
+            return false;
+        const int swapsBefore = binding ? binding->swaps : 0;
+        // A round trip: whatever the window system has sent until now is
+        // delivered, posted events (layouts, geometry) too, and with them the
+        // requests they make, whose answers the next round picks up.
+        QGuiApplication::sync();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const bool placed = view->isExposed() && view->size() == form->PerspectiveContainer->size();
+        const bool drew = (binding ? binding->swaps : 0) != swapsBefore;
+        quietRounds = placed && !drew ? quietRounds + 1 : 0;
+    }
+    return true;
+}
+
+int FormFixture::SwapsDuring(const std::function<void()>& action)
+{
+    if (!Settle())
+        qWarning("the window did not settle before the action");
+    const int before = binding->swaps;
+    action();
+    if (!Settle())
+        qWarning("the window did not settle after the action");
+    return binding->swaps - before;
 }
 
 QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size)
@@ -51,9 +92,10 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
 QImage FormFixture::GrabView()
 {
     // What the window system shows, not what OpenGL holds. A swapped frame
-    // reaches the screen a little later on a busy X server, so grab until
-    // two grabs agree.
+    // reaches the screen a little later on a busy X server, so grab after a
+    // round trip, and until two grabs agree.
     glFinish();
+    QGuiApplication::sync();
     auto grab = [this] {
         QCoreApplication::processEvents();
         return form->PerspectiveSurface->screen()
@@ -80,7 +122,9 @@ QColor FormFixture::ViewPixel(double fx, double fy)
 
 void FormFixture::SaveView(const QString& name)
 {
-    GrabView().save(name + QStringLiteral(".png"));
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (GrabView().save(path))
+        qWarning("saved the view in %s", qPrintable(path));
 }
 
 bool Near(QColor a, QColor b, int tolerance)
