@@ -67,12 +67,16 @@ bool FormFixture::Settle(int timeoutMs)
 
 int FormFixture::SwapsDuring(const std::function<void()>& action)
 {
-    if (!Settle())
+    if (!Settle()) {
         qWarning("the window did not settle before the action");
+        return -1;
+    }
     const int before = binding->swaps;
     action();
-    if (!Settle())
+    if (!Settle()) {
         qWarning("the window did not settle after the action");
+        return -1;
+    }
     return binding->swaps - before;
 }
 

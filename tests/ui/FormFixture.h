@@ -33,7 +33,8 @@ public:
 
     // The frames `action` draws: the window settled first, so that a late
     // expose is not counted as the action's, and settled again after it, so
-    // that a frame the action leaves for later is.
+    // that a frame the action leaves for later is. -1 (with a warning) when
+    // the window does not settle.
     int SwapsDuring(const std::function<void()>& action);
 
     // What the view shows now, top row first.
