@@ -45,8 +45,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: velloria-icon-raster ICON.svg SIZE OUT.png\n");
         return 2;
     }
-    const QString svg = arguments[1];
-    const QString png = arguments[3];
+    const QString& svg = arguments[1];
+    const QString& png = arguments[3];
     bool isNumber = false;
     const int size = arguments[2].toInt(&isNumber);
     // Icon themes use 16 to 1024 pixels.
