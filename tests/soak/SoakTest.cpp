@@ -13,10 +13,10 @@
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
-#include "tests/support/TestDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -93,9 +93,9 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     glEnable(GL_TEXTURE_2D);
     ReshapeView(320, 240);
 
-    const TestDirectory dir;
-    const std::string background = WritePicture(dir.Path() / "background.bmp", 64, 64, 40);
-    const std::string material = WritePicture(dir.Path() / "material.bmp", 48, 30, 200);
+    const ScratchDirectory dir;
+    const std::string background = WritePicture(dir.path() / "background.bmp", 64, 64, 40);
+    const std::string material = WritePicture(dir.path() / "material.bmp", 48, 30, 200);
 
     TextureSlots slots = {0, 0};
     const GLint depth = ModelViewDepth();

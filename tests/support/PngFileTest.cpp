@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/PngFile.h"
-#include "tests/support/TestDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -40,11 +40,11 @@ Picture Read(const std::string& path)
 
 TEST(PngFile, ReadsBackWithItsSizeAndPixels)
 {
-    const TestDirectory dir;
+    const ScratchDirectory dir;
     // 3 x 2 with a row of odd length; every pixel its own colour.
     const std::vector<uint8_t> rgb = {255, 0,  0,  0,  255, 0,  0,  0,  255,
                                       10,  20, 30, 40, 50,  60, 70, 80, 90};
-    const std::string path = dir.File("picture.png");
+    const std::string path = (dir.path() / "picture.png").string();
     ASSERT_TRUE(WritePngFile(path, 3, 2, rgb));
     const Picture back = Read(path);
     EXPECT_EQ(back.width, 3);
@@ -54,23 +54,23 @@ TEST(PngFile, ReadsBackWithItsSizeAndPixels)
 
 TEST(PngFile, LargeFramesToo)
 {
-    const TestDirectory dir;
+    const ScratchDirectory dir;
     const int width = 640, height = 480;
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     for (size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = uint8_t(i * 7 + i / 1913);
-    const std::string path = dir.File("frame.png");
+    const std::string path = (dir.path() / "frame.png").string();
     ASSERT_TRUE(WritePngFile(path, width, height, rgb));
     EXPECT_EQ(Read(path).rgb, rgb);
 }
 
 TEST(PngFile, RefusesPixelsThatDoNotFitTheSize)
 {
-    const TestDirectory dir;
+    const ScratchDirectory dir;
     const std::vector<uint8_t> rgb(12, 0);
-    EXPECT_FALSE(WritePngFile(dir.File("short.png"), 3, 2, rgb));
-    EXPECT_FALSE(WritePngFile(dir.File("empty.png"), 0, 4, {}));
-    EXPECT_FALSE(WritePngFile(dir.File("missing/dir.png"), 2, 2, rgb));
+    EXPECT_FALSE(WritePngFile((dir.path() / "short.png").string(), 3, 2, rgb));
+    EXPECT_FALSE(WritePngFile((dir.path() / "empty.png").string(), 0, 4, {}));
+    EXPECT_FALSE(WritePngFile((dir.path() / "missing/dir.png").string(), 2, 2, rgb));
 }
 
 }  // namespace

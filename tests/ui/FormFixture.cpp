@@ -26,7 +26,10 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
-        if (!QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
+        // Without a context the view's surface stays hidden and the panel
+        // shows instead.
+        if (form->View.Ready() &&
+            !QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
             qWarning("the view was not exposed");
         if (!Settle())
             qWarning("the window did not settle");
@@ -58,7 +61,10 @@ bool FormFixture::Settle(int timeoutMs)
         QGuiApplication::sync();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const bool placed = view->isExposed() && view->size() == form->PerspectiveContainer->size();
+        // Without a context the view's surface stays hidden behind its panel.
+        const bool placed =
+            form->PerspectiveContainer->isHidden() ||
+            (view->isExposed() && view->size() == form->PerspectiveContainer->size());
         const bool drew = (binding ? binding->swaps : 0) != swapsBefore;
         quietRounds = placed && !drew ? quietRounds + 1 : 0;
     }

@@ -25,7 +25,8 @@ public:
     QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64});
 
     // Waits until the window system has nothing more to tell the window: the
-    // view is exposed at the size of its panel, and a round trip to the
+    // view is exposed at the size of its panel (unless it is hidden for want
+    // of a context), and a round trip to the
     // window system brings no event that draws (no expose, no resize) twice
     // in a row. False when that does not happen within `timeoutMs`. A shown
     // window is settled once before the test starts.
