@@ -3,7 +3,7 @@
 # other targets also what the tests and tools use (scripts/install-deps).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORIA_WARNINGS_AS_ERRORS=ON
 
 # Tests need a display for the window; without one they run on a virtual X
 # server of their own.

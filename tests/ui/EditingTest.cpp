@@ -222,8 +222,10 @@ void EditingTest::glassBlendFollowsTheMaterialKind()
     QCOMPARE(destination, GLint(GL_ONE));
 
     form.materialItems->button(SingleColorItem)->click();
-    QCOMPARE(form.GlassBlend.Source, GLenum(GL_SRC_ALPHA));
-    QCOMPARE(form.GlassBlend.Destination, GLenum(GL_ONE_MINUS_SRC_ALPHA));
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    QCOMPARE(source, GLint(GL_SRC_ALPHA));
+    QCOMPARE(destination, GLint(GL_ONE_MINUS_SRC_ALPHA));
 
     form.Check2->click();
     QVERIFY(!glIsEnabled(GL_BLEND));

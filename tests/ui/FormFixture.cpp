@@ -8,20 +8,33 @@
 #include <QTest>
 
 #include "render/GL.h"
+#include "ui/QtGLBinding.h"
 #include "ui/ViewSurface.h"
 
-FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
+namespace {
+
+std::unique_ptr<CountingBinding> CountedProgramBinding(QWindow& surface,
+                                                       std::optional<BindingStep> failing)
+{
+    auto real = std::make_unique<QtGLBinding>(surface);
+    if (failing)
+        return std::make_unique<StepFailingBinding>(*failing, std::move(real));
+    return std::make_unique<CountingBinding>(std::move(real));
+}
+
+}  // namespace
+
+FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
 {
     backgroundPath =
         WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
     auto makeBinding = [this, failing](QWindow& surface) {
-        auto made = std::make_unique<FaultyBinding>(surface, failing);
+        auto made = CountedProgramBinding(surface, failing);
         binding = made.get();
         return made;
     };
     form = std::make_unique<TForm1>(dialogs, makeBinding,
                                     QFile::encodeName(backgroundPath).toStdString());
-    Form1 = form.get();
     if (show && !form->StartupFailed()) {
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -39,7 +52,6 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
 FormFixture::~FormFixture()
 {
     form.reset();
-    Form1 = nullptr;
     if (QTest::currentTestFailed()) {
         dir.setAutoRemove(false);
         qWarning("kept the failed test's files in %s", qPrintable(dir.path()));
@@ -54,7 +66,7 @@ bool FormFixture::Settle(int timeoutMs)
     while (quietRounds < 2) {
         if (deadline.hasExpired())
             return false;
-        const int swapsBefore = binding ? binding->swaps : 0;
+        const int swapsBefore = binding ? Swaps() : 0;
         // A round trip: whatever the window system has sent until now is
         // delivered, posted events (layouts, geometry) too, and with them the
         // requests they make, whose answers the next round picks up.
@@ -65,7 +77,7 @@ bool FormFixture::Settle(int timeoutMs)
         const bool placed =
             form->PerspectiveContainer->isHidden() ||
             (view->isExposed() && view->size() == form->PerspectiveContainer->size());
-        const bool drew = (binding ? binding->swaps : 0) != swapsBefore;
+        const bool drew = (binding ? Swaps() : 0) != swapsBefore;
         quietRounds = placed && !drew ? quietRounds + 1 : 0;
     }
     return true;
@@ -77,13 +89,13 @@ int FormFixture::SwapsDuring(const std::function<void()>& action)
         qWarning("the window did not settle before the action");
         return -1;
     }
-    const int before = binding->swaps;
+    const int before = Swaps();
     action();
     if (!Settle()) {
         qWarning("the window did not settle after the action");
         return -1;
     }
-    return binding->swaps - before;
+    return Swaps() - before;
 }
 
 QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size)
@@ -135,11 +147,4 @@ void FormFixture::SaveView(const QString& name)
     const QString path = dir.filePath(name + QStringLiteral(".png"));
     if (GrabView().save(path))
         qWarning("saved the view in %s", qPrintable(path));
-}
-
-bool Near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }

@@ -142,7 +142,7 @@ void KeyboardTest::walkFromStart()
     // Only the walk's own frames count: not one of an expose that follows
     // the activation, but one the walk leaves for later.
     QVERIFY(f.Settle());
-    const int swapsAtStart = f.binding->swaps;
+    const int swapsAtStart = f.Swaps();
     QTRY_COMPARE(FocusName(), trail[0]);
 
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -174,7 +174,7 @@ void KeyboardTest::walkFromStart()
     }
 
     QVERIFY(f.Settle());
-    QCOMPARE(f.binding->swaps - swapsAtStart, redraws);
+    QCOMPARE(f.Swaps() - swapsAtStart, redraws);
     QCOMPARE(int(f.dialogs.pictureDialogs.size()), pictureDialogs);
     QCOMPARE(int(f.dialogs.colorDialogsOpenedOn.size()), colorDialogs);
     // Only F10 opens the menu; its caption stays as it was.
