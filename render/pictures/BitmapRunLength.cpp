@@ -7,22 +7,15 @@ namespace bitmap {
 
 namespace {
 
-// Where decoded pixels go: every pixel of the picture, or every step-th
-// pixel of every step-th row (step 1 keeps them all).
-struct Target {
-    uint8_t* out;
-    int64_t width;  // of `out`, in pixels
-    int64_t step;
-};
-
-// Decodes an 8-bit or 4-bit run-length stream into `target` (zero-filled,
-// bottom row first). Fails when the stream ends before the picture is
-// complete or would place a pixel outside the picture. Sampled decoding
-// checks the whole stream as full decoding does, but skips the pixels of
-// rows it does not keep.
+// Decodes an 8-bit or 4-bit run-length stream into `out` (zero-filled, bottom
+// row first): every pixel of the picture, or, sampled, every step-th pixel of
+// every step-th row into rows `outWidth` pixels wide. Fails when the stream
+// ends before the picture is complete or would place a pixel outside the
+// picture. Sampled decoding checks the whole stream as full decoding does,
+// but skips the pixels of rows it does not keep.
 template <unsigned Bits, bool Sampled>
 Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height,
-                  const PixelFormat& format, const Target& target)
+                  const PixelFormat& format, uint8_t* out, int64_t outWidth, int64_t step)
 {
     static_assert(Bits == 4 || Bits == 8);
     const uint8_t* data = stream.data();
@@ -35,17 +28,16 @@ Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height
     auto put = [&](unsigned index) {
         // index < 256: a byte, or a nibble for 4-bit streams.
         if constexpr (Sampled) {
-            if (x % target.step == 0) {
-                std::memcpy(target.out + 3 * (y / target.step * target.width + x / target.step),
+            if (x % step == 0)
+                std::memcpy(out + 3 * (y / step * outWidth + x / step),
                             format.palette[index].data(), 3);
-            }
         } else {
-            std::memcpy(target.out + 3 * (y * width + x), format.palette[index].data(), 3);
+            std::memcpy(out + 3 * (y * width + x), format.palette[index].data(), 3);
         }
         ++x;
     };
     // Whether the current row's pixels are kept.
-    auto keptRow = [&] { return !Sampled || y % target.step == 0; };
+    auto keptRow = [&] { return !Sampled || y % step == 0; };
 
     for (;;) {
         if (size - pos < 2) {
@@ -143,23 +135,22 @@ Refusal DecodeRle(std::span<const uint8_t> stream, int64_t width, int64_t height
 Refusal DecodeRunLength(const Layout& layout, uint8_t* out)
 {
     const Header& header = layout.header;
-    const Target target{out, header.width, 1};
     return header.compression == CompressionRle8
-               ? DecodeRle<8, false>(layout.pixels, header.width, header.Rows(), layout.format,
-                                     target)
-               : DecodeRle<4, false>(layout.pixels, header.width, header.Rows(), layout.format,
-                                     target);
+               ? DecodeRle<8, false>(layout.pixels, header.width, header.Rows(), layout.format, out,
+                                     header.width, 1)
+               : DecodeRle<4, false>(layout.pixels, header.width, header.Rows(), layout.format, out,
+                                     header.width, 1);
 }
 
 Refusal DecodeRunLengthSampled(const Layout& layout, uint8_t* out, int64_t step)
 {
     const Header& header = layout.header;
-    const Target target{out, (header.width + step - 1) / step, step};
+    const int64_t outWidth = (header.width + step - 1) / step;
     return header.compression == CompressionRle8
-               ? DecodeRle<8, true>(layout.pixels, header.width, header.Rows(), layout.format,
-                                    target)
-               : DecodeRle<4, true>(layout.pixels, header.width, header.Rows(), layout.format,
-                                    target);
+               ? DecodeRle<8, true>(layout.pixels, header.width, header.Rows(), layout.format, out,
+                                    outWidth, step)
+               : DecodeRle<4, true>(layout.pixels, header.width, header.Rows(), layout.format, out,
+                                    outWidth, step);
 }
 
 }  // namespace bitmap
