@@ -162,6 +162,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         startupFailed_ = true;
         return;
     }
+    BackgroundFileName = backgroundPath;
 
     RenderFrame();
 
@@ -355,6 +356,18 @@ void TForm1::BuildMenu()
     // The captions carry no mnemonic, so the menu is reached as on other
     // desktop programs on Linux.
     MenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    OpenLook1 = File1->addAction(QStringLiteral("Open Look..."));
+    OpenLook1->setObjectName(QStringLiteral("OpenLook1"));
+    OpenLook1->setShortcut(QKeySequence::Open);
+    SaveLook1 = File1->addAction(QStringLiteral("Save Look..."));
+    SaveLook1->setObjectName(QStringLiteral("SaveLook1"));
+    SaveLook1->setShortcut(QKeySequence::Save);
+    File1->addSeparator();
+    SavePicture1 = File1->addAction(QStringLiteral("Save Picture..."));
+    SavePicture1->setObjectName(QStringLiteral("SavePicture1"));
+    CopyPicture1 = File1->addAction(QStringLiteral("Copy Picture"));
+    CopyPicture1->setObjectName(QStringLiteral("CopyPicture1"));
+    File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
@@ -390,6 +403,10 @@ void TForm1::SetTabOrder()
 void TForm1::ConnectHandlers()
 {
     connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
+    connect(OpenLook1, &QAction::triggered, this, &TForm1::OpenLook1Click);
+    connect(SaveLook1, &QAction::triggered, this, &TForm1::SaveLook1Click);
+    connect(SavePicture1, &QAction::triggered, this, &TForm1::SavePicture1Click);
+    connect(CopyPicture1, &QAction::triggered, this, &TForm1::CopyPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(MenuKey, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(File1->menuAction()); });
@@ -684,6 +701,7 @@ void TForm1::Button2Click()
         return;
     if (!LoadPicture(path, BackgroundSlot))
         return;
+    BackgroundFileName = path;
     RenderFrame();
 }
 
