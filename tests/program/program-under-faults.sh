@@ -49,11 +49,12 @@ dismiss() {
     xdotool key --clearmodifiers Return
 }
 
-# File, then its first item, Exit.
+# File, then its last item, Exit: Up in a menu opened by the mouse goes to
+# the last item.
 exit_from_menu() {
     xdotool mousemove --window "$1" 14 9 click 1
     sleep 0.5
-    xdotool mousemove --window "$1" 30 30 click 1
+    xdotool key --clearmodifiers Up Return
 }
 
 wait_exit() {
