@@ -55,7 +55,7 @@ public:
         } else if (number < lowest || number > highest) {
             Fail(QStringLiteral("The look's \"%1\" is %2; it must be %3 to %4.")
                      .arg(key)
-                     .arg(number, 0, 'g', 17)
+                     .arg(number, 0, 'g', 15)
                      .arg(lowest)
                      .arg(highest));
         }
@@ -176,7 +176,7 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
         return Refused(QStringLiteral("The look has no version number."));
     if (version.toDouble() != LookFileVersion)
         return Refused(QStringLiteral("The look has version %1; this program reads version %2.")
-                           .arg(version.toDouble(), 0, 'g', 17)
+                           .arg(version.toDouble(), 0, 'g', 15)
                            .arg(LookFileVersion));
 
     LookReader reader;
