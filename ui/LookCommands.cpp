@@ -41,7 +41,7 @@ QString TForm1::DialogFolder() const
 {
     for (const QStandardPaths::StandardLocation place :
          {QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
-        const QString folder = QStandardPaths::writableLocation(place);
+        QString folder = QStandardPaths::writableLocation(place);
         if (!folder.isEmpty() && QDir(folder).exists())
             return folder;
     }

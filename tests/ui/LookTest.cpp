@@ -29,7 +29,7 @@ QString WriteBitmap(const QString& folder, const QString& name, QColor left, QCo
     painter.fillRect(0, 0, 24, 32, left);
     painter.fillRect(24, 0, 24, 32, right);
     painter.end();
-    const QString path = QDir(folder).filePath(name);
+    QString path = QDir(folder).filePath(name);
     if (!image.save(path, "BMP"))
         qWarning("could not write %s", qPrintable(path));
     return path;
