@@ -205,12 +205,10 @@ void LookTest::openedLookIsTheSavedOne()
     }
 
     FormFixture f;
-    const int framesBefore = f.Swaps();
     f.dialogs.openAnswers = {lookPath};
-    f.form->OpenLook1->trigger();
-    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     // The view shows the look at once, without Draw.
-    QVERIFY(f.Swaps() > framesBefore);
+    QVERIFY(f.SwapsDuring([&f] { f.form->OpenLook1->trigger(); }) > 0);
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     const QImage shown = f.GrabView().convertToFormat(QImage::Format_RGB888);
     const Seen opened = SeenIn(*f.form);
     QVERIFY2(opened == saved, qPrintable(Differences(saved, opened)));

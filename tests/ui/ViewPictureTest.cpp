@@ -110,7 +110,7 @@ void ViewPictureTest::savedPictureIsTheViewsPixels()
     const int differing = DifferingPixels(saved, shown);
     if (differing != 0) {
         f.SaveView(QStringLiteral("ViewPictureTest-shown"));
-        saved.save(QStringLiteral("ViewPictureTest-saved.png"));
+        saved.save(f.dir.filePath(QStringLiteral("ViewPictureTest-saved.png")));
     }
     QCOMPARE(differing, 0);
     // Not a grey nothing: the picture has the scene in it.
