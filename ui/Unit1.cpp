@@ -679,6 +679,9 @@ bool TForm1::LoadPicture(const std::string& path, int slot)
                                 QString::fromLocal8Bit(error), MessageIcon::None);
         return false;
     }
+    // Whichever command loaded it, a look saved now names this background.
+    if (slot == BackgroundSlot)
+        BackgroundFileName = path;
     return true;
 }
 
@@ -701,7 +704,6 @@ void TForm1::Button2Click()
         return;
     if (!LoadPicture(path, BackgroundSlot))
         return;
-    BackgroundFileName = path;
     RenderFrame();
 }
 
