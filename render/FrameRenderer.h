@@ -37,8 +37,9 @@ struct FrameInputs {
 // GL_SHININESS for a "Specular factor" position: 128 - position.
 float ShininessFromTrack(int position);
 
-// Draws one complete preview into the back buffer, flushes and swaps through
-// the context's binding. Does nothing without a ready context.
+// Draws one complete preview into the back buffer, leaves alpha 1 in every
+// pixel of it, flushes and swaps through the context's binding. Does nothing
+// without a ready context.
 void RenderFrame(const FrameInputs& frame, RenderContext& context);
 
 // The steps of a frame, in the order RenderFrame runs them.
