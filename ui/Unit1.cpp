@@ -147,8 +147,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         glEnable(GL_TEXTURE_2D);
         // The first frame is drawn before the window is first shown and laid
         // out by the window system, so the projection is set here already.
-        const QSize size = ViewPixelSize();
-        ReshapeView(size.width(), size.height());
+        ReshapeToView();
     }
 
     View3D = true;
@@ -446,13 +445,17 @@ QSize TForm1::ViewPixelSize() const
     return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
+void TForm1::ReshapeToView()
+{
+    reshapedPixels_ = ViewPixelSize();
+    ReshapeView(reshapedPixels_.width(), reshapedPixels_.height());
+}
+
 void TForm1::FormResize()
 {
     ArrangeControls();
-    if (View.Ready()) {
-        const QSize size = ViewPixelSize();
-        ReshapeView(size.width(), size.height());
-    }
+    if (MakeViewCurrent())
+        ReshapeToView();
     RenderFrame();
 }
 
@@ -476,6 +479,8 @@ void TForm1::CentreOnScreen()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle())
+        windowHandle()->installEventFilter(this);
     if (centredWithFrame_)
         return;
     centredWithFrame_ = true;
@@ -532,8 +537,25 @@ void TForm1::About1Click()
                             MessageIcon::Information);
 }
 
+void TForm1::ExposeEmbeddedView()
+{
+    if (windowHandle() == nullptr || !windowHandle()->isExposed() ||
+        PerspectiveSurface->isExposed())
+        return;
+    // Any change will do; the container puts the window back in its place.
+    const QRect place = PerspectiveSurface->geometry();
+    PerspectiveSurface->setGeometry(place.adjusted(0, 0, 0, 1));
+    PerspectiveSurface->setGeometry(place);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // After the top-level has handled its expose, so that it counts as
+        // exposed when the view's geometry changes.
+        QMetaObject::invokeMethod(this, &TForm1::ExposeEmbeddedView, Qt::QueuedConnection);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == Surface && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -576,9 +598,32 @@ void TForm1::RenderFrame()
     Shininess = ShininessFromTrack(track->value());
     // A frame drawn while the view is not on screen would never be seen; the
     // view draws the current state when it is exposed.
-    if (!PerspectiveSurface->isExposed())
+    if (!PerspectiveSurface->isExposed() || !MakeViewCurrent())
         return;
+    // A new screen scale changes the view's device pixels but not its size
+    // in the window, so no resize tells of it (a window moved to another
+    // monitor).
+    if (ViewPixelSize() != reshapedPixels_)
+        ReshapeToView();
     ::RenderFrame(CurrentFrame(), View);
+}
+
+bool TForm1::MakeViewCurrent()
+{
+    if (!View.Ready())
+        return false;
+    if (View.ViewWindow->MakeCurrent()) {
+        activationFailureShown_ = false;
+        return true;
+    }
+    // Once, not for every frame of a drag.
+    if (!activationFailureShown_) {
+        activationFailureShown_ = true;
+        dialogs_.ShowMessageBox(nullptr, QStringLiteral("ERROR"),
+                                QStringLiteral("Can't Activate The GL Rendering Context."),
+                                MessageIcon::Warning);
+    }
+    return false;
 }
 
 // ---- Editing commands ----
@@ -625,7 +670,11 @@ bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 bool TForm1::LoadPicture(const std::string& path, int slot)
 {
     Label2->setText(QStringLiteral("Loading texture ..."));
-    const std::string error = LoadTextureSlot(Slots, path, slot, View);
+    // Without a current context the file is still read, so that a bad one is
+    // reported, but there is nowhere to put its texture.
+    RenderContext target = View;
+    target.GLContext = MakeViewCurrent();
+    const std::string error = LoadTextureSlot(Slots, path, slot, target);
     if (!error.empty()) {
         dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
                                 QString::fromLocal8Bit(error), MessageIcon::None);
@@ -684,7 +733,7 @@ void TForm1::trackChange()
 
 void TForm1::Check1Click()
 {
-    if (View.Ready()) {
+    if (MakeViewCurrent()) {
         if (Check1->isChecked())
             glEnable(GL_CULL_FACE);
         else
@@ -734,7 +783,7 @@ void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    if (View.Ready())
+    if (MakeViewCurrent())
         RotateModelView(dx, dy);
     RenderFrame();
 }

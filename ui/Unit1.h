@@ -184,12 +184,26 @@ private:
     // The shared colour dialog for one swatch and the components it sets.
     void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
     FrameInputs CurrentFrame() const;
+    // Makes the view's context current on its surface; every GL use after
+    // set-up starts here, because the window system may give the surface its
+    // drawable only later (Wayland does once the view is on screen) or
+    // replace it. False without a ready context, and when the binding fails:
+    // the first failure after a success is shown in an "ERROR" box.
+    bool MakeViewCurrent();
+    // Viewport and projection for the view's present size in device pixels.
+    void ReshapeToView();
+    // Qt 6.4's Wayland plugin does not expose an embedded window on its
+    // top-level's first configure; a change of its geometry does.
+    void ExposeEmbeddedView();
 
     Dialogs& dialogs_;
     std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
     bool destroyed_ = false;
+    // The view's size in device pixels that the projection was last set for.
+    QSize reshapedPixels_;
+    bool activationFailureShown_ = false;
 };
 
 // The program's one main window.
