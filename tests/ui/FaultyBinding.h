@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <QImage>
+
+#include "render/GL.h"
 #include "render/GLBinding.h"
 #include "ui/QtGLBinding.h"
 
@@ -23,13 +26,32 @@ public:
     void SwapBuffers() override
     {
         ++swaps;
+        if (keepFrames)
+            lastFrame = ReadBackBuffer();
         real_.SwapBuffers();
     }
 
     // Frames shown so far.
     int swaps = 0;
+    // When set, every frame is read back from the back buffer just before it
+    // is shown: what OpenGL drew, whatever the window system then does.
+    bool keepFrames = false;
+    QImage lastFrame;
 
 private:
+    // The viewport's pixels, top row first, with their alpha.
+    static QImage ReadBackBuffer()
+    {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        QImage image(viewport[2], viewport[3], QImage::Format_RGBA8888);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.bits());
+        return image.mirrored();
+    }
+
     QtGLBinding real_;
     Step failing_;
 };

@@ -8,12 +8,13 @@
 #include "render/GL.h"
 #include "ui/ViewSurface.h"
 
-FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
+FormFixture::FormFixture(FaultyBinding::Step failing, bool show, bool keepFrames)
 {
     backgroundPath =
         WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
-    auto makeBinding = [this, failing](QWindow& surface) {
+    auto makeBinding = [this, failing, keepFrames](QWindow& surface) {
         auto made = std::make_unique<FaultyBinding>(surface, failing);
+        made->keepFrames = keepFrames;
         binding = made.get();
         return made;
     };
@@ -24,7 +25,9 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
-        if (!QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
+        viewExposed =
+            QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000);
+        if (!viewExposed)
             qWarning("the view was not exposed");
     }
 }

@@ -14,7 +14,10 @@
 // background picture of its own in a scratch directory.
 class FormFixture {
 public:
-    explicit FormFixture(FaultyBinding::Step failing = FaultyBinding::None, bool show = true);
+    // With `keepFrames`, the binding reads every frame back before showing
+    // it (FaultyBinding::lastFrame), from the first one on.
+    explicit FormFixture(FaultyBinding::Step failing = FaultyBinding::None, bool show = true,
+                         bool keepFrames = false);
     ~FormFixture();
 
     // Writes a bitmap of `size` whose left half is `left` and right half
@@ -31,6 +34,8 @@ public:
     ScriptedDialogs dialogs;
     QString backgroundPath;
     FaultyBinding* binding = nullptr;
+    // Whether the view's window was exposed within the fixture's deadline.
+    bool viewExposed = false;
     std::unique_ptr<TForm1> form;
 };
 
