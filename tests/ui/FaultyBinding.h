@@ -19,7 +19,10 @@ public:
     bool ChooseFormat() override { return failing_ != ChooseFormat_ && real_.ChooseFormat(); }
     bool ApplyFormat() override { return failing_ != ApplyFormat_ && real_.ApplyFormat(); }
     bool CreateContext() override { return failing_ != CreateContext_ && real_.CreateContext(); }
-    bool MakeCurrent() override { return failing_ != MakeCurrent_ && real_.MakeCurrent(); }
+    bool MakeCurrent() override
+    {
+        return failing_ != MakeCurrent_ && !makeCurrentFails && real_.MakeCurrent();
+    }
     bool ReleaseCurrent() override { return real_.ReleaseCurrent(); }
     bool DeleteContext() override { return real_.DeleteContext(); }
     bool ReleaseSurface() override { return real_.ReleaseSurface(); }
@@ -33,6 +36,9 @@ public:
 
     // Frames shown so far.
     int swaps = 0;
+    // Makes every later MakeCurrent fail, as when the window system loses
+    // the view's surface after set-up.
+    bool makeCurrentFails = false;
     // When set, every frame is read back from the back buffer just before it
     // is shown: what OpenGL drew, whatever the window system then does.
     bool keepFrames = false;
