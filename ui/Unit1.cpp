@@ -553,7 +553,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         // After the top-level has handled its expose, so that it counts as
         // exposed when the view's geometry changes.
-        QMetaObject::invokeMethod(this, &TForm1::ExposeEmbeddedView, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == Surface && event->type() == QEvent::KeyPress) {
