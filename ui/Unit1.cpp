@@ -479,8 +479,10 @@ void TForm1::CentreOnScreen()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle())
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+        topLevelExposed_ = false;
         windowHandle()->installEventFilter(this);
+    }
     if (centredWithFrame_)
         return;
     centredWithFrame_ = true;
@@ -551,9 +553,15 @@ void TForm1::ExposeEmbeddedView()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        // After the top-level has handled its expose, so that it counts as
+        // Only when the window comes on screen: Qt's Wayland plugin also
+        // hides it, and shows it again, whenever the compositor is late with
+        // a frame, and a nudge for every expose then feeds a busy compositor
+        // more frames than it takes. Posted, so that the top-level counts as
         // exposed when the view's geometry changes.
-        QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
+        const bool exposed = windowHandle()->isExposed();
+        if (exposed && !topLevelExposed_)
+            QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
+        topLevelExposed_ = exposed;
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == Surface && event->type() == QEvent::KeyPress) {

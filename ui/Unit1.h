@@ -204,6 +204,8 @@ private:
     // The view's size in device pixels that the projection was last set for.
     QSize reshapedPixels_;
     bool activationFailureShown_ = false;
+    // Whether the top-level window was exposed at its last expose event.
+    bool topLevelExposed_ = false;
 };
 
 // The program's one main window.

@@ -95,6 +95,11 @@ private:
     // A started window whose frames are kept; fails the test unless the
     // view is on screen and has drawn.
     static bool Started(FormFixture& f);
+    // The frame drawn after `swaps` frames, once there is one. A frame that
+    // falls due while the window system has the view hidden (Wayland hides
+    // a window whose frames the compositor is slow to take) is drawn when
+    // the view is shown again, with the state of then.
+    static QImage FrameAfter(FormFixture& f, int swaps);
     static void Save(const QImage& frame, const char* name);
 };
 
@@ -103,6 +108,13 @@ bool ViewFramesTest::Started(FormFixture& f)
     if (f.form->StartupFailed() || !f.viewExposed)
         return false;
     return QTest::qWaitFor([&f] { return f.binding->swaps > 0; }, 5000);
+}
+
+QImage ViewFramesTest::FrameAfter(FormFixture& f, int swaps)
+{
+    if (!QTest::qWaitFor([&f, swaps] { return f.binding->swaps > swaps; }, 5000))
+        return {};
+    return f.binding->lastFrame;
 }
 
 void ViewFramesTest::Save(const QImage& frame, const char* name)
@@ -135,9 +147,8 @@ void ViewFramesTest::pictureCoversTheFace()
         f.WritePicture(QStringLiteral("material.bmp"), QColor(40, 200, 40), QColor(220, 220, 40)));
     const int swaps = f.binding->swaps;
     f.form->materialItems->button(PictureItem)->click();
-    QVERIFY(f.binding->swaps > swaps);
-
-    const QImage frame = f.binding->lastFrame;
+    const QImage frame = FrameAfter(f, swaps);
+    QVERIFY2(!frame.isNull(), "no frame after the picture was chosen");
     const QColor left = FaceAt(frame, -0.5, 0.0);
     const QColor right = FaceAt(frame, 0.5, 0.0);
     const bool green = left.green() > left.red() + 60 && left.green() > left.blue() + 60;
@@ -154,10 +165,15 @@ void ViewFramesTest::glassShowsTheTilesThrough()
     FormFixture f(FaultyBinding::None, true, true);
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     // The face alone, so that nothing but the tiles lies behind it.
+    int swaps = f.binding->swaps;
     f.form->Check1->click();
-    const QColor solid = FaceAt(f.binding->lastFrame, 0.3, 0.3);
+    const QImage solidFrame = FrameAfter(f, swaps);
+    QVERIFY2(!solidFrame.isNull(), "no frame after the 2D view was chosen");
+    const QColor solid = FaceAt(solidFrame, 0.3, 0.3);
+    swaps = f.binding->swaps;
     f.form->Check2->click();
-    const QImage frame = f.binding->lastFrame;
+    const QImage frame = FrameAfter(f, swaps);
+    QVERIFY2(!frame.isNull(), "no frame after Glass was ticked");
     const QColor glass = FaceAt(frame, 0.3, 0.3);
 
     // Half the face's colour and half the tile's: what lies behind is twice
@@ -179,8 +195,10 @@ void ViewFramesTest::sphereLeavesTheSlabsCornersToTheTiles()
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     // 1.2 units from the centre: on the slab's face, outside the sphere's 0.7.
     const QColor slabCorner = FaceAt(f.binding->lastFrame, 0.85, 0.85);
+    const int swaps = f.binding->swaps;
     f.form->CheckBox1->click();
-    const QImage frame = f.binding->lastFrame;
+    const QImage frame = FrameAfter(f, swaps);
+    QVERIFY2(!frame.isNull(), "no frame after the sphere was chosen");
     const QColor sphereCorner = FaceAt(frame, 0.85, 0.85);
     const QColor centre = FaceAt(frame, 0.0, 0.0);
     if (!IsFaceColour(slabCorner) || !IsBackground(sphereCorner) || !IsFaceColour(centre))
@@ -204,10 +222,17 @@ void ViewFramesTest::dragTurnsTheSlab()
     for (int x : {130, 190, 250, 280})
         QTest::mouseMove(form.PerspectiveSurface, QPoint(x, 200));
     QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(280, 200));
-    QCOMPARE(f.binding->swaps, swaps + 4);
     QVERIFY(!form.MouseHeld);
 
-    const QImage frame = f.binding->lastFrame;
+    // The last frame of the drag, whichever move drew it.
+    QImage frame = FrameAfter(f, swaps);
+    QVERIFY2(!frame.isNull(), "no frame during the drag");
+    QTest::qWaitFor(
+        [&] {
+            frame = f.binding->lastFrame;
+            return Near(FaceAt(frame, 0.0, 0.0), SideColor, 6);
+        },
+        5000);
     const QColor centre = FaceAt(frame, 0.0, 0.0);
     if (!Near(centre, SideColor, 6))
         Save(frame, "dragTurnsTheSlab");
