@@ -1,9 +1,11 @@
 // Loading a 4096 x 4096 24-bit picture file into a texture slot from start
-// to end (LoadTextureSlot: map the file, decode, build the mipmapped
+// to end (LoadTextureSlot: read the file, decode, build the mipmapped
 // texture, free the pixels), against its two halves measured alone: decoding
 // the same bytes held in memory, and gluBuild2DMipmaps on the same decoded
 // pixels. The sum of the halves is what loading costs with nothing in
 // between. Drawn over an EGL pbuffer; every iteration ends with glFinish.
+// And what reading the file into memory of our own adds to decoding it:
+// LoadPictureFile against DecodeBitmap on the bytes already in memory.
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +17,11 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/BitmapDecoder.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "render/pictures/PictureFile.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -29,7 +32,7 @@ constexpr int Side = 4096;
 struct Setup {
     std::string path;
     std::vector<uint8_t> bytes;
-    DecodedBitmap decoded;
+    DecodedPicture decoded;
     RenderContext* context = nullptr;
 };
 
@@ -51,8 +54,21 @@ void EndToEnd(benchmark::State& state, Setup* setup)
 void DecodeAlone(benchmark::State& state, Setup* setup)
 {
     while (state.KeepRunning()) {
-        DecodedBitmap decoded = DecodeBitmap(setup->bytes);
+        DecodedPicture decoded = DecodeBitmap(setup->bytes);
         benchmark::DoNotOptimize(decoded.Image.Data.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+void LoadFile(benchmark::State& state, Setup* setup)
+{
+    while (state.KeepRunning()) {
+        DecodedPicture loaded = LoadPictureFile(setup->path);
+        if (!loaded.Ok()) {
+            state.SkipWithError(loaded.Error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.Image.Data.get());
         benchmark::ClobberMemory();
     }
 }
@@ -108,8 +124,10 @@ int main(int argc, char** argv)
     setup.context = &context;
 
     using Function = void (*)(benchmark::State&, Setup*);
-    const std::pair<const char*, Function> benchmarks[] = {
-        {"load_ours", EndToEnd}, {"load_decode", DecodeAlone}, {"load_mipmaps", MipmapsAlone}};
+    const std::pair<const char*, Function> benchmarks[] = {{"load_ours", EndToEnd},
+                                                           {"load_decode", DecodeAlone},
+                                                           {"load_mipmaps", MipmapsAlone},
+                                                           {"load_file", LoadFile}};
     for (const auto& [name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function, &setup)
             ->UseRealTime()
@@ -123,6 +141,13 @@ int main(int argc, char** argv)
     bench::PrintRow({"LoadTextureSlot 4096x4096 24-bit file", bench::Duration(ours),
                      "decode " + bench::Duration(decode) + " + mipmaps " + bench::Duration(mipmaps),
                      ratio, "<= 1.15", ratio <= 1.15});
+    // The file's bytes are copied from the page cache into fresh pages of our
+    // own before they are decoded; a mapping would save the copy but lets
+    // another program truncating the file crash the loader.
+    const double file = bench::MedianOf(medians, "load_file");
+    bench::PrintRow({"LoadPictureFile 4096x4096 24-bit file, vs decoding in memory",
+                     bench::Duration(file), "decode " + bench::Duration(decode), file / decode,
+                     "<= 2.5", file / decode <= 2.5});
 
     bench::RemoveTree(dir);
     ReleaseRenderContext(context, messages);

@@ -1,8 +1,8 @@
 #include "render/TextureSlots.h"
 
-#include "render/BitmapDecoder.h"
-#include "render/BitmapFile.h"
 #include "render/PictureScale.h"
+#include "render/pictures/PictureFile.h"
+#include "render/pictures/Refusal.h"
 
 #include <new>
 
@@ -53,12 +53,12 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
 std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
                             const RenderContext& context)
 {
-    DecodedBitmap bitmap = LoadBitmapFile(path);
-    if (!bitmap.Ok())
-        return bitmap.Error;
+    DecodedPicture picture = LoadPictureFile(path);
+    if (!picture.Ok())
+        return picture.Error;
     if (!context.Ready())
         return {};
     // The decoded pixels are freed as soon as the texture is built, when
-    // `bitmap` goes out of scope.
-    return UploadTextureSlot(slots, index, bitmap.Image);
+    // `picture` goes out of scope.
+    return UploadTextureSlot(slots, index, picture.Image);
 }

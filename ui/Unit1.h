@@ -24,6 +24,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QSlider;
 class QTabBar;
 class QToolButton;
@@ -114,6 +115,8 @@ public:
     // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
     QAction* CopyAsCode = nullptr;
     QMenu* File1 = nullptr;
+    // F10 opens "File".
+    QShortcut* MenuKey = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -167,6 +170,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildForm();

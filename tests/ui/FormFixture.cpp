@@ -25,9 +25,12 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show, bool keepFrames
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
+        // Without a context the view's surface stays hidden and the panel
+        // shows instead.
         viewExposed =
+            form->View.Ready() &&
             QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000);
-        if (!viewExposed)
+        if (form->View.Ready() && !viewExposed)
             qWarning("the view was not exposed");
     }
 }
