@@ -554,6 +554,8 @@ void TForm1::showEvent(QShowEvent* event)
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
         topLevelExposed_ = false;
         windowHandle()->installEventFilter(this);
+        nudgesLeft_ = 50;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
     }
     if (centredWithFrame_)
         return;
@@ -613,13 +615,21 @@ void TForm1::About1Click()
 
 void TForm1::ExposeEmbeddedView()
 {
-    if (windowHandle() == nullptr || !windowHandle()->isExposed() ||
-        PerspectiveContainer->isHidden() || PerspectiveSurface->isExposed())
+    if (PerspectiveContainer->isHidden() || PerspectiveSurface->isExposed())
         return;
-    // Any change will do; the container puts the window back in its place.
-    const QRect place = PerspectiveSurface->geometry();
-    PerspectiveSurface->setGeometry(place.adjusted(0, 0, 0, 1));
-    PerspectiveSurface->setGeometry(place);
+    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+        // Any change will do; the container puts the window back in its place.
+        const QRect place = PerspectiveSurface->geometry();
+        PerspectiveSurface->setGeometry(place.adjusted(0, 0, 0, 1));
+        PerspectiveSurface->setGeometry(place);
+    }
+    // A nudge made while the compositor is late with the window's frame
+    // exposes nothing, and the window's own expose can come before the
+    // nudge could count: a few more follow until the view is exposed.
+    if (nudgesLeft_ > 0) {
+        --nudgesLeft_;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -631,8 +641,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // more frames than it takes. Posted, so that the top-level counts as
         // exposed when the view's geometry changes.
         const bool exposed = windowHandle()->isExposed();
-        if (exposed && !topLevelExposed_)
+        if (exposed && !topLevelExposed_) {
+            nudgesLeft_ = 20;
             QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
+        }
         topLevelExposed_ = exposed;
         return QMainWindow::eventFilter(watched, event);
     }

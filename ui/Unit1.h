@@ -210,6 +210,8 @@ private:
     bool activationFailureShown_ = false;
     // Whether the top-level window was exposed at its last expose event.
     bool topLevelExposed_ = false;
+    // Further nudges of the view before it gives up until the next expose.
+    int nudgesLeft_ = 0;
 };
 
 // The program's one main window.
