@@ -37,8 +37,7 @@ TEST_P(FrameAlphaTest, EveryPixelIsOpaqueAfterTheFrame)
     Inputs.SphereMode = c.Sphere;
     Inputs.MaterialItem = c.Picture ? PictureItem : SingleColorItem;
     Inputs.Glass = c.Glass;
-    Inputs.GlassBlend = c.Picture ? BlendFactors{GL_ONE, GL_ONE}
-                                  : BlendFactors{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    Inputs.GlassBlend = GlassBlendFor(Inputs.MaterialItem);
     Inputs.EnvMapping = c.EnvMapping;
     Inputs.View3D = c.View3D;
     // Turned, so the sides and edges are in the picture too.

@@ -33,9 +33,9 @@ void ScreenScaleTest::viewFollowsTheScreensScale()
     QScreen* screen = form.PerspectiveSurface->screen();
     QHighDpiScaling::setScreenFactor(screen, 2.0);
     const auto restore = qScopeGuard([screen] { QHighDpiScaling::setScreenFactor(screen, 1.0); });
-    const int swaps = f.binding->swaps;
+    const int swaps = f.Swaps();
     form.BezBut->click();
-    QCOMPARE(f.binding->swaps, swaps + 1);
+    QCOMPARE(f.Swaps(), swaps + 1);
 
     QCOMPARE(form.size(), before);
     QCOMPARE(form.Perspective->contentsRect().size(), logical);

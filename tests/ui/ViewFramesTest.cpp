@@ -107,14 +107,14 @@ bool ViewFramesTest::Started(FormFixture& f)
 {
     if (f.form->StartupFailed() || !f.viewExposed)
         return false;
-    return QTest::qWaitFor([&f] { return f.binding->swaps > 0; }, 5000);
+    return QTest::qWaitFor([&f] { return f.Swaps() > 0; }, 5000);
 }
 
 QImage ViewFramesTest::FrameAfter(FormFixture& f, int swaps)
 {
-    if (!QTest::qWaitFor([&f, swaps] { return f.binding->swaps > swaps; }, 5000))
+    if (!QTest::qWaitFor([&f, swaps] { return f.Swaps() > swaps; }, 5000))
         return {};
-    return f.binding->lastFrame;
+    return f.observed->lastFrame;
 }
 
 void ViewFramesTest::Save(const QImage& frame, const char* name)
@@ -124,9 +124,9 @@ void ViewFramesTest::Save(const QImage& frame, const char* name)
 
 void ViewFramesTest::startUpDrawsTheSlabOnTheTiles()
 {
-    FormFixture f(FaultyBinding::None, true, true);
+    FormFixture f({}, true, true);
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
-    const QImage frame = f.binding->lastFrame;
+    const QImage frame = f.observed->lastFrame;
     QCOMPARE(frame.size(), f.form->ViewPixelSize());
 
     const QColor centre = FaceAt(frame, 0.0, 0.0);
@@ -141,11 +141,11 @@ void ViewFramesTest::startUpDrawsTheSlabOnTheTiles()
 
 void ViewFramesTest::pictureCoversTheFace()
 {
-    FormFixture f(FaultyBinding::None, true, true);
+    FormFixture f({}, true, true);
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     f.dialogs.pictureAnswers.push_back(
         f.WritePicture(QStringLiteral("material.bmp"), QColor(40, 200, 40), QColor(220, 220, 40)));
-    const int swaps = f.binding->swaps;
+    const int swaps = f.Swaps();
     f.form->materialItems->button(PictureItem)->click();
     const QImage frame = FrameAfter(f, swaps);
     QVERIFY2(!frame.isNull(), "no frame after the picture was chosen");
@@ -162,15 +162,15 @@ void ViewFramesTest::pictureCoversTheFace()
 
 void ViewFramesTest::glassShowsTheTilesThrough()
 {
-    FormFixture f(FaultyBinding::None, true, true);
+    FormFixture f({}, true, true);
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     // The face alone, so that nothing but the tiles lies behind it.
-    int swaps = f.binding->swaps;
+    int swaps = f.Swaps();
     f.form->Check1->click();
     const QImage solidFrame = FrameAfter(f, swaps);
     QVERIFY2(!solidFrame.isNull(), "no frame after the 2D view was chosen");
     const QColor solid = FaceAt(solidFrame, 0.3, 0.3);
-    swaps = f.binding->swaps;
+    swaps = f.Swaps();
     f.form->Check2->click();
     const QImage frame = FrameAfter(f, swaps);
     QVERIFY2(!frame.isNull(), "no frame after Glass was ticked");
@@ -191,11 +191,11 @@ void ViewFramesTest::glassShowsTheTilesThrough()
 
 void ViewFramesTest::sphereLeavesTheSlabsCornersToTheTiles()
 {
-    FormFixture f(FaultyBinding::None, true, true);
+    FormFixture f({}, true, true);
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     // 1.2 units from the centre: on the slab's face, outside the sphere's 0.7.
-    const QColor slabCorner = FaceAt(f.binding->lastFrame, 0.85, 0.85);
-    const int swaps = f.binding->swaps;
+    const QColor slabCorner = FaceAt(f.observed->lastFrame, 0.85, 0.85);
+    const int swaps = f.Swaps();
     f.form->CheckBox1->click();
     const QImage frame = FrameAfter(f, swaps);
     QVERIFY2(!frame.isNull(), "no frame after the sphere was chosen");
@@ -211,11 +211,11 @@ void ViewFramesTest::sphereLeavesTheSlabsCornersToTheTiles()
 
 void ViewFramesTest::dragTurnsTheSlab()
 {
-    FormFixture f(FaultyBinding::None, true, true);
+    FormFixture f({}, true, true);
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     TForm1& form = *f.form;
     form.RotBut->click();
-    const int swaps = f.binding->swaps;
+    const int swaps = f.Swaps();
     // 180 pixels to the right: a quarter turn about the vertical axis, so a
     // side faces the viewer.
     QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(100, 200));
@@ -227,14 +227,14 @@ void ViewFramesTest::dragTurnsTheSlab()
     // The last frame of the drag, whichever move drew it.
     QImage frame = FrameAfter(f, swaps);
     QVERIFY2(!frame.isNull(), "no frame during the drag");
-    QTest::qWaitFor(
+    const bool turned = QTest::qWaitFor(
         [&] {
-            frame = f.binding->lastFrame;
+            frame = f.observed->lastFrame;
             return Near(FaceAt(frame, 0.0, 0.0), SideColor, 6);
         },
         5000);
     const QColor centre = FaceAt(frame, 0.0, 0.0);
-    if (!Near(centre, SideColor, 6))
+    if (!turned)
         Save(frame, "dragTurnsTheSlab");
     QVERIFY2(Near(centre, SideColor, 6), qPrintable(Describe(centre)));
     QCOMPARE(SeeThroughPixels(frame), 0);
