@@ -145,8 +145,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         EnableLightingAndTexturing();
         // The first frame is drawn before the window is first shown and laid
         // out by the window system, so the projection is set here already.
-        const QSize size = ViewPixelSize();
-        ReshapeView(size.width(), size.height());
+        ReshapeToView();
     } else {
         // Nothing will ever be drawn on the native surface: hidden, it no
         // longer covers the panel, which shows its own grey face and bevel
@@ -162,6 +161,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         startupFailed_ = true;
         return;
     }
+    BackgroundFileName = backgroundPath;
 
     RenderFrame();
 
@@ -355,6 +355,18 @@ void TForm1::BuildMenu()
     // The captions carry no mnemonic, so the menu is reached as on other
     // desktop programs on Linux.
     MenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    OpenLook1 = File1->addAction(QStringLiteral("Open Look..."));
+    OpenLook1->setObjectName(QStringLiteral("OpenLook1"));
+    OpenLook1->setShortcut(QKeySequence::Open);
+    SaveLook1 = File1->addAction(QStringLiteral("Save Look..."));
+    SaveLook1->setObjectName(QStringLiteral("SaveLook1"));
+    SaveLook1->setShortcut(QKeySequence::Save);
+    File1->addSeparator();
+    SavePicture1 = File1->addAction(QStringLiteral("Save Picture..."));
+    SavePicture1->setObjectName(QStringLiteral("SavePicture1"));
+    CopyPicture1 = File1->addAction(QStringLiteral("Copy Picture"));
+    CopyPicture1->setObjectName(QStringLiteral("CopyPicture1"));
+    File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
@@ -390,6 +402,10 @@ void TForm1::SetTabOrder()
 void TForm1::ConnectHandlers()
 {
     connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
+    connect(OpenLook1, &QAction::triggered, this, &TForm1::OpenLook1Click);
+    connect(SaveLook1, &QAction::triggered, this, &TForm1::SaveLook1Click);
+    connect(SavePicture1, &QAction::triggered, this, &TForm1::SavePicture1Click);
+    connect(CopyPicture1, &QAction::triggered, this, &TForm1::CopyPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(MenuKey, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(File1->menuAction()); });
@@ -481,13 +497,17 @@ QSize TForm1::ViewPixelSize() const
     return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
+void TForm1::ReshapeToView()
+{
+    reshapedPixels_ = ViewPixelSize();
+    ReshapeView(reshapedPixels_.width(), reshapedPixels_.height());
+}
+
 void TForm1::FormResize()
 {
     ArrangeControls();
-    if (View.Ready()) {
-        const QSize size = ViewPixelSize();
-        ReshapeView(size.width(), size.height());
-    }
+    if (MakeViewCurrent())
+        ReshapeToView();
     RenderFrame();
 }
 
@@ -511,6 +531,12 @@ void TForm1::CentreOnScreen()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+        topLevelExposed_ = false;
+        windowHandle()->installEventFilter(this);
+        nudgesLeft_ = 50;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
+    }
     if (centredWithFrame_)
         return;
     centredWithFrame_ = true;
@@ -564,8 +590,41 @@ void TForm1::About1Click()
                             MessageIcon::Information);
 }
 
+void TForm1::ExposeEmbeddedView()
+{
+    if (PerspectiveContainer->isHidden() || PerspectiveSurface->isExposed())
+        return;
+    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+        // Any change will do; the container puts the window back in its place.
+        const QRect place = PerspectiveSurface->geometry();
+        PerspectiveSurface->setGeometry(place.adjusted(0, 0, 0, 1));
+        PerspectiveSurface->setGeometry(place);
+    }
+    // A nudge made while the compositor is late with the window's frame
+    // exposes nothing, and the window's own expose can come before the
+    // nudge could count: a few more follow until the view is exposed.
+    if (nudgesLeft_ > 0) {
+        --nudgesLeft_;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // Only when the window comes on screen: Qt's Wayland plugin also
+        // hides it, and shows it again, whenever the compositor is late with
+        // a frame, and a nudge for every expose then feeds a busy compositor
+        // more frames than it takes. Posted, so that the top-level counts as
+        // exposed when the view's geometry changes.
+        const bool exposed = windowHandle()->isExposed();
+        if (exposed && !topLevelExposed_) {
+            nudgesLeft_ = 20;
+            QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
+        }
+        topLevelExposed_ = exposed;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == Perspective && PerspectiveContainer->isHidden()) {
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
@@ -608,9 +667,32 @@ void TForm1::RenderFrame()
     Shininess = ShininessFromTrack(track->value());
     // A frame drawn while the view is not on screen would never be seen; the
     // view draws the current state when it is exposed.
-    if (!PerspectiveSurface->isExposed())
+    if (!PerspectiveSurface->isExposed() || !MakeViewCurrent())
         return;
+    // A new screen scale changes the view's device pixels but not its size
+    // in the window, so no resize tells of it (a window moved to another
+    // monitor).
+    if (ViewPixelSize() != reshapedPixels_)
+        ReshapeToView();
     ::RenderFrame({CurrentLook(), Slots}, View);
+}
+
+bool TForm1::MakeViewCurrent()
+{
+    if (!View.Ready())
+        return false;
+    if (View.ViewWindow->MakeCurrent()) {
+        activationFailureShown_ = false;
+        return true;
+    }
+    // Once, not for every frame of a drag.
+    if (!activationFailureShown_) {
+        activationFailureShown_ = true;
+        dialogs_.ShowMessageBox(nullptr, QStringLiteral("ERROR"),
+                                QStringLiteral("Can't Activate The GL Rendering Context."),
+                                MessageIcon::Warning);
+    }
+    return false;
 }
 
 // ---- Editing commands ----
@@ -656,12 +738,19 @@ bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 bool TForm1::LoadPicture(const std::string& path, int slot)
 {
     Label2->setText(QStringLiteral("Loading texture ..."));
-    const std::string error = LoadTextureSlot(Slots, path, slot, View);
+    // Without a current context the file is still read, so that a bad one is
+    // reported, but there is nowhere to put its texture.
+    RenderContext target = View;
+    target.ContextHeld = MakeViewCurrent();
+    const std::string error = LoadTextureSlot(Slots, path, slot, target);
     if (!error.empty()) {
         dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
                                 QString::fromLocal8Bit(error), MessageIcon::None);
         return false;
     }
+    // Whichever command loaded it, a look saved now names this background.
+    if (slot == BackgroundSlot)
+        BackgroundFileName = path;
     return true;
 }
 
@@ -715,7 +804,7 @@ void TForm1::trackChange()
 
 void TForm1::Check1Click()
 {
-    if (View.Ready())
+    if (MakeViewCurrent())
         CullForViewMode(Check1->isChecked());
     RenderFrame();
 }
@@ -761,7 +850,7 @@ void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    if (View.Ready())
+    if (MakeViewCurrent())
         RotateModelView(dx, dy);
     RenderFrame();
 }

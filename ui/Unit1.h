@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 
 class ColorSwatch;
+struct Look;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -92,6 +93,12 @@ public:
     QMenu* File1 = nullptr;
     // F10 opens "File".
     QShortcut* MenuKey = nullptr;
+    // "Open Look...", "Save Look...", "Save Picture..." and "Copy Picture",
+    // before "Exit".
+    QAction* OpenLook1 = nullptr;
+    QAction* SaveLook1 = nullptr;
+    QAction* SavePicture1 = nullptr;
+    QAction* CopyPicture1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -141,6 +148,24 @@ public:
     // The memo's context menu: the standard one and "Copy as OpenGL code".
     QMenu* MakeMemoMenu();
 
+    // The view as a picture (ViewPicture.cpp). ShownPicture draws the current
+    // look and reads that frame back at the view's device-pixel size; it is
+    // null without a view. The others show an "Error" box when they fail and
+    // then change nothing.
+    QImage ShownPicture();
+    void SavePicture1Click();
+    void CopyPicture1Click();
+    bool SavePicture(const QString& path);
+
+    // Looks kept in files (LookCommands.cpp). OpenLook reads the file and its
+    // pictures and applies the whole look only when every part could be
+    // read; otherwise an "Error" box says which part failed and nothing
+    // changes.
+    void SaveLook1Click();
+    void OpenLook1Click();
+    bool SaveLook(const QString& path);
+    bool OpenLook(const QString& path);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -164,9 +189,39 @@ private:
     void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
     // The look the editor and its controls describe now.
     MaterialLook CurrentLook() const;
+    // The settings a look file keeps, with its pictures named as a look file
+    // in `lookDirectory` names them.
+    Look LookToSave(const QString& lookDirectory) const;
+    // Sets the editor and its controls to `look`, with its pictures already
+    // in their slots, and draws it.
+    void ShowLook(const Look& look, const std::string& materialPath,
+                  const std::string& backgroundPath);
+    // Where the save and open dialogs of this run start: nothing of it is
+    // kept beyond the run.
+    QString DialogFolder() const;
+    QString lastPictureSaved_;
+    QString lastLookFile_;
+    // Makes the view's context current on its surface; every GL use after
+    // set-up starts here, because the window system may give the surface its
+    // drawable only later (Wayland does once the view is on screen) or
+    // replace it. False without a ready context, and when the binding fails:
+    // the first failure after a success is shown in an "ERROR" box.
+    bool MakeViewCurrent();
+    // Viewport and projection for the view's present size in device pixels.
+    void ReshapeToView();
+    // Qt 6.4's Wayland plugin does not expose an embedded window on its
+    // top-level's first configure; a change of its geometry does.
+    void ExposeEmbeddedView();
 
     Dialogs& dialogs_;
     std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
+    // The view's size in device pixels that the projection was last set for.
+    QSize reshapedPixels_;
+    bool activationFailureShown_ = false;
+    // Whether the top-level window was exposed at its last expose event.
+    bool topLevelExposed_ = false;
+    // Further nudges of the view before it gives up until the next expose.
+    int nudgesLeft_ = 0;
 };

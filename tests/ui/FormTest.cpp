@@ -36,6 +36,7 @@ private slots:
     void setupFailureLeavesTheViewPanelGrey_data();
     void setupFailureLeavesTheViewPanelGrey();
     void normalShutdownShowsNoBox();
+    void contextLostAfterSetupIsShownOnceAndDrawsNothing();
     void missingBackgroundStopsStartUp();
     void backgroundTheDriverCannotBuildStopsStartUp();
     void exitClosesTheWindow();
@@ -172,11 +173,17 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(glIsEnabled(GL_LIGHT1));
     QVERIFY(glIsEnabled(GL_CULL_FACE));
 
-    // The menu: File with Exit, and About.
+    // The menu: File with the looks, the picture and Exit last, and About.
     const QList<QAction*> menu = form.menuBar()->actions();
     QCOMPARE(menu.size(), 2);
     QCOMPARE(menu[0]->text(), QStringLiteral("File"));
-    QCOMPARE(menu[0]->menu()->actions().constFirst()->text(), QStringLiteral("&Exit"));
+    QStringList items;
+    for (const QAction* item : menu[0]->menu()->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(items, QStringList({QStringLiteral("Open Look..."), QStringLiteral("Save Look..."),
+                                 QStringLiteral("-"), QStringLiteral("Save Picture..."),
+                                 QStringLiteral("Copy Picture"), QStringLiteral("-"),
+                                 QStringLiteral("&Exit")}));
     QCOMPARE(menu[1]->text(), QStringLiteral("About"));
 }
 
@@ -317,6 +324,35 @@ void FormTest::normalShutdownShowsNoBox()
         dialogs = &f->dialogs;
         QVERIFY(dialogs->messages.empty());
     }
+}
+
+void FormTest::contextLostAfterSetupIsShownOnceAndDrawsNothing()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    QVERIFY(f.dialogs.messages.empty());
+    const int swaps = f.Swaps();
+
+    f.observed->makeCurrentFails = true;
+    form.BezBut->click();
+    form.BezBut->click();
+    form.Check1->click();
+    QCOMPARE(f.Swaps(), swaps);
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("ERROR"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Can't Activate The GL Rendering Context."));
+    QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Warning);
+
+    // Drawn again as soon as the context can be made current; a later loss
+    // is shown again.
+    f.observed->makeCurrentFails = false;
+    form.BezBut->click();
+    QCOMPARE(f.Swaps(), swaps + 1);
+    f.observed->makeCurrentFails = true;
+    form.BezBut->click();
+    QCOMPARE(f.dialogs.messages.size(), size_t(2));
+    f.observed->makeCurrentFails = false;
 }
 
 void FormTest::missingBackgroundStopsStartUp()
