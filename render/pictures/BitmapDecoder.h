@@ -15,7 +15,9 @@ inline constexpr PictureLimits LargestBitmap{};
 // Fails with UnknownFormatMessage, OutOfMemoryMessage or
 // ConversionErrorMessage, and the Refusal that says which check it was:
 // - UnknownFormatMessage: the bytes do not start with "BM", or the info header
-//   is neither the 12-byte core header nor the 40-byte info header;
+//   is neither the 12-byte core header nor the 40-, 108- or 124-byte info
+//   header (the last two have their colour masks inside; their alpha mask,
+//   colour space and profile are not used);
 // - OutOfMemoryMessage: more than `limits` allow (by default 32768 pixels on
 //   a side or 2^28 in all; refused before anything is allocated), or no
 //   memory for the picture;

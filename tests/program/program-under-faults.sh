@@ -2,7 +2,7 @@
 # Starts the real program in a scratch working directory under the current
 # X display and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND
-# Scenarios: missing, not-a-bitmap, truncated, header124, no-opengl, normal.
+# Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal.
 set -u
 program=$1
 scenario=$2
@@ -74,10 +74,12 @@ case "$scenario" in
 missing) ;;
 not-a-bitmap) printf 'These are notes, not a picture.\n' >"$work/data/bg.dat" ;;
 truncated) head -c 300 "$good_background" >"$work/data/bg.dat" ;;
-header124)
+header64)
+    # The OS/2 2.x header, which is not read.
     {
-        printf 'BM\x8a\x00\x00\x00\x00\x00\x00\x00\x8a\x00\x00\x00\x7c\x00\x00\x00'
-        head -c 120 /dev/zero
+        printf 'BM\x4e\x00\x00\x00\x00\x00\x00\x00\x4e\x00\x00\x00\x40\x00\x00\x00'
+        printf '\x02\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00'
+        head -c 48 /dev/zero
     } >"$work/data/bg.dat"
     ;;
 no-opengl | normal) cp "$good_background" "$work/data/bg.dat" ;;
@@ -106,7 +108,7 @@ expect_refusal() {
 
 case "$scenario" in
 missing) expect_refusal "Failed to open DIB file data/bg.dat." ;;
-not-a-bitmap | header124) expect_refusal "Unknown DIB file format." ;;
+not-a-bitmap | header64) expect_refusal "Unknown DIB file format." ;;
 truncated) expect_refusal "Image file conversion error." ;;
 no-opengl)
     box=$(wait_window ERROR 20) || fail "no \"ERROR\" box appeared"

@@ -42,11 +42,11 @@ void PicturePreviewTest::showsTheLoadersMessageForARefusedFile_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("message");
     QTest::newRow("not a bitmap") << QByteArray("GIF89a....") << "Unknown DIB file format.";
-    QByteArray header124(14 + 124, '\0');
-    header124[0] = 'B';
-    header124[1] = 'M';
-    header124[14] = char(124);
-    QTest::newRow("124-byte header") << header124 << "Unknown DIB file format.";
+    QByteArray header64(14 + 64, '\0');
+    header64[0] = 'B';
+    header64[1] = 'M';
+    header64[14] = char(64);
+    QTest::newRow("64-byte header") << header64 << "Unknown DIB file format.";
 }
 
 void PicturePreviewTest::showsTheLoadersMessageForARefusedFile()
