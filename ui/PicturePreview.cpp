@@ -8,12 +8,28 @@
 #include <QVBoxLayout>
 
 #include "render/pictures/PictureFile.h"
+#include "ui/PictureCaption.h"
 
 namespace {
 
 constexpr int ThumbnailSide = 160;
 // Larger files would stall the dialog while the selection moves over them.
 constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
+// Enough of a file's start to tell text from other files.
+constexpr qint64 HeadBytes = 64;
+
+// The reason, then the box's message, so both are seen before the file is
+// chosen.
+QString RefusalCaption(const QString& path, const PictureDescription& refused)
+{
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(HeadBytes);
+    const QString sentence = RefusalSentence(
+        refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
+    return sentence + QStringLiteral("\n\n") + QString::fromLocal8Bit(refused.Error).trimmed();
+}
 
 }  // namespace
 
@@ -56,18 +72,24 @@ void PicturePreview::ShowFile(const QString& path)
         caption_->setText(tr("Too large to preview"));
         return;
     }
-    const DecodedPicture picture = LoadPictureFile(QFile::encodeName(path).toStdString());
+    const std::string file = QFile::encodeName(path).toStdString();
+    const PictureDescription description = DescribePictureFile(file);
+    if (!description.Ok()) {
+        caption_->setText(RefusalCaption(path, description));
+        return;
+    }
+    const DecodedPicture picture = LoadPictureFile(file);
     if (!picture.Ok()) {
-        caption_->setText(QString::fromLocal8Bit(picture.Error).trimmed());
+        // The fault lies in the pixels, which the header did not show.
+        PictureDescription refused = PictureDescription::Refused(picture.Reason, file);
+        refused.Kind = picture.Kind;
+        caption_->setText(RefusalCaption(path, refused));
         return;
     }
     const QImage image = ImageFromRgb(picture.Image);
     picture_->setPixmap(QPixmap::fromImage(image.scaled(
         ThumbnailSide - 4, ThumbnailSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    caption_->setText(QStringLiteral("%1 x %2, %3 bits")
-                          .arg(picture.Image.SizeX)
-                          .arg(picture.Image.SizeY)
-                          .arg(picture.BitsPerPixel));
+    caption_->setText(PictureCaption(description));
 }
 
 QString PicturePreview::Caption() const

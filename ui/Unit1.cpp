@@ -23,7 +23,10 @@
 #include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
 #include "ui/ColorSwatch.h"
+#include "ui/PictureDialogSetup.h"
+#include "ui/PictureDrops.h"
 #include "ui/QtGLBinding.h"
+#include "ui/QtPictureReaders.h"
 #include "ui/RotateButtonPicture.h"
 #include "ui/ShininessReadout.h"
 #include "ui/ViewSurface.h"
@@ -42,9 +45,6 @@ constexpr int MinimumOuterWidth = 800;
 constexpr int MinimumOuterHeight = 580;
 constexpr int DesignFrameWidth = 8;
 constexpr int DesignFrameHeight = 46;
-
-const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
-const char* const PictureDirectory = "/pic";
 
 QFont FormFont()
 {
@@ -130,6 +130,8 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
                const std::string& backgroundPath, QWidget* owner)
     : QMainWindow(owner), dialogs_(dialogs)
 {
+    // Before the background is read, which may be any of their formats.
+    RegisterQtPictureReaders();
     BuildForm();
     PictureFileName.clear();
     RotateMode = false;
@@ -397,6 +399,17 @@ void TForm1::ConnectHandlers()
     };
     // Whatever covered the view is gone: draw the current state again.
     PerspectiveSurface->Exposed = [this] { RenderFrame(); };
+
+    // Pictures dropped on the view become the material, on "&Background
+    // pic." the background.
+    const auto material = [this](const QString& path) {
+        DropMaterialPicture(QFile::encodeName(path).toStdString());
+    };
+    new PictureDropTarget(PerspectiveSurface, material);
+    new PictureDropTarget(PerspectiveContainer, material);
+    new PictureDropTarget(Button2, [this](const QString& path) {
+        DropBackgroundPicture(QFile::encodeName(path).toStdString());
+    });
 }
 
 int TForm1::MaterialItemIndex() const
@@ -614,8 +627,8 @@ void TForm1::materialClick()
 
 bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 {
-    const std::optional<QString> chosen = dialogs_.ChoosePicture(
-        this, title, QString::fromLatin1(PictureFilter), QString::fromLatin1(PictureDirectory));
+    const std::optional<QString> chosen =
+        dialogs_.ChoosePicture(this, title, PictureDialogFilter(), PictureDialogDirectory());
     if (!chosen)
         return false;
     path = QFile::encodeName(*chosen).toStdString();
@@ -643,6 +656,27 @@ void TForm1::Button1Click()
         return;
     // Named in the report only once it is the picture shown.
     PictureFileName = path;
+    RenderFrame();
+}
+
+void TForm1::DropMaterialPicture(const std::string& path)
+{
+    if (!LoadPicture(path, MaterialSlot))
+        return;
+    PictureFileName = path;
+    // As the first choice of "Picture" but with the picture already given:
+    // no dialog now, nor on a later choice.
+    FirstPictureChoice = false;
+    if (MaterialItemIndex() == PictureItem)
+        RenderFrame();
+    else
+        materialItems->button(PictureItem)->setChecked(true);
+}
+
+void TForm1::DropBackgroundPicture(const std::string& path)
+{
+    if (!LoadPicture(path, BackgroundSlot))
+        return;
     RenderFrame();
 }
 

@@ -147,6 +147,12 @@ public:
     void Check2Click();
     void CheckBox1Click();
     void CheckBox2Click();
+    // A picture file dropped on the view: loaded as the material picture,
+    // and "Picture" chosen as the first time but without the dialog. One
+    // dropped on "&Background pic.": loaded as the background. A file that
+    // cannot be loaded shows the "Error" box and changes nothing.
+    void DropMaterialPicture(const std::string& path);
+    void DropBackgroundPicture(const std::string& path);
 
     // Turning the model with the mouse.
     void RotButClick();

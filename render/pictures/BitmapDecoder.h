@@ -38,6 +38,7 @@ PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureL
 class BitmapReader : public PictureReader {
 public:
     std::string_view Kind() const override;
+    std::vector<std::string_view> FileExtensions() const override { return {"bmp"}; }
     size_t SignatureLength() const override { return 2; }
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureLimits Largest() const override { return LargestBitmap; }

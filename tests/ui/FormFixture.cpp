@@ -35,7 +35,8 @@ FormFixture::~FormFixture()
     Form1 = nullptr;
 }
 
-QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size)
+QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size,
+                                  const char* format)
 {
     QImage image(size, QImage::Format_RGB888);
     QPainter painter(&image);
@@ -43,7 +44,7 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
     painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
     painter.end();
     QString path = dir.filePath(name);
-    if (!image.save(path, "BMP"))
+    if (!image.save(path, format))
         qWarning("could not write %s", qPrintable(path));
     return path;
 }

@@ -17,9 +17,10 @@ public:
     explicit FormFixture(FaultyBinding::Step failing = FaultyBinding::None, bool show = true);
     ~FormFixture();
 
-    // Writes a bitmap of `size` whose left half is `left` and right half
-    // `right`; returns its path.
-    QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64});
+    // Writes a picture of `size` whose left half is `left` and right half
+    // `right`, in Qt's `format` (a bitmap unless told); returns its path.
+    QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64},
+                         const char* format = "BMP");
 
     // What the view shows now, top row first.
     QImage GrabView();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "render/pictures/PictureReaders.h"
+
+// Adds Qt's readers for the formats that start with a signature of their
+// own: PNG, JPEG, GIF, WebP and TIFF, each only when Qt has a plug-in for
+// it. Formats Qt can only guess at (TGA, WBMP and the like) are left out, so
+// that a damaged bitmap is never read as one of them. Also sets Qt's
+// allocation limit to what the largest picture `limits` allow can take.
+// Once per set of readers; later calls change nothing.
+void RegisterQtPictureReaders(PictureReaders& readers = ProgramPictureReaders(),
+                              const PictureLimits& limits = ProgramPictureLimits);
+
+// Whether a JPEG file holds the end of its picture: Qt's reader shows a file
+// cut short with its missing rows grey rather than failing.
+bool JpegHasEndOfImage(std::span<const uint8_t> bytes);
