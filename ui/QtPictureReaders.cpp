@@ -42,6 +42,49 @@ bool JpegHasEndOfImage(std::span<const uint8_t> bytes)
     return lastScan >= 0 && end > lastScan;
 }
 
+bool GifHasFirstFrame(std::span<const uint8_t> bytes)
+{
+    constexpr size_t HeaderBytes = 13;  // signature and screen descriptor
+    constexpr size_t ImageDescriptorBytes = 10;
+    // The size of a colour table a packed field announces, when it has one.
+    const auto tableBytes = [](uint8_t packed) {
+        return (packed & 0x80) != 0 ? size_t(3) << ((packed & 0x07) + 1) : size_t(0);
+    };
+    // Steps over sub-blocks up to their terminator; false when the file ends
+    // first.
+    const auto skipBlocks = [&](size_t& at) {
+        while (at < bytes.size()) {
+            const size_t length = bytes[at];
+            ++at;
+            if (length == 0)
+                return true;
+            at += length;
+        }
+        return false;
+    };
+    if (bytes.size() < HeaderBytes)
+        return false;
+    size_t at = HeaderBytes + tableBytes(bytes[10]);
+    while (at < bytes.size()) {
+        const uint8_t introducer = bytes[at];
+        if (introducer == 0x21) {  // an extension: label, then sub-blocks
+            at += 2;
+            if (!skipBlocks(at))
+                return false;
+        } else if (introducer == 0x2C) {
+            if (at + ImageDescriptorBytes > bytes.size())
+                return false;
+            at += ImageDescriptorBytes + tableBytes(bytes[at + 9]);
+            ++at;  // the code size
+            return at <= bytes.size() && skipBlocks(at);
+        } else {
+            // The trailer, or something else, before any frame.
+            return false;
+        }
+    }
+    return false;
+}
+
 void RegisterQtPictureReaders(PictureReaders& readers, const PictureLimits& limits)
 {
     {
@@ -63,7 +106,7 @@ void RegisterQtPictureReaders(PictureReaders& readers, const PictureLimits& limi
     };
     add("PNG", "png", {"\x89PNG\r\n\x1a\n"}, {"png"});
     add("JPEG", "jpeg", {"\xFF\xD8\xFF"}, {"jpg", "jpeg"}, JpegHasEndOfImage);
-    add("GIF", "gif", {"GIF87a", "GIF89a"}, {"gif"});
+    add("GIF", "gif", {"GIF87a", "GIF89a"}, {"gif"}, GifHasFirstFrame);
     add("WebP", "webp", {"RIFF????WEBP"}, {"webp"});
     add("TIFF", "tiff", {std::string("II*\0", 4), std::string("MM\0*", 4)}, {"tif", "tiff"});
 }

@@ -14,3 +14,7 @@ void RegisterQtPictureReaders(PictureReaders& readers = ProgramPictureReaders(),
 // Whether a JPEG file holds the end of its picture: Qt's reader shows a file
 // cut short with its missing rows grey rather than failing.
 bool JpegHasEndOfImage(std::span<const uint8_t> bytes);
+
+// Whether a GIF file holds the whole of its first frame, which is the one
+// shown: Qt's reader shows a frame cut short as far as it goes.
+bool GifHasFirstFrame(std::span<const uint8_t> bytes);
