@@ -2,7 +2,8 @@
 # Starts the real program in a scratch working directory under the current
 # X display and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND
-# Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal.
+# Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal,
+# png-background.
 set -u
 program=$1
 scenario=$2
@@ -83,6 +84,12 @@ header64)
     } >"$work/data/bg.dat"
     ;;
 no-opengl | normal) cp "$good_background" "$work/data/bg.dat" ;;
+# The background as a PNG, under the same name.
+png-background)
+    convert "bmp:$good_background" "png:$work/data/bg.dat" || fail "could not write the PNG"
+    [ "$(head -c 4 "$work/data/bg.dat" | od -An -c | tr -d ' ')" = '211PNG' ] ||
+        fail "the background written is not a PNG"
+    ;;
 *) fail "unknown scenario" ;;
 esac
 
@@ -128,7 +135,7 @@ no-opengl)
         fail "more boxes than the one for the view"
     echo "ok ($scenario): one ERROR box, the window opened and closed with status 0"
     ;;
-normal)
+normal | png-background)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
     sleep 0.5
     exit_from_menu "$main"
