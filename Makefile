@@ -10,7 +10,7 @@ else
 WITH_DISPLAY =
 endif
 
-.PHONY: deps build run test fuzz bench lint package screenshots clean
+.PHONY: deps build run test fuzz bench lint package screenshots samples clean
 
 FUZZ_SECONDS ?= 60
 
@@ -51,6 +51,10 @@ package: build
 # Pictures of the real program for the README, in docs/screenshots/.
 screenshots: build
 	scripts/screenshots
+
+# The sample pictures the picture dialog opens on, in samples/.
+samples: build
+	scripts/samples
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz build-bench build-sanitize

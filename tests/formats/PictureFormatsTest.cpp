@@ -333,6 +333,26 @@ TEST(PictureFormatLimits, QtAllocationLimitFollowsThePictureLimits)
     EXPECT_EQ(QImageReader::allocationLimit(), int((ProgramPictureLimits.MaxPixels * 8) >> 20));
 }
 
+// The pictures the dialog opens on, as committed: each loads, at its size.
+TEST(SamplePictures, EachLoadsThroughItsOwnReader)
+{
+    struct Sample {
+        const char* file;
+        const char* kind;
+        int side;
+    };
+    for (const Sample& sample :
+         {Sample{"checker.bmp", "Bitmap", 256}, Sample{"wood-grain.jpg", "JPEG", 512},
+          Sample{"marble.webp", "WebP", 512}, Sample{"uv-grid.png", "PNG", 1024}}) {
+        const DecodedPicture decoded =
+            LoadPictureFile(std::string(VELLORIA_SAMPLES_DIR) + "/" + sample.file);
+        ASSERT_TRUE(decoded.Ok()) << sample.file << ": " << decoded.Error;
+        EXPECT_EQ(decoded.Kind, sample.kind) << sample.file;
+        EXPECT_EQ(decoded.Image.SizeX, sample.side) << sample.file;
+        EXPECT_EQ(decoded.Image.SizeY, sample.side) << sample.file;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
