@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include <QBuffer>
 #include <QImage>
@@ -151,7 +152,15 @@ DecodedPicture QtPictureReader::Read(std::span<const uint8_t> bytes,
     if (complete_ != nullptr && !complete_(bytes))
         return DecodedPicture::Refused(Refusal::Undecodable);
 
+    // 32-bit pictures the reader does not turn are decoded into memory of
+    // our own and made into the picture there.
+    std::optional<ArgbBuffer> own;
     QImage image;
+    if ((header.format == QImage::Format_RGB32 || header.format == QImage::Format_ARGB32) &&
+        reader.transformation() == QImageIOHandler::TransformationNone) {
+        own.emplace(header.size.width(), header.size.height());
+        image = own->Image(header.format);
+    }
     if (!reader.read(&image) || image.isNull())
         return DecodedPicture::Refused(Refusal::Undecodable);
     // A plug-in that makes a picture of another size than its header said
@@ -159,7 +168,12 @@ DecodedPicture QtPictureReader::Read(std::span<const uint8_t> bytes,
     if (image.size() != header.size)
         return DecodedPicture::Refused(Refusal::Undecodable);
     DecodedPicture decoded;
-    decoded.Image = RgbFromImage(image);
+    if (own && image.constBits() == own->Bits() && image.format() == header.format) {
+        image = QImage();
+        decoded.Image = own->TakePicture();
+    } else {
+        decoded.Image = RgbFromImage(image);
+    }
     decoded.BitsPerPixel = description.BitsPerPixel;
     return decoded;
 }

@@ -19,9 +19,10 @@
 // give.
 class QtPictureReader : public PictureReader {
 public:
-    // Whether a file of the kind holds all of its picture. For formats whose
-    // Qt reader gives what it has of a file cut short (JPEG) instead of
-    // failing; may be null.
+    // Whether a file of the kind is whole, looked at before Qt's reader is
+    // given it: for formats whose Qt reader shows what it has of a file cut
+    // short (JPEG, GIF) instead of failing, or trusts sizes in the file
+    // beyond its end (PNG). May be null.
     using CompletenessCheck = bool (*)(std::span<const uint8_t> bytes);
 
     // `kind` as a person reads it ("PNG"), `qtFormat` Qt's name for the

@@ -1,6 +1,7 @@
 #include "ui/QtPictureReaders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,20 +27,41 @@ std::set<const PictureReaders*>& RegisteredSets()
 
 bool JpegHasEndOfImage(std::span<const uint8_t> bytes)
 {
-    // Entropy-coded data never holds 0xFF 0xD9 (a 0xFF there is followed by
-    // 0 or a restart marker), so the image is whole when the last start of
-    // scan is followed by an end of image. An EXIF thumbnail's markers come
-    // before the picture's own.
-    const auto marker = [&](uint8_t code) {
-        for (size_t i = bytes.size(); i >= 2; --i) {
-            if (bytes[i - 2] == 0xFF && bytes[i - 1] == code)
-                return static_cast<ptrdiff_t>(i - 2);
-        }
-        return ptrdiff_t(-1);
-    };
-    const ptrdiff_t lastScan = marker(0xDA);
-    const ptrdiff_t end = marker(0xD9);
-    return lastScan >= 0 && end > lastScan;
+    // Entropy-coded data never holds 0xFF 0xD9 or 0xFF 0xDA (a 0xFF there
+    // is followed by 0 or a restart marker), so the picture is whole when,
+    // going back from the end, an end of image comes before any start of
+    // scan. In a whole file that is at once: the end of image closes it.
+    // An EXIF thumbnail's markers all come before the picture's own scans.
+    for (size_t end = bytes.size(); end >= 2;) {
+        const void* found = memrchr(bytes.data(), 0xFF, end - 1);
+        if (found == nullptr)
+            return false;
+        const size_t at = size_t(static_cast<const uint8_t*>(found) - bytes.data());
+        if (bytes[at + 1] == 0xD9)
+            return true;
+        if (bytes[at + 1] == 0xDA)
+            return false;
+        end = at + 1;
+    }
+    return false;
+}
+
+bool PngChunksFit(std::span<const uint8_t> bytes)
+{
+    constexpr size_t SignatureBytes = 8;
+    constexpr size_t ChunkFrameBytes = 12;  // length, type and CRC
+    size_t at = SignatureBytes;
+    while (at + ChunkFrameBytes <= bytes.size()) {
+        const uint64_t length = uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 |
+                                uint64_t(bytes[at + 2]) << 8 | uint64_t(bytes[at + 3]);
+        if (length > bytes.size() - at - ChunkFrameBytes)
+            return false;
+        const bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+        at += ChunkFrameBytes + size_t(length);
+        if (end)
+            return true;
+    }
+    return false;
 }
 
 bool GifHasFirstFrame(std::span<const uint8_t> bytes)
@@ -104,7 +126,7 @@ void RegisterQtPictureReaders(PictureReaders& readers, const PictureLimits& limi
         readers.Add(std::make_shared<QtPictureReader>(kind, format, std::move(signatures),
                                                       std::move(extensions), complete));
     };
-    add("PNG", "png", {"\x89PNG\r\n\x1a\n"}, {"png"});
+    add("PNG", "png", {"\x89PNG\r\n\x1a\n"}, {"png"}, PngChunksFit);
     add("JPEG", "jpeg", {"\xFF\xD8\xFF"}, {"jpg", "jpeg"}, JpegHasEndOfImage);
     add("GIF", "gif", {"GIF87a", "GIF89a"}, {"gif"}, GifHasFirstFrame);
     add("WebP", "webp", {"RIFF????WEBP"}, {"webp"});

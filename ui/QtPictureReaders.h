@@ -15,6 +15,12 @@ void RegisterQtPictureReaders(PictureReaders& readers = ProgramPictureReaders(),
 // cut short with its missing rows grey rather than failing.
 bool JpegHasEndOfImage(std::span<const uint8_t> bytes);
 
+// Whether a PNG file is whole: every chunk fits in what is left of the file,
+// up to the end chunk. libpng takes a chunk's length on trust and allocates
+// it before reading, so a length past the end of the file is refused before
+// libpng sees it.
+bool PngChunksFit(std::span<const uint8_t> bytes);
+
 // Whether a GIF file holds the whole of its first frame, which is the one
 // shown: Qt's reader shows a frame cut short as far as it goes.
 bool GifHasFirstFrame(std::span<const uint8_t> bytes);

@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QColor>
 #include <QRgba64>
 
@@ -14,6 +17,8 @@ namespace {
 // Pictures below this many pixels are converted on the calling thread.
 constexpr qsizetype ThreadedPixels = qsizetype(1) << 20;
 constexpr unsigned MostThreads = 8;
+// Buffers from this size on are asked for large pages.
+constexpr size_t LargePageBytes = size_t(8) << 20;
 
 using RowConverter = void (*)(const QImage& image, int y, uint8_t* out);
 
@@ -111,7 +116,89 @@ void ConvertRows(const QImage& image, RowConverter convert, uint8_t* out, int be
         convert(image, y, out + size_t(height - 1 - y) * rowBytes);
 }
 
+// Swaps rows [begin, end) of the top half with their mirror rows.
+void MirrorRows(uint8_t* data, size_t rowBytes, int height, int begin, int end)
+{
+    std::vector<uint8_t> row(rowBytes);
+    for (int y = begin; y < end; ++y) {
+        uint8_t* top = data + size_t(y) * rowBytes;
+        uint8_t* bottom = data + size_t(height - 1 - y) * rowBytes;
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+}
+
+// Runs work(begin, end) over [0, count) in bands on a few threads when
+// `pixels` is large; on the calling thread alone otherwise, or when no
+// thread can be started.
+template <typename Work> void InBands(qsizetype pixels, int count, const Work& work)
+{
+    const unsigned threads = pixels < ThreadedPixels
+                                 ? 1
+                                 : std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads);
+    const int band = (count + int(threads) - 1) / int(threads);
+    std::vector<std::thread> workers;
+    int taken = std::min(band, count);
+    try {
+        for (int begin = band; begin < count; begin += band) {
+            workers.emplace_back(work, begin, std::min(begin + band, count));
+            taken = std::min(begin + band, count);
+        }
+    } catch (const std::system_error&) {
+        // The bands no thread took are done here.
+    }
+    work(0, std::min(band, count));
+    if (taken < count)
+        work(taken, count);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 }  // namespace
+
+ArgbBuffer::ArgbBuffer(int width, int height)
+    : width_(width), height_(height), data_(new uint8_t[size_t(width) * size_t(height) * 4])
+{}
+
+QImage ArgbBuffer::Image(QImage::Format format)
+{
+    return QImage(data_.get(), width_, height_, qsizetype(width_) * 4, format);
+}
+
+RgbImage ArgbBuffer::TakePicture()
+{
+    uint8_t* data = data_.get();
+    const size_t inRow = size_t(width_) * 4;
+    const size_t outRow = size_t(width_) * 3;
+    const qsizetype pixels = qsizetype(width_) * height_;
+    // Each row packed to three bytes a pixel at the start of its own place,
+    // the rows side by side: pixel x's bytes go to 3x, never past the four
+    // it was read from, so nothing is overwritten before it is read.
+    InBands(pixels, height_, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uint8_t* row = data + size_t(y) * inRow;
+            for (int x = 0; x < width_; ++x) {
+                QRgb pixel;
+                std::memcpy(&pixel, row + 4 * size_t(x), 4);
+                row[3 * size_t(x) + 0] = uint8_t(qRed(pixel));
+                row[3 * size_t(x) + 1] = uint8_t(qGreen(pixel));
+                row[3 * size_t(x) + 2] = uint8_t(qBlue(pixel));
+            }
+        }
+    });
+    // Then the rows closed up, in order, each onto places already read.
+    for (int y = 1; y < height_; ++y)
+        std::memmove(data + size_t(y) * outRow, data + size_t(y) * inRow, outRow);
+    // And turned bottom-up.
+    InBands(pixels, height_ / 2,
+            [&](int begin, int end) { MirrorRows(data, outRow, height_, begin, end); });
+    RgbImage picture;
+    picture.SizeX = width_;
+    picture.SizeY = height_;
+    picture.Data = std::move(data_);
+    return picture;
+}
 
 RgbImage RgbFromImage(const QImage& original)
 {
@@ -125,29 +212,7 @@ RgbImage RgbFromImage(const QImage& original)
     result.Data.reset(new uint8_t[size_t(image.width()) * size_t(image.height()) * 3]);
     uint8_t* out = result.Data.get();
 
-    const unsigned threads = qsizetype(image.width()) * image.height() < ThreadedPixels
-                                 ? 1
-                                 : std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads);
-    if (threads <= 1) {
-        ConvertRows(image, convert, out, 0, image.height());
-        return result;
-    }
-    std::vector<std::thread> workers;
-    const int band = (image.height() + int(threads) - 1) / int(threads);
-    int done = 0;
-    try {
-        for (int begin = band; begin < image.height(); begin += band) {
-            const int end = std::min(begin + band, image.height());
-            workers.emplace_back(ConvertRows, std::cref(image), convert, out, begin, end);
-        }
-    } catch (const std::system_error&) {
-        // No more threads: the rows no worker took are done here.
-        done = band * int(workers.size() + 1);
-    }
-    ConvertRows(image, convert, out, 0, std::min(band, image.height()));
-    if (done > 0)
-        ConvertRows(image, convert, out, std::min(done, image.height()), image.height());
-    for (std::thread& worker : workers)
-        worker.join();
+    InBands(qsizetype(image.width()) * image.height(), image.height(),
+            [&](int begin, int end) { ConvertRows(image, convert, out, begin, end); });
     return result;
 }

@@ -305,6 +305,51 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureFormatRefusal, testing::ValuesIn(Refusa
                              return info.param.name;
                          });
 
+// The checks made before Qt's readers are given a file, on files that are
+// whole and files that are not.
+struct WholeCase {
+    const char* name;
+    bool (*check)(std::span<const uint8_t>);
+    QByteArray bytes;
+    bool whole;
+};
+
+TEST(WholeFileChecks, TellWholeFilesFromBrokenOnes)
+{
+    const QByteArray png = PngClaiming(8, 8);
+    QByteArray pngChunkPastEnd = png;
+    // The IDAT chunk's length (after the signature and the 25-byte IHDR
+    // chunk) claims a gigabyte.
+    pngChunkPastEnd[33] = char(0x40);
+    const QByteArray jpeg = Encoded(Busy(), "JPEG", 90);
+    const QByteArray exifJpeg = WithExifOrientation(jpeg, 1);
+    // A thumbnail's markers inside the EXIF block come before the picture's
+    // own scan; cutting the picture still shows.
+    QByteArray thumbnailCut = jpeg.left(2) + QByteArray("\xFF\xE1\x00\x08\xFF\xDA\xFF\xD9", 8) +
+                              jpeg.mid(2, jpeg.size() / 2);
+    const QByteArray gif = TwoFrameGif();
+    const std::vector<WholeCase> cases = {
+        {"PngWhole", PngChunksFit, png, true},
+        {"PngChunkPastEnd", PngChunksFit, pngChunkPastEnd, false},
+        {"PngWithoutEnd", PngChunksFit, png.left(png.size() - 12), false},
+        {"JpegWhole", JpegHasEndOfImage, jpeg, true},
+        {"JpegWithTrailingBytes", JpegHasEndOfImage, jpeg + QByteArray(100, 'x'), true},
+        {"JpegWithExif", JpegHasEndOfImage, exifJpeg, true},
+        {"JpegCut", JpegHasEndOfImage, jpeg.left(jpeg.size() - 3), false},
+        {"JpegCutAfterThumbnail", JpegHasEndOfImage, thumbnailCut, false},
+        {"GifWhole", GifHasFirstFrame, gif, true},
+        {"GifSecondFrameCut", GifHasFirstFrame, gif.left(gif.size() - 40), true},
+        {"GifFirstFrameCut", GifHasFirstFrame, gif.left(200), false},
+        {"GifHeaderOnly", GifHasFirstFrame, gif.left(13), false},
+    };
+    for (const WholeCase& c : cases) {
+        EXPECT_EQ(c.check({reinterpret_cast<const uint8_t*>(c.bytes.constData()),
+                           size_t(c.bytes.size())}),
+                  c.whole)
+            << c.name;
+    }
+}
+
 long PeakKilobytes()
 {
     rusage usage{};
