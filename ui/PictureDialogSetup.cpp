@@ -16,7 +16,8 @@ QString PictureDialogFilter(const PictureReaders& readers)
     for (const auto& reader : readers.All()) {
         for (const std::string_view extension : reader->FileExtensions()) {
             const QString pattern =
-                QStringLiteral("*.") + QString::fromLatin1(extension.data(), extension.size());
+                QStringLiteral("*.") +
+                QString::fromLatin1(extension.data(), qsizetype(extension.size()));
             if (!patterns.contains(pattern))
                 patterns << pattern;
         }
@@ -31,7 +32,7 @@ QString PictureDialogFilter(const PictureReaders& readers)
 
 QString PictureDialogDirectory()
 {
-    const QString pictures = QString::fromLatin1(PictureDirectory);
+    QString pictures = QString::fromLatin1(PictureDirectory);
     if (QDir(pictures).exists())
         return pictures;
     // The program's own directory is its working directory: the repository
