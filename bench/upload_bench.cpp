@@ -1,11 +1,12 @@
 // Loading a 4096 x 4096 24-bit picture file into a texture slot from start
 // to end (LoadTextureSlot: read the file, decode, build the mipmapped
 // texture, free the pixels), against its two halves measured alone: decoding
-// the same bytes held in memory, and gluBuild2DMipmaps on the same decoded
-// pixels. The sum of the halves is what loading costs with nothing in
-// between. Drawn over an EGL pbuffer; every iteration ends with glFinish.
-// And what reading the file into memory of our own adds to decoding it:
-// LoadPictureFile against DecodeBitmap on the bytes already in memory.
+// the same bytes held in memory, and the texture upload (UploadTextureSlot,
+// gluBuild2DMipmaps inside) on the same decoded pixels. The sum of the
+// halves is what loading costs with nothing in between. Drawn over an EGL
+// pbuffer; every iteration ends with glFinish. And what reading the file
+// into memory of our own adds to decoding it: LoadPictureFile against
+// DecodeBitmap on the bytes already in memory.
 
 #include <benchmark/benchmark.h>
 
@@ -73,31 +74,20 @@ void LoadFile(benchmark::State& state, Setup* setup)
     }
 }
 
-// The texture calls of UploadTextureSlot around gluBuild2DMipmaps, on
-// pixels decoded once beforehand.
+// UploadTextureSlot, the program's own texture step, on pixels decoded once
+// beforehand; each upload replaces the slot's texture, as a load does.
 void MipmapsAlone(benchmark::State& state, Setup* setup)
 {
-    const RgbImage& image = setup->decoded.Image;
-    GLuint previous = 0;
+    TextureSlots slots = {0, 0};
     while (state.KeepRunning()) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glBindTexture(GL_TEXTURE_2D, name);
-        const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
-                                              GL_UNSIGNED_BYTE, image.Data.get());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (previous != 0)
-            glDeleteTextures(1, &previous);
-        previous = name;
+        const std::string error = UploadTextureSlot(slots, MaterialSlot, setup->decoded.Image);
         glFinish();
-        if (built != 0) {
-            state.SkipWithError("gluBuild2DMipmaps failed");
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
     }
-    glDeleteTextures(1, &previous);
+    glDeleteTextures(1, &slots[MaterialSlot]);
 }
 
 }  // namespace

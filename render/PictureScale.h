@@ -4,11 +4,6 @@
 
 #include "render/RgbImage.h"
 
-// The side a texture is given for a picture side: a power of two, the one
-// GLU's mipmap builder picks (sides of 1.5 * 2^k and above round up), and at
-// most `largest`.
-int32_t TextureSide(int32_t side, int32_t largest);
-
 // `image` resampled to width x height by area averaging: every output pixel
 // is the mean of the source area it covers. Throws std::bad_alloc when the
 // result cannot be allocated.

@@ -1,6 +1,7 @@
 #include "render/TextureSlots.h"
 
 #include "render/PictureScale.h"
+#include "render/model/TextureSide.h"
 #include "render/pictures/PictureFile.h"
 #include "render/pictures/Refusal.h"
 

@@ -11,6 +11,7 @@
 #include "render/GLBinding.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "render/model/EditorState.h"
 #include "ui/Dialogs.h"
 
 class ColorSwatch;
@@ -24,24 +25,16 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QSlider;
 class QTabBar;
 class QToolButton;
 class QWindow;
 class ViewSurface;
 
-// Splits a 0x00BBGGRR colour into its components, each 0..255.
-void SplitColor(uint32_t value, int32_t& red, int32_t& green, int32_t& blue);
-
-// "1" for on, "0" for off.
-QString FlagToText(bool flag);
-
-// The text after the last "/" of a path; the whole path when it has none.
-QString FileNamePart(const QString& path);
-
-// The main window: the form with its controls, the editor's state and every
-// handler. One exists per run.
-class TForm1 : public QMainWindow {
+// The main window: the form with its controls, the editor's state (its
+// EditorState fields) and every handler. One exists per run.
+class TForm1 : public QMainWindow, public EditorState {
     Q_OBJECT
 public:
     // Makes the window-system binding for the view's surface; the program's
@@ -58,27 +51,10 @@ public:
 
     bool StartupFailed() const { return startupFailed_; }
 
-    // The editor's state.
-    int32_t LastMouseX = 0;
-    int32_t LastMouseY = 0;
-    std::string PictureFileName;
-    bool RotateMode = false;
-    bool View3D = false;
-    bool SphereMode = false;
-    bool EnvMapping = false;
-    bool FirstPictureChoice = false;
-    bool DrawEdges = false;
-    float Shininess = 0.0f;
-    float HalfWidth = 0.0f;
-    float HalfHeight = 0.0f;
-    float HalfDepth = 0.0f;
-    int32_t MaterialRed = 0, MaterialGreen = 0, MaterialBlue = 0;
-    int32_t SpecularRed = 0, SpecularGreen = 0, SpecularBlue = 0;
-
     // State of the run that lives beside the editor's: the blend used for
     // "Glass", whether a button is held on the view, the two textures and
     // the view's OpenGL binding. They belong to the one window's context.
-    BlendFactors GlassBlend;
+    BlendFactors GlassBlend = GlassBlendFor(SingleColorItem);
     bool MouseHeld = false;
     TextureSlots Slots = {0, 0};
     RenderContext View;
@@ -114,6 +90,8 @@ public:
     // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
     QAction* CopyAsCode = nullptr;
     QMenu* File1 = nullptr;
+    // F10 opens "File".
+    QShortcut* MenuKey = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -173,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildForm();
@@ -189,14 +168,11 @@ private:
     bool ChoosePictureFile(const QString& title, std::string& path);
     // The shared colour dialog for one swatch and the components it sets.
     void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
-    FrameInputs CurrentFrame() const;
+    // The look the editor and its controls describe now.
+    MaterialLook CurrentLook() const;
 
     Dialogs& dialogs_;
     std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
-    bool destroyed_ = false;
 };
-
-// The program's one main window.
-extern TForm1* Form1;

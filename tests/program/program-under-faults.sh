@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real program in a scratch working directory under the current
-# X display and checks what it shows and how it ends.
+# Starts the real program in a scratch working directory on an X server of
+# its own and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND
 # Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal,
 # png-background.
@@ -8,6 +8,13 @@ set -u
 program=$1
 scenario=$2
 good_background=$3
+
+# Windows are found by their titles: on a display of its own no other
+# program's window can be taken for this one's, and none covers it.
+if [ -z "${PROGRAM_UNDER_FAULTS_DISPLAY:-}" ]; then
+    export PROGRAM_UNDER_FAULTS_DISPLAY=1
+    exec "$(dirname "$0")/../../scripts/with-display" bash "$0" "$@"
+fi
 
 work=$(mktemp -d)
 pid=""
@@ -24,11 +31,17 @@ fail() {
     exit 1
 }
 
+# The program's top-level windows (no window manager here: those are the
+# root window's children; the view inside the main window has its title too).
+top_windows() {
+    xdotool search --maxdepth 1 --onlyvisible --name "$1" 2>/dev/null
+}
+
 # The id of the first window titled exactly $1, waiting up to $2 seconds.
 wait_window() {
-    local name=$1 seconds=$2 id
-    for _ in $(seq 1 $((seconds * 10))); do
-        id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    local name=$1 deadline=$((SECONDS + $2)) id
+    while [ $SECONDS -lt $deadline ]; do
+        id=$(top_windows "^$name\$" | head -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -42,7 +55,7 @@ wait_window() {
 }
 
 window_exists() {
-    [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]
+    [ -n "$(top_windows "^$1\$" | head -n 1)" ]
 }
 
 dismiss() {
@@ -50,15 +63,24 @@ dismiss() {
     xdotool key --clearmodifiers Return
 }
 
-# File, then its first item, Exit.
+# File, then its first item, Exit. The menu is a window of its own: Exit is
+# clicked once it is shown. The program handles the window system's events
+# in order, so by then it has also handled every click sent before.
 exit_from_menu() {
+    local before deadline=$((SECONDS + 20))
+    before=$(top_windows '' | wc -l)
     xdotool mousemove --window "$1" 14 9 click 1
-    sleep 0.5
+    while [ "$(top_windows '' | wc -l)" -le "$before" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its menu opened"
+        [ $SECONDS -lt $deadline ] || fail "the File menu did not open"
+        sleep 0.05
+    done
     xdotool mousemove --window "$1" 30 30 click 1
 }
 
 wait_exit() {
-    for _ in $(seq 1 100); do
+    local deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             status=$?
@@ -123,21 +145,28 @@ no-opengl)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
     grep -qxF "ERROR: Can't Create A GL Rendering Context." "$work/stderr" ||
         fail "the box did not name the failed step"
+    # The view shows its panel's grey face, not a native window left black.
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    view_pixel=""
+    for _ in $(seq 1 50); do
+        view_pixel=$(import -window root -crop "1x1+$((X + 300))+$((Y + 300))" -depth 8 txt:- |
+            grep -o '#[0-9A-F]\{6\}')
+        [ "$view_pixel" = "#808080" ] && break
+        sleep 0.1
+    done
+    [ "$view_pixel" = "#808080" ] || fail "the view shows $view_pixel, not the panel's grey"
     # The controls still work without a view: Glass, Draw, then the Output page.
     xdotool mousemove --window "$main" 625 400 click 1
     xdotool mousemove --window "$main" 700 100 click 1
-    sleep 0.3
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while its controls were used"
     exit_from_menu "$main"
     wait_exit
     [ "$status" -eq 0 ] || fail "exit status $status"
     [ "$(grep -c -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr")" -eq 1 ] ||
         fail "more boxes than the one for the view"
-    echo "ok ($scenario): one ERROR box, the window opened and closed with status 0"
+    echo "ok ($scenario): one ERROR box, a grey view, the window opened and closed with status 0"
     ;;
 normal | png-background)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
-    sleep 0.5
     exit_from_menu "$main"
     wait_exit
     [ "$status" -eq 0 ] || fail "exit status $status"

@@ -5,17 +5,6 @@
 #include "render/GL.h"
 #include "tests/support/PngFile.h"
 
-std::ostream& operator<<(std::ostream& out, const Rgb& colour)
-{
-    return out << '(' << colour.R << ", " << colour.G << ", " << colour.B << ')';
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
-           std::abs(a.B - b.B) <= tolerance;
-}
-
 Frame Frame::ReadBack(int width, int height)
 {
     Frame frame;
@@ -57,4 +46,19 @@ bool Frame::SavePng(const std::string& path) const
         topFirst.insert(topFirst.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
     return WritePngFile(path, width_, height_, topFirst);
+}
+
+uint64_t Frame::Fingerprint() const
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (const int side : {width_, height_})
+        for (int shift = 0; shift < 32; shift += 8)
+            mix(static_cast<uint8_t>(static_cast<uint32_t>(side) >> shift));
+    for (const uint8_t byte : rgb_)
+        mix(byte);
+    return hash;
 }

@@ -1,23 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
-// One pixel's colour in 0..255 per channel.
-struct Rgb {
-    int R = 0;
-    int G = 0;
-    int B = 0;
-
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& colour);
-
-// True when every channel of `a` is within `tolerance` of `b`'s.
-bool Near(const Rgb& a, const Rgb& b, int tolerance);
+#include "tests/support/Rgb.h"
 
 // The colour buffer of the current context, read back after a frame.
 class Frame {
@@ -37,6 +24,10 @@ public:
     int Count(const Rgb& colour, int tolerance) const;
 
     bool SavePng(const std::string& path) const;
+
+    // A 64-bit FNV-1a digest of the size and every pixel: equal digests mean
+    // the same picture, to the last bit of every channel.
+    uint64_t Fingerprint() const;
 
 private:
     int width_ = 0;

@@ -1,38 +1,101 @@
 #include "tests/ui/FormFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 
 #include "render/GL.h"
+#include "ui/QtGLBinding.h"
 #include "ui/ViewSurface.h"
 
-FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
+namespace {
+
+std::unique_ptr<CountingBinding> CountedProgramBinding(QWindow& surface,
+                                                       std::optional<BindingStep> failing)
+{
+    auto real = std::make_unique<QtGLBinding>(surface);
+    if (failing)
+        return std::make_unique<StepFailingBinding>(*failing, std::move(real));
+    return std::make_unique<CountingBinding>(std::move(real));
+}
+
+}  // namespace
+
+FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
 {
     backgroundPath =
         WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
     auto makeBinding = [this, failing](QWindow& surface) {
-        auto made = std::make_unique<FaultyBinding>(surface, failing);
+        auto made = CountedProgramBinding(surface, failing);
         binding = made.get();
         return made;
     };
     form = std::make_unique<TForm1>(dialogs, makeBinding,
                                     QFile::encodeName(backgroundPath).toStdString());
-    Form1 = form.get();
     if (show && !form->StartupFailed()) {
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
-        if (!QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
+        // Without a context the view's surface stays hidden and the panel
+        // shows instead.
+        if (form->View.Ready() &&
+            !QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
             qWarning("the view was not exposed");
+        if (!Settle())
+            qWarning("the window did not settle");
     }
 }
 
 FormFixture::~FormFixture()
 {
     form.reset();
-    Form1 = nullptr;
+    if (QTest::currentTestFailed()) {
+        dir.setAutoRemove(false);
+        qWarning("kept the failed test's files in %s", qPrintable(dir.path()));
+    }
+}
+
+bool FormFixture::Settle(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QWindow* view = form->PerspectiveSurface;
+    int quietRounds = 0;
+    while (quietRounds < 2) {
+        if (deadline.hasExpired())
+            return false;
+        const int swapsBefore = binding ? Swaps() : 0;
+        // A round trip: whatever the window system has sent until now is
+        // delivered, posted events (layouts, geometry) too, and with them the
+        // requests they make, whose answers the next round picks up.
+        QGuiApplication::sync();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Without a context the view's surface stays hidden behind its panel.
+        const bool placed =
+            form->PerspectiveContainer->isHidden() ||
+            (view->isExposed() && view->size() == form->PerspectiveContainer->size());
+        const bool drew = (binding ? Swaps() : 0) != swapsBefore;
+        quietRounds = placed && !drew ? quietRounds + 1 : 0;
+    }
+    return true;
+}
+
+int FormFixture::SwapsDuring(const std::function<void()>& action)
+{
+    if (!Settle()) {
+        qWarning("the window did not settle before the action");
+        return -1;
+    }
+    const int before = Swaps();
+    action();
+    if (!Settle()) {
+        qWarning("the window did not settle after the action");
+        return -1;
+    }
+    return Swaps() - before;
 }
 
 QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size,
@@ -52,9 +115,10 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
 QImage FormFixture::GrabView()
 {
     // What the window system shows, not what OpenGL holds. A swapped frame
-    // reaches the screen a little later on a busy X server, so grab until
-    // two grabs agree.
+    // reaches the screen a little later on a busy X server, so grab after a
+    // round trip, and until two grabs agree.
     glFinish();
+    QGuiApplication::sync();
     auto grab = [this] {
         QCoreApplication::processEvents();
         return form->PerspectiveSurface->screen()
@@ -81,12 +145,7 @@ QColor FormFixture::ViewPixel(double fx, double fy)
 
 void FormFixture::SaveView(const QString& name)
 {
-    GrabView().save(name + QStringLiteral(".png"));
-}
-
-bool Near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (GrabView().save(path))
+        qWarning("saved the view in %s", qPrintable(path));
 }

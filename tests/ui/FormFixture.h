@@ -1,20 +1,27 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "tests/ui/FaultyBinding.h"
-#include "tests/ui/ScriptedDialogs.h"
+#include "tests/support/Rgb.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StepFailingBinding.h"
 #include "ui/Unit1.h"
 
 // A main window over the real OpenGL view with scripted dialogs, started on a
-// background picture of its own in a scratch directory.
+// background picture of its own in a scratch directory. The directory is the
+// test's own: removed when the test passes, kept (and its path printed) when
+// it fails.
 class FormFixture {
 public:
-    explicit FormFixture(FaultyBinding::Step failing = FaultyBinding::None, bool show = true);
+    // The program's own binding, counted; with `failing`, that set-up step
+    // fails.
+    explicit FormFixture(std::optional<BindingStep> failing = {}, bool show = true);
     ~FormFixture();
 
     // Writes a picture of `size` whose left half is `left` and right half
@@ -22,18 +29,38 @@ public:
     QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64},
                          const char* format = "BMP");
 
+    // Waits until the window system has nothing more to tell the window: the
+    // view is exposed at the size of its panel (unless it is hidden for want
+    // of a context), and a round trip to the window system brings no event
+    // that draws (no expose, no resize) twice in a row. False when that does
+    // not happen within `timeoutMs`. A shown window is settled once before
+    // the test starts.
+    bool Settle(int timeoutMs = 10000);
+
+    // The frames `action` draws: the window settled first, so that a late
+    // expose is not counted as the action's, and settled again after it, so
+    // that a frame the action leaves for later is. -1 (with a warning) when
+    // the window does not settle.
+    int SwapsDuring(const std::function<void()>& action);
+
     // What the view shows now, top row first.
     QImage GrabView();
     QColor ViewPixel(double fx, double fy);
-    // Saves the view's picture next to the test for a look after a failure.
+    // Saves the view's picture in the test's directory, which a failing test
+    // keeps, and prints where.
     void SaveView(const QString& name);
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     QString backgroundPath;
-    FaultyBinding* binding = nullptr;
+    CountingBinding* binding = nullptr;
+    // Frames shown so far.
+    int Swaps() const { return binding->Calls(BindingStep::SwapBuffers); }
     std::unique_ptr<TForm1> form;
 };
 
-// True when each component of `a` is within `tolerance` of `b`.
-bool Near(QColor a, QColor b, int tolerance = 8);
+// Near() for the colours Qt reads from the screen.
+inline bool Near(QColor a, QColor b, int tolerance = 8)
+{
+    return Near(Rgb{a.red(), a.green(), a.blue()}, Rgb{b.red(), b.green(), b.blue()}, tolerance);
+}

@@ -32,6 +32,8 @@ private slots:
     void tabsSwitchPagesAndKeepSettings();
     void setupFailureShowsOneBoxAndTheWindowStillWorks_data();
     void setupFailureShowsOneBoxAndTheWindowStillWorks();
+    void setupFailureLeavesTheViewPanelGrey_data();
+    void setupFailureLeavesTheViewPanelGrey();
     void normalShutdownShowsNoBox();
     void missingBackgroundStopsStartUp();
     void exitClosesTheWindow();
@@ -98,7 +100,7 @@ void FormTest::windowDoesNotShrinkBelowItsMinimum()
     FormFixture f;
     TForm1& form = *f.form;
     form.resize(300, 200);
-    QTest::qWait(50);
+    QVERIFY(f.Settle());
     // 800 x 580 outside is the client area less the 8 x 46 of frame, caption
     // and menu bar the design counted: 792 x 534 below the menu bar.
     QCOMPARE(form.centralWidget()->width(), 792);
@@ -146,7 +148,10 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(!form.RotateMode);
     QVERIFY(form.View3D);
     QVERIFY(form.DrawEdges);
-    QCOMPARE(form.Shininess, 118.0f);
+    // The first frame has set the track's exponent on the material.
+    GLfloat shininess = 0.0f;
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    QCOMPARE(shininess, 118.0f);
     QCOMPARE(form.HalfDepth, 0.1f);
     QVERIFY(form.BezBut->isDefault());
     QVERIFY(form.Surface->isVisible());
@@ -201,14 +206,14 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("text");
-    QTest::newRow("surface") << int(FaultyBinding::AcquireSurface_)
+    QTest::newRow("surface") << int(BindingStep::AcquireSurface)
                              << "Can't Create A GL Device Context.";
     QTest::newRow("format choice")
-        << int(FaultyBinding::ChooseFormat_) << "Can't Find A Suitable PixelFormat.";
-    QTest::newRow("format") << int(FaultyBinding::ApplyFormat_) << "Can't Set The PixelFormat.";
-    QTest::newRow("context") << int(FaultyBinding::CreateContext_)
+        << int(BindingStep::ChooseFormat) << "Can't Find A Suitable PixelFormat.";
+    QTest::newRow("format") << int(BindingStep::ApplyFormat) << "Can't Set The PixelFormat.";
+    QTest::newRow("context") << int(BindingStep::CreateContext)
                              << "Can't Create A GL Rendering Context.";
-    QTest::newRow("activation") << int(FaultyBinding::MakeCurrent_)
+    QTest::newRow("activation") << int(BindingStep::MakeCurrent)
                                 << "Can't Activate The GL Rendering Context.";
 }
 
@@ -216,7 +221,7 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
 {
     QFETCH(int, step);
     QFETCH(QString, text);
-    auto f = std::make_unique<FormFixture>(FaultyBinding::Step(step));
+    auto f = std::make_unique<FormFixture>(BindingStep(step));
     TForm1& form = *f->form;
 
     QCOMPARE(f->dialogs.messages.size(), size_t(1));
@@ -235,18 +240,69 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
     form.track->setValue(0);
     form.BezBut->click();
     form.RotBut->click();
-    QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(form.PerspectiveSurface, QPoint(60, 30));
-    QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(60, 30));
+    // The view panel itself takes the mouse, the surface being hidden.
+    form.Label2->clear();
+    QTest::mousePress(form.Perspective, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(form.Perspective, QPoint(60, 30));
+    QTest::mouseRelease(form.Perspective, Qt::LeftButton, {}, QPoint(60, 30));
     QCOMPARE(form.LastMouseX, 60);
+    QCOMPARE(form.LastMouseY, 30);
+    QVERIFY(!form.MouseHeld);
+    QCOMPARE(form.Label2->text(), QStringLiteral("Rotating ..."));
     form.resize(1000, 800);
     form.Tab->setCurrentIndex(1);
     form.Button3->click();
     QVERIFY(form.Memo1->toPlainText().startsWith(QStringLiteral("Material properties :")));
-    QCOMPARE(f->binding->swaps, 0);
+    QCOMPARE(f->Swaps(), 0);
 
     // Nothing more at shutdown: what failed was released once already.
-    f.reset();
+    f->form.reset();
+    QCOMPARE(f->dialogs.messages.size(), size_t(1));
+}
+
+void FormTest::setupFailureLeavesTheViewPanelGrey_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("surface") << int(BindingStep::AcquireSurface);
+    QTest::newRow("context") << int(BindingStep::CreateContext);
+    QTest::newRow("activation") << int(BindingStep::MakeCurrent);
+}
+
+void FormTest::setupFailureLeavesTheViewPanelGrey()
+{
+    QFETCH(int, step);
+    FormFixture f{BindingStep(step)};
+    TForm1& form = *f.form;
+    QVERIFY(!form.View.Ready());
+
+    // What the screen shows where the panel is: no native window may cover
+    // its face. The panel paints a little after the window is exposed.
+    const QRect panel(form.Perspective->mapToGlobal(QPoint(0, 0)), form.Perspective->size());
+    const QRect face = form.Perspective->contentsRect();
+    const QColor grey(128, 128, 128);
+    QImage shown;
+    const auto faceIsGrey = [&] {
+        shown = QGuiApplication::primaryScreen()
+                    ->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB888);
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                if (shown.pixelColor(x, y) != grey)
+                    return false;
+        return true;
+    };
+    if (!QTest::qWaitFor(faceIsGrey, 5000)) {
+        shown.save(QStringLiteral("setupFailureLeavesTheViewPanelGrey.png"));
+        QFAIL(qPrintable(QStringLiteral("the view's face shows %1 at its centre")
+                             .arg(shown.pixelColor(face.center()).name())));
+    }
+    // The sunken bevel: shaded on the upper left, lit on the lower right.
+    const QColor upperLeft = shown.pixelColor(0, panel.height() / 2);
+    const QColor lowerRight = shown.pixelColor(panel.width() - 1, panel.height() / 2);
+    QVERIFY2(upperLeft != grey && lowerRight != grey, qPrintable(upperLeft.name()));
+    QVERIFY2(upperLeft.lightness() < lowerRight.lightness(),
+             qPrintable(upperLeft.name() + QLatin1Char(' ') + lowerRight.name()));
 }
 
 void FormTest::normalShutdownShowsNoBox()
@@ -308,9 +364,9 @@ void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()
          QList<QWidget*>{form.Check2, form.track, form.materialItems->button(1)}) {
         control->setFocus();
         QTRY_VERIFY(control->hasFocus());
-        const int before = f.binding->swaps;
-        QTest::keyClick(control, Qt::Key_Return);
-        QVERIFY2(f.binding->swaps == before + 1, qPrintable(control->objectName()));
+        const int swaps = f.SwapsDuring([&] { QTest::keyClick(control, Qt::Key_Return); });
+        QVERIFY2(swaps == 1,
+                 qPrintable(QStringLiteral("%1: %2 frames").arg(control->objectName()).arg(swaps)));
     }
     QVERIFY(!form.Check2->isChecked());
 
