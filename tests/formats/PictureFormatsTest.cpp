@@ -296,8 +296,9 @@ TEST_P(PictureFormatRefusal, GivesItsMessage)
     EXPECT_EQ(decoded.Image.Data, nullptr);
     // The header-only step says the same, except for faults in the pixels.
     const PictureDescription described = DescribePictureFile(path);
-    if (!described.Ok())
+    if (!described.Ok()) {
         EXPECT_EQ(described.Reason, c.reason);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureFormatRefusal, testing::ValuesIn(RefusalCases()),

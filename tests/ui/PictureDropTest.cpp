@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "render/GL.h"
+#include "render/model/GlassBlend.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/ColorSwatch.h"
 #include "ui/PictureDrops.h"
@@ -80,8 +81,7 @@ void PictureDropTest::dropOnTheViewBecomesTheMaterialPicture()
     // As the first choice of "Picture", without its dialog, now or later.
     QVERIFY(f.dialogs.pictureDialogs.empty());
     QVERIFY(!form.FirstPictureChoice);
-    QCOMPARE(form.GlassBlend.Source, GLenum(GL_ONE));
-    QCOMPARE(form.GlassBlend.Destination, GLenum(GL_ONE));
+    QVERIFY(form.GlassBlend == (BlendFactors{BlendFactor::One, BlendFactor::One}));
     QVERIFY(!form.Panel1->isVisible());
     QVERIFY(form.Button1->isEnabled());
     QVERIFY(form.CheckBox2->isEnabled());
