@@ -6,9 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QColor>
 #include <QRgba64>
 
@@ -17,8 +14,6 @@ namespace {
 // Pictures below this many pixels are converted on the calling thread.
 constexpr qsizetype ThreadedPixels = qsizetype(1) << 20;
 constexpr unsigned MostThreads = 8;
-// Buffers from this size on are asked for large pages.
-constexpr size_t LargePageBytes = size_t(8) << 20;
 
 using RowConverter = void (*)(const QImage& image, int y, uint8_t* out);
 
