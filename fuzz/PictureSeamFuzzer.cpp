@@ -30,6 +30,8 @@ bool FoundOnlyByDecoding(Refusal reason)
 
 }  // namespace
 
+// The signature is libFuzzer's, which may let it change the arguments.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Qt's image plug-ins are found and loaded once, before the first input.

@@ -195,9 +195,9 @@ RgbImage ArgbBuffer::TakePicture()
     return picture;
 }
 
-RgbImage RgbFromImage(const QImage& original)
+RgbImage RgbFromImage(const QImage& picture)
 {
-    const QImage image = Readable(original);
+    const QImage image = Readable(picture);
     if (image.isNull())
         throw std::bad_alloc();
     const RowConverter convert = ConverterFor(image.format());

@@ -12,7 +12,7 @@
 // kept as stored (a transparent red pixel stays red); 16-bit channels are
 // rounded to 8. Large images are converted on a few threads. Throws
 // std::bad_alloc when there is no memory for the picture.
-RgbImage RgbFromImage(const QImage& image);
+RgbImage RgbFromImage(const QImage& picture);
 
 // The buffer a Qt reader may decode 32-bit pixels (0xAARRGGBB words, as
 // QImage::Format_RGB32 and Format_ARGB32 hold them) into, top row first, no
