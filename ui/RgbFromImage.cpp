@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QColor>
 #include <QRgba64>
 
@@ -14,6 +17,9 @@ namespace {
 // Pictures below this many pixels are converted on the calling thread.
 constexpr qsizetype ThreadedPixels = qsizetype(1) << 20;
 constexpr unsigned MostThreads = 8;
+// Buffers of this size and more are given large pages where the kernel has
+// them.
+constexpr size_t LargePageBytes = size_t(8) << 20;
 
 using RowConverter = void (*)(const QImage& image, int y, uint8_t* out);
 
@@ -154,7 +160,19 @@ template <typename Work> void InBands(qsizetype pixels, int count, const Work& w
 
 ArgbBuffer::ArgbBuffer(int width, int height)
     : width_(width), height_(height), data_(new uint8_t[size_t(width) * size_t(height) * 4])
-{}
+{
+    // Large pages for a large picture: the reader writes all of it, and
+    // providing it page by page costs the kernel more than converting it.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (bytes < LargePageBytes)
+        return;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(data_.get());
+    const uintptr_t start = (first + page - 1) / page * page;
+    const uintptr_t end = (first + bytes) / page * page;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 QImage ArgbBuffer::Image(QImage::Format format)
 {
