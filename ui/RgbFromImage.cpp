@@ -166,12 +166,13 @@ ArgbBuffer::ArgbBuffer(int width, int height)
     const size_t bytes = size_t(width) * size_t(height) * 4;
     if (bytes < LargePageBytes)
         return;
+    // madvise takes whole pages: from the first page boundary inside the
+    // buffer to the last.
     const auto page = size_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = reinterpret_cast<uintptr_t>(data_.get());
-    const uintptr_t start = (first + page - 1) / page * page;
-    const uintptr_t end = (first + bytes) / page * page;
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    const size_t skip = (page - reinterpret_cast<uintptr_t>(data_.get()) % page) % page;
+    const size_t length = (bytes - skip) / page * page;
+    if (length > 0)
+        madvise(data_.get() + skip, length, MADV_HUGEPAGE);
 }
 
 QImage ArgbBuffer::Image(QImage::Format format)
