@@ -88,6 +88,18 @@ void Quad(const std::array<std::array<float, 3>, 4>& corners)
     glEnd();
 }
 
+void BeginPass(const FrameInputs& frame)
+{
+    if (frame.Pass != nullptr)
+        frame.Pass->Begin();
+}
+
+void EndPass(const FrameInputs& frame)
+{
+    if (frame.Pass != nullptr)
+        frame.Pass->End();
+}
+
 }  // namespace
 
 void RenderFrame(const FrameInputs& frame, RenderContext& context)
@@ -118,12 +130,16 @@ void RenderFrame(const FrameInputs& frame, RenderContext& context)
     glColor3f(1.0f, 1.0f, 1.0f);
 
     if (frame.SphereMode) {
+        BeginPass(frame);
         DrawSphere(frame);
+        EndPass(frame);
     } else {
+        BeginPass(frame);
         if (frame.MaterialItem == PictureItem)
             DrawPictureFace(frame, sx, sy);
         else
             DrawSingleColorFace(frame, sx, sy);
+        EndPass(frame);
         if (frame.EnvMapping) {
             glDisable(GL_TEXTURE_GEN_S);
             glDisable(GL_TEXTURE_GEN_T);
