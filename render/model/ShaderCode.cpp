@@ -119,7 +119,7 @@ void WriteLitColor(Text& out, const LightingNames& n)
     out.Line("                   (" + color + ".rgb * " + n.LightAmbient + ".rgb +");
     out.Line("                    max(diffuse, 0.0) * " + color + ".rgb * " + n.LightDiffuse +
              ".rgb +");
-    out.Line("                    highlight * specular.rgb * " + n.LightSpecular + ".rgb);");
+    out.Line("                    highlight * specular.rgb * " + std::string(n.LightSpecular) + ".rgb);");
     out.Line("    return clamp(vec4(lit, " + color + ".a), 0.0, 1.0);");
     out.Line("}");
 }
