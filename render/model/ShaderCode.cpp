@@ -93,7 +93,8 @@ private:
 void WriteLitColor(Text& out, const LightingNames& n)
 {
     const std::string color = n.Color;
-    out.Line("// The colour of one side at this vertex: the emission, the scene's ambient light and");
+    out.Line(
+        "// The colour of one side at this vertex: the emission, the scene's ambient light and");
     out.Line("// GL_LIGHT1's ambient, diffuse and specular terms, attenuated and narrowed by the");
     out.Line("// spotlight, clamped as OpenGL clamps it. The colour is the material's ambient and");
     out.Line("// diffuse colour; the specular term is part of it, before any texture.");
@@ -112,14 +113,16 @@ void WriteLitColor(Text& out, const LightingNames& n)
              n.SpotExponent + ") : 0.0;");
     out.Line("    float diffuse = dot(normal, direction);");
     out.Line("    // The viewer at infinity: the half vector is taken with the eye's axis.");
-    out.Line("    float facing = max(dot(normal, normalize(direction + vec3(0.0, 0.0, 1.0))), 0.0);");
+    out.Line(
+        "    float facing = max(dot(normal, normalize(direction + vec3(0.0, 0.0, 1.0))), 0.0);");
     out.Line("    float highlight = diffuse > 0.0 && facing > 0.0 ? pow(facing, shininess) : 0.0;");
     out.Line("    vec3 lit = emission.rgb + " + color + ".rgb * " + n.SceneAmbient + ".rgb +");
     out.Line("               attenuation * spot *");
     out.Line("                   (" + color + ".rgb * " + n.LightAmbient + ".rgb +");
     out.Line("                    max(diffuse, 0.0) * " + color + ".rgb * " + n.LightDiffuse +
              ".rgb +");
-    out.Line("                    highlight * specular.rgb * " + std::string(n.LightSpecular) + ".rgb);");
+    out.Line("                    highlight * specular.rgb * " + std::string(n.LightSpecular) +
+             ".rgb);");
     out.Line("    return clamp(vec4(lit, " + color + ".a), 0.0, 1.0);");
     out.Line("}");
 }
@@ -202,10 +205,11 @@ std::string VersionLine(ShaderDialect dialect)
 void WriteBuiltInVertexShader(Text& out, const Shape& shape)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised), gl_Color "
-                         "(the material's ambient and diffuse colour)") +
-             (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
-                                              : "."));
+    out.Line(
+        std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised), gl_Color "
+                    "(the material's ambient and diffuse colour)") +
+        (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
+                                         : "."));
     out.Line(std::string("// Uniforms: gl_ModelViewMatrix, gl_NormalMatrix, the projection (by "
                          "ftransform), gl_LightSource[1], gl_LightModel, gl_FrontMaterial, "
                          "gl_BackMaterial") +
@@ -230,15 +234,15 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
     out.Line("                         gl_BackMaterial.shininess);");
     if (shape.Mapped)
-        WriteSphereMap(out, "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(", ", gl_MultiTexCoord0.zw)");
+        WriteSphereMap(out, "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
+                       ", gl_MultiTexCoord0.zw)");
     else if (shape.Textured)
         out.Line("    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;");
     out.Line("    gl_Position = ftransform();");
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape,
-                               bool es)
+void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
     out.Line(std::string("// Attributes: vertexPosition (location 0, vec4, model coordinates), "
@@ -289,9 +293,11 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("    vec3 normal = normalMatrix * vertexNormal;");
     out.Line("    vec3 light = (modelViewMatrix * lightPosition).xyz;");
     out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
-    out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, materialEmission,");
+    out.Line(
+        "    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, materialEmission,");
     out.Line("                          materialSpecular, materialShininess);");
-    out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, materialEmission,");
+    out.Line(
+        "    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, materialEmission,");
     out.Line("                         backSpecular, backShininess);");
     if (shape.Mapped)
         WriteSphereMap(out, "pictureCoord", "", "");

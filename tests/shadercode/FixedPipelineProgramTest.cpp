@@ -123,14 +123,14 @@ void PrintTo(const Fault& fault, std::ostream* out)
 
 const Fault Faults[] = {
     {"no_highlight", "highlight * specular.rgb", "0.0 * specular.rgb", 0, 127, SquareOn},
-    {"no_spot_narrowing", "float spot = spotCos >=", "float spot = 1.0; float unused = spotCos >=",
-     0, 127, Turned},
+    {"no_spot_narrowing",
+     "float spot = spotCos >=", "float spot = 1.0; float unused = spotCos >=", 0, 127, Turned},
     {"one_sided", "backColor = LitColor(eyePosition.xyz, -normal,",
      "backColor = LitColor(eyePosition.xyz, normal,", 0, 89, Over},
     {"renormalised", "vec3 normal = gl_NormalMatrix * gl_Normal;",
      "vec3 normal = normalize(gl_NormalMatrix * gl_Normal);", 1 | 8, 89, Turned},
-    {"local_viewer", "direction + vec3(0.0, 0.0, 1.0)", "direction - normalize(position)",
-     0, 127, Turned},
+    {"local_viewer", "direction + vec3(0.0, 0.0, 1.0)", "direction - normalize(position)", 0, 127,
+     Turned},
     {"texture_added", "color * texture2D(", "color + texture2D(", 1, 89, SquareOn},
     {"picture_not_reflected", "gl_TexCoord[0] = gl_TextureMatrix[0] * vec4(vec2(",
      "gl_TexCoord[0] = gl_MultiTexCoord0; vec4 unused = vec4(vec2(", 1 | 8, 89, Turned},

@@ -28,8 +28,7 @@ EGLint ConfigAttribute(EGLDisplay display, EGLConfig config, EGLint attribute)
 
 EglBinding::EglBinding(int width, int height, Profile profile)
     : width_(width), height_(height), profile_(profile)
-{
-}
+{}
 
 EglBinding::~EglBinding()
 {
@@ -113,9 +112,8 @@ bool EglBinding::CreateContext()
                                             EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                             EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                             EGL_NONE};
-    context_ = eglCreateContext(
-        display_, config_, EGL_NO_CONTEXT,
-        profile_ == Profile::Core33 ? core.data() : compatibility.data());
+    context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT,
+                                profile_ == Profile::Core33 ? core.data() : compatibility.data());
     return context_ != EGL_NO_CONTEXT;
 }
 

@@ -45,9 +45,8 @@ GLuint LinkProgram(const ShaderSources& sources, std::string& log,
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.Vertex, log);
     if (vertex == 0)
         return 0;
-    const GLuint fragment = sources.Fragment.empty()
-                                ? 0
-                                : CompileShader(GL_FRAGMENT_SHADER, sources.Fragment, log);
+    const GLuint fragment =
+        sources.Fragment.empty() ? 0 : CompileShader(GL_FRAGMENT_SHADER, sources.Fragment, log);
     if (fragment == 0 && !sources.Fragment.empty()) {
         glDeleteShader(vertex);
         return 0;
