@@ -102,12 +102,12 @@ void WriteLitColor(Text& out, const LightingNames& n)
     out.Line("              vec4 specular, float shininess)");
     out.Line("{");
     out.Line("    vec3 toLight = light - position;");
-    out.Line("    float distance = length(toLight);");
-    out.Line("    vec3 direction = toLight / distance;");
+    out.Line("    float lightDistance = length(toLight);");
+    out.Line("    vec3 direction = toLight / lightDistance;");
     out.Line(std::string("    float attenuation = 1.0 / (") + n.ConstantAttenuation + " + " +
-             n.LinearAttenuation + " * distance +");
+             n.LinearAttenuation + " * lightDistance +");
     out.Line(std::string("                               ") + n.QuadraticAttenuation +
-             " * distance * distance);");
+             " * lightDistance * lightDistance);");
     out.Line("    float spotCos = dot(-direction, normalize(spotAxis));");
     out.Line(std::string("    float spot = spotCos >= ") + n.SpotCosCutoff + " ? pow(spotCos, " +
              n.SpotExponent + ") : 0.0;");

@@ -88,9 +88,12 @@ TEST_P(EveryLook, ProgramDrawsTheFixedPipelinesPixels)
     // the slab's face turned away in the 3D view is culled, leaving the slab's
     // back and sides.
     const bool culled = !look.SphereMode && look.View3D && turn.Dx == Over.Dx;
-    if (!culled)
+    if (!culled) {
         EXPECT_GT(ShareChanged(fixed, without, PixelLevelsBound), 0.02);
+    }
     const FrameDifference difference = CompareFrames(fixed, shaded, PixelLevelsBound);
+    RecordProperty("mean_levels", std::to_string(difference.MeanLevels));
+    RecordProperty("share_within", std::to_string(difference.ShareWithin));
     EXPECT_LE(difference.MeanLevels, MeanLevelsBound);
     EXPECT_GE(difference.ShareWithin, ShareWithinBound)
         << "largest difference " << difference.LargestLevels << " levels";
