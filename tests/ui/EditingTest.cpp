@@ -192,9 +192,7 @@ void EditingTest::colourDialogOpensOnItsLastColour()
     QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue), QColor(0, 255, 0));
 
     // A cancel changes nothing but still redraws.
-    const int swaps = f.Swaps();
-    QTest::mouseClick(form.Panel1, Qt::LeftButton);
-    QCOMPARE(f.Swaps(), swaps + 1);
+    QCOMPARE(f.SwapsDuring([&] { QTest::mouseClick(form.Panel1, Qt::LeftButton); }), 1);
     QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(98, 190, 221));
     QCOMPARE(form.Panel1->Color(), 14532194u);
 
@@ -358,11 +356,9 @@ void EditingTest::dragBeforeArmingDoesNothing()
     FormFixture f;
     TForm1& form = *f.form;
     const auto before = ModelView();
-    const int swaps = f.Swaps();
-    Drag(form, QPoint(100, 100), QPoint(280, 150), 6);
+    QCOMPARE(f.SwapsDuring([&] { Drag(form, QPoint(100, 100), QPoint(280, 150), 6); }), 0);
     QVERIFY(SameMatrix(ModelView(), before));
     QCOMPARE(form.Label2->text(), QString());
-    QCOMPARE(f.Swaps(), swaps);
     QVERIFY(!form.MouseHeld);
 }
 
