@@ -254,7 +254,7 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
              "with these values:");
     for (const auto& [name, value] : UniformValues(look, shape))
-        out.Line("//   " + name + " = " + value + ";");
+        out.Line(std::string("//   ").append(name).append(" = ").append(value).append(";"));
     if (es)
         out.Line("precision highp float;");
     out.Line("layout(location = 0) in vec4 vertexPosition;");

@@ -31,8 +31,8 @@ using Matrix = std::array<float, 16>;
 
 // What a captured vertex holds: the model position, the normal and the
 // texture coordinates, as the frame gave them.
-constexpr int CapturedFloats = 4 + 3 + 4;
-constexpr GLsizei CapturedStride = CapturedFloats * sizeof(float);
+constexpr size_t CapturedFloats = 4 + 3 + 4;
+constexpr GLsizei CapturedStride = static_cast<GLsizei>(CapturedFloats * sizeof(float));
 constexpr size_t MaximumCapturedVertices = 20000;
 
 const char* const CaptureVertexShader = R"(#version 120
@@ -88,20 +88,20 @@ struct FixedFrame {
 // The inverse transpose of the upper 3 x 3 of a column-major matrix.
 std::array<float, 9> NormalMatrix(const Matrix& m)
 {
-    const auto a = [&m](int row, int column) {
-        return static_cast<double>(m[static_cast<size_t>(column * 4 + row)]);
+    const auto a = [&m](size_t row, size_t column) {
+        return static_cast<double>(m[column * 4 + row]);
     };
     const double det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) -
                        a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
                        a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
     // The cofactors over the determinant are the inverse's transpose.
     std::array<float, 9> n{};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            const int r1 = (row + 1) % 3, r2 = (row + 2) % 3;
-            const int c1 = (column + 1) % 3, c2 = (column + 2) % 3;
+    for (size_t row = 0; row < 3; ++row) {
+        for (size_t column = 0; column < 3; ++column) {
+            const size_t r1 = (row + 1) % 3, r2 = (row + 2) % 3;
+            const size_t c1 = (column + 1) % 3, c2 = (column + 2) % 3;
             const double cofactor = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
-            n[static_cast<size_t>(column * 3 + row)] = static_cast<float>(cofactor / det);
+            n[column * 3 + row] = static_cast<float>(cofactor / det);
         }
     }
     return n;
@@ -318,11 +318,14 @@ protected:
                      fixed.Triangles.data(), GL_STATIC_DRAW);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, CapturedStride, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, CapturedStride,
-                              reinterpret_cast<const void*>(4 * sizeof(float)));
+        // OpenGL takes the offsets into the buffer as pointers.
+        glVertexAttribPointer(
+            1, 3, GL_FLOAT, GL_FALSE, CapturedStride,
+            reinterpret_cast<const void*>(4 * sizeof(float)));  // NOLINT(performance-no-int-to-ptr)
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, CapturedStride,
-                              reinterpret_cast<const void*>(7 * sizeof(float)));
+        glVertexAttribPointer(
+            2, 2, GL_FLOAT, GL_FALSE, CapturedStride,
+            reinterpret_cast<const void*>(7 * sizeof(float)));  // NOLINT(performance-no-int-to-ptr)
         glDrawArrays(GL_TRIANGLES, 0,
                      static_cast<GLsizei>(fixed.Triangles.size() / CapturedFloats));
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
