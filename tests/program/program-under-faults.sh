@@ -62,9 +62,10 @@ dismiss() {
     xdotool key --clearmodifiers Return
 }
 
-# File, then its first item, Exit. The menu is a window of its own: Exit is
-# clicked once it is shown. The program handles the window system's events
-# in order, so by then it has also handled every click sent before.
+# File, then its last item, Exit: Up in a menu opened by the mouse goes to
+# the last item. The menu is a window of its own: the keys are sent once it
+# is shown. The program handles the window system's events in order, so by
+# then it has also handled every click sent before.
 exit_from_menu() {
     local before deadline=$((SECONDS + 20))
     before=$(top_windows '' | wc -l)
@@ -74,7 +75,7 @@ exit_from_menu() {
         [ $SECONDS -lt $deadline ] || fail "the File menu did not open"
         sleep 0.05
     done
-    xdotool mousemove --window "$1" 30 30 click 1
+    xdotool key --clearmodifiers Up Return
 }
 
 wait_exit() {

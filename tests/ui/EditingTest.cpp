@@ -325,6 +325,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     QCOMPARE(form.Slots[MaterialSlot], shown);
     QCOMPARE(form.Slots[BackgroundSlot], background);
     QCOMPARE(QString::fromStdString(form.PictureFileName), good);
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
     QCOMPARE(form.track->value(), 50);
     QCOMPARE(form.MaterialItemIndex(), int(PictureItem));
     form.BezBut->click();
@@ -338,7 +339,9 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     const QColor cornerBefore = f.ViewPixel(0.02, 0.02);
     const GLuint material = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
-    f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green)};
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
+    const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
+    f.dialogs.pictureAnswers = {green};
     form.Button2->click();
 
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select background texture ."));
@@ -346,6 +349,8 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     QVERIFY(!glIsTexture(background));
     QCOMPARE(form.Slots[MaterialSlot], material);
     QVERIFY(form.PictureFileName.empty());
+    // A look saved now names the new background.
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), green);
     const QColor corner = f.ViewPixel(0.02, 0.02);
     QVERIFY2(!Near(corner, cornerBefore, 20), qPrintable(corner.name()));
     QVERIFY2(Near(corner, QColor(0, 255, 0), 6), qPrintable(corner.name()));

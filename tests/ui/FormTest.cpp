@@ -170,11 +170,17 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(glIsEnabled(GL_LIGHT1));
     QVERIFY(glIsEnabled(GL_CULL_FACE));
 
-    // The menu: File with Exit, and About.
+    // The menu: File with the looks, the picture and Exit last, and About.
     const QList<QAction*> menu = form.menuBar()->actions();
     QCOMPARE(menu.size(), 2);
     QCOMPARE(menu[0]->text(), QStringLiteral("File"));
-    QCOMPARE(menu[0]->menu()->actions().constFirst()->text(), QStringLiteral("&Exit"));
+    QStringList items;
+    for (const QAction* item : menu[0]->menu()->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(items, QStringList({QStringLiteral("Open Look..."), QStringLiteral("Save Look..."),
+                                 QStringLiteral("-"), QStringLiteral("Save Picture..."),
+                                 QStringLiteral("Copy Picture"), QStringLiteral("-"),
+                                 QStringLiteral("&Exit")}));
     QCOMPARE(menu[1]->text(), QStringLiteral("About"));
 }
 
