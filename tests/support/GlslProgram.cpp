@@ -1,7 +1,7 @@
 #include "tests/support/GlslProgram.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -75,23 +75,32 @@ GLuint LinkProgram(const ShaderSources& sources, std::string& log,
 
 std::vector<ListedUniform> ListedUniforms(const std::string& text)
 {
-    static const std::regex line(R"(^//   (\w+) = ([^;]+);$)");
-    static const std::regex number(R"([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)");
+    const std::string lead = "//   ";
     std::vector<ListedUniform> uniforms;
     std::istringstream in(text);
-    std::string text_line;
-    while (std::getline(in, text_line)) {
-        std::smatch match;
-        if (!std::regex_match(text_line, match, line))
+    for (std::string line; std::getline(in, line);) {
+        // "//   name = value;"
+        if (line.rfind(lead, 0) != 0 || line.empty() || line.back() != ';')
             continue;
-        ListedUniform uniform{match[1].str(), {}};
-        std::string value = match[2].str();
-        // "vec4(0.4, ...)": the numbers after the type's name.
-        if (const size_t open = value.find('('); open != std::string::npos)
-            value = value.substr(open);
-        for (auto it = std::sregex_iterator(value.begin(), value.end(), number);
-             it != std::sregex_iterator(); ++it)
-            uniform.Values.push_back(std::stof(it->str()));
+        const size_t equals = line.find(" = ", lead.size());
+        if (equals == std::string::npos)
+            continue;
+        ListedUniform uniform{line.substr(lead.size(), equals - lead.size()), {}};
+        if (uniform.Name.empty() ||
+            !std::all_of(uniform.Name.begin(), uniform.Name.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            }))
+            continue;
+        std::string value = line.substr(equals + 3, line.size() - equals - 4);
+        // "vec4(0.4, ...)": the numbers between the parentheses.
+        if (const size_t open = value.find('('); open != std::string::npos) {
+            if (value.back() != ')')
+                continue;
+            value = value.substr(open + 1, value.size() - open - 2);
+        }
+        std::istringstream numbers(value);
+        for (std::string number; std::getline(numbers, number, ',');)
+            uniform.Values.push_back(std::stof(number));
         uniforms.push_back(uniform);
     }
     return uniforms;
