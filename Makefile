@@ -14,7 +14,7 @@ WITH_DISPLAY =
 endif
 
 .PHONY: deps deps-test build build-for-tests run test tsan stress fuzz bench lint package \
-	screenshots clean
+	screenshots samples clean
 
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
@@ -82,6 +82,10 @@ package: build-for-tests
 # Pictures of the real program for the README, in docs/screenshots/.
 screenshots: build-for-tests
 	scripts/screenshots
+
+# The sample pictures the picture dialog opens on, in samples/.
+samples: build
+	scripts/samples
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz build-bench build-sanitize build-lint build-tsan

@@ -11,6 +11,7 @@
 
 #include "render/pictures/PictureFile.h"
 #include "render/pictures/Refusal.h"
+#include "ui/PictureCaption.h"
 
 namespace {
 
@@ -21,6 +22,21 @@ constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
 // Larger pictures are previewed from a sample of their pixels, which the
 // thumbnail is then smoothed from: a few times its side keeps it sharp.
 constexpr int32_t LongestSample = 4 * ThumbnailSide;
+// Enough of a file's start to tell text from other files.
+constexpr qint64 HeadBytes = 64;
+
+// The reason, then the box's message, so both are seen before the file is
+// chosen.
+QString RefusalCaption(const QString& path, const PictureDescription& refused)
+{
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(HeadBytes);
+    const QString sentence = RefusalSentence(
+        refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
+    return sentence + QStringLiteral("\n\n") + QString::fromLocal8Bit(refused.Error).trimmed();
+}
 
 }  // namespace
 
@@ -69,9 +85,15 @@ void PicturePreview::ShowFile(const QString& path)
     try {
         ShowPicture(path);
     } catch (const std::bad_alloc&) {
-        picture_->clear();
-        caption_->setText(QString::fromLatin1(OutOfMemoryMessage));
+        ShowOutOfMemory();
     }
+}
+
+void PicturePreview::ShowOutOfMemory()
+{
+    picture_->clear();
+    caption_->setText(RefusalSentence(PictureDescription::Refused(Refusal::NoMemory), {}) +
+                      QStringLiteral("\n\n") + QString::fromLatin1(OutOfMemoryMessage));
 }
 
 void PicturePreview::ShowPicture(const QString& path)
@@ -80,10 +102,17 @@ void PicturePreview::ShowPicture(const QString& path)
     // loader would refuse is refused here with its message, and one it takes
     // is shown from a sample, so that a small file declaring a huge picture
     // costs no more than a small picture.
-    const SampledPicture picture =
-        LoadSampledPictureFile(QFile::encodeName(path).toStdString(), LongestSample);
+    const std::string file = QFile::encodeName(path).toStdString();
+    const SampledPicture picture = LoadSampledPictureFile(file, LongestSample);
+    if (!picture.Whole.Ok()) {
+        caption_->setText(RefusalCaption(path, picture.Whole));
+        return;
+    }
     if (!picture.Ok()) {
-        caption_->setText(QString::fromLocal8Bit(picture.Sample.Error).trimmed());
+        // The fault lies in the pixels, which the header did not show.
+        PictureDescription refused = PictureDescription::Refused(picture.Sample.Reason, file);
+        refused.Kind = picture.Sample.Kind;
+        caption_->setText(RefusalCaption(path, refused));
         return;
     }
     const QImage image = ImageFromRgb(picture.Sample.Image);
@@ -93,14 +122,11 @@ void PicturePreview::ShowPicture(const QString& path)
                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QPixmap pixmap = thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
     if (pixmap.isNull()) {
-        caption_->setText(QString::fromLatin1(OutOfMemoryMessage));
+        ShowOutOfMemory();
         return;
     }
     picture_->setPixmap(pixmap);
-    caption_->setText(QStringLiteral("%1 x %2, %3 bits")
-                          .arg(picture.Whole.Width)
-                          .arg(picture.Whole.Height)
-                          .arg(picture.Whole.BitsPerPixel));
+    caption_->setText(PictureCaption(picture.Whole));
 }
 
 QString PicturePreview::Caption() const

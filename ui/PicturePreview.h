@@ -30,6 +30,7 @@ public:
 
 private:
     void ShowPicture(const QString& path);
+    void ShowOutOfMemory();
 
     QLabel* picture_;
     QLabel* caption_;

@@ -26,10 +26,14 @@
 #include "render/SceneState.h"
 #include "render/model/MaterialCode.h"
 #include "render/model/MaterialReport.h"
+#include "render/model/ShaderCode.h"
 #include "render/model/Shininess.h"
 #include "ui/ColorSwatch.h"
 #include "ui/FormAccessibility.h"
+#include "ui/PictureDialogSetup.h"
+#include "ui/PictureDrops.h"
 #include "ui/QtGLBinding.h"
+#include "ui/QtPictureReaders.h"
 #include "ui/RotateButtonPicture.h"
 #include "ui/ShininessReadout.h"
 #include "ui/ViewSurface.h"
@@ -46,9 +50,6 @@ constexpr int MinimumOuterWidth = 800;
 constexpr int MinimumOuterHeight = 580;
 constexpr int DesignFrameWidth = 8;
 constexpr int DesignFrameHeight = 46;
-
-const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
-const char* const PictureDirectory = "/pic";
 
 QFont FormFont()
 {
@@ -134,6 +135,8 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
                const std::string& backgroundPath, QWidget* owner)
     : QMainWindow(owner), dialogs_(dialogs)
 {
+    // Before the background is read, which may be any of their formats.
+    RegisterQtPictureReaders();
     BuildForm();
     ArrangeControls();
     CentreOnScreen();
@@ -345,6 +348,20 @@ void TForm1::BuildOutputPage()
     CopyAsCode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     CopyAsCode->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(CopyAsCode);
+
+    // "Copy as GLSL", a submenu of the shading languages; Ctrl+Shift+G in the
+    // memo copies the first.
+    CopyAsGlsl = new QMenu(QStringLiteral("Copy as GLSL"), Memo1);
+    CopyAsGlsl->setObjectName(QStringLiteral("CopyAsGlsl"));
+    CopyAsGlsl120 = CopyAsGlsl->addAction(QStringLiteral("GLSL 1.20 (OpenGL 2.1)"));
+    CopyAsGlsl120->setObjectName(QStringLiteral("CopyAsGlsl120"));
+    CopyAsGlsl120->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    CopyAsGlsl120->setShortcutContext(Qt::WidgetShortcut);
+    Memo1->addAction(CopyAsGlsl120);
+    CopyAsGlsl330 = CopyAsGlsl->addAction(QStringLiteral("GLSL 3.30 core"));
+    CopyAsGlsl330->setObjectName(QStringLiteral("CopyAsGlsl330"));
+    CopyAsGlslEs300 = CopyAsGlsl->addAction(QStringLiteral("GLSL ES 3.00 (WebGL 2)"));
+    CopyAsGlslEs300->setObjectName(QStringLiteral("CopyAsGlslEs300"));
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -428,6 +445,12 @@ void TForm1::ConnectHandlers()
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     connect(CopyAsCode, &QAction::triggered, this, &TForm1::CopyAsOpenGLCode);
+    connect(CopyAsGlsl120, &QAction::triggered, this,
+            [this] { CopyAsGLSL(ShaderDialect::Glsl120); });
+    connect(CopyAsGlsl330, &QAction::triggered, this,
+            [this] { CopyAsGLSL(ShaderDialect::Glsl330Core); });
+    connect(CopyAsGlslEs300, &QAction::triggered, this,
+            [this] { CopyAsGLSL(ShaderDialect::GlslEs300); });
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -448,6 +471,17 @@ void TForm1::ConnectHandlers()
     };
     // Whatever covered the view is gone: draw the current state again.
     PerspectiveSurface->Exposed = [this] { RenderFrame(); };
+
+    // Pictures dropped on the view become the material, on "&Background
+    // pic." the background.
+    const auto material = [this](const QString& path) {
+        DropMaterialPicture(QFile::encodeName(path).toStdString());
+    };
+    new PictureDropTarget(PerspectiveSurface, material);
+    new PictureDropTarget(PerspectiveContainer, material);
+    new PictureDropTarget(Button2, [this](const QString& path) {
+        DropBackgroundPicture(QFile::encodeName(path).toStdString());
+    });
 }
 
 int TForm1::MaterialItemIndex() const
@@ -727,8 +761,8 @@ void TForm1::materialClick()
 
 bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 {
-    const std::optional<QString> chosen = dialogs_.ChoosePicture(
-        this, title, QString::fromLatin1(PictureFilter), QString::fromLatin1(PictureDirectory));
+    const std::optional<QString> chosen =
+        dialogs_.ChoosePicture(this, title, PictureDialogFilter(), PictureDialogDirectory());
     if (!chosen)
         return false;
     path = QFile::encodeName(*chosen).toStdString();
@@ -763,6 +797,27 @@ void TForm1::Button1Click()
         return;
     // Named in the report only once it is the picture shown.
     PictureFileName = path;
+    RenderFrame();
+}
+
+void TForm1::DropMaterialPicture(const std::string& path)
+{
+    if (!LoadPicture(path, MaterialSlot))
+        return;
+    PictureFileName = path;
+    // As the first choice of "Picture" but with the picture already given:
+    // no dialog now, nor on a later choice.
+    FirstPictureChoice = false;
+    if (MaterialItemIndex() == PictureItem)
+        RenderFrame();
+    else
+        materialItems->button(PictureItem)->setChecked(true);
+}
+
+void TForm1::DropBackgroundPicture(const std::string& path)
+{
+    if (!LoadPicture(path, BackgroundSlot))
+        return;
     RenderFrame();
 }
 
@@ -885,10 +940,17 @@ void TForm1::CopyAsOpenGLCode()
         QString::fromStdString(MaterialCodeFragment(CurrentLook())));
 }
 
+void TForm1::CopyAsGLSL(ShaderDialect dialect)
+{
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(ShaderCodeText(CurrentLook(), dialect)));
+}
+
 QMenu* TForm1::MakeMemoMenu()
 {
     QMenu* menu = Memo1->createStandardContextMenu();
     menu->addSeparator();
     menu->addAction(CopyAsCode);
+    menu->addMenu(CopyAsGlsl);
     return menu;
 }

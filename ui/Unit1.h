@@ -12,6 +12,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "render/model/EditorState.h"
+#include "render/model/ShaderCode.h"
 #include "ui/Dialogs.h"
 
 class ColorSwatch;
@@ -90,6 +91,12 @@ public:
     QPushButton* Button3 = nullptr;
     // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
     QAction* CopyAsCode = nullptr;
+    // "Copy as GLSL" beside it, a submenu: GLSL 1.20 (Ctrl+Shift+G in the
+    // memo), GLSL 3.30 core, GLSL ES 3.00.
+    QMenu* CopyAsGlsl = nullptr;
+    QAction* CopyAsGlsl120 = nullptr;
+    QAction* CopyAsGlsl330 = nullptr;
+    QAction* CopyAsGlslEs300 = nullptr;
     QMenu* File1 = nullptr;
     // F10 opens "File".
     QShortcut* MenuKey = nullptr;
@@ -132,6 +139,12 @@ public:
     void Check2Click();
     void CheckBox1Click();
     void CheckBox2Click();
+    // A picture file dropped on the view: loaded as the material picture,
+    // and "Picture" chosen as the first time but without the dialog. One
+    // dropped on "&Background pic.": loaded as the background. A file that
+    // cannot be loaded shows the "Error" box and changes nothing.
+    void DropMaterialPicture(const std::string& path);
+    void DropBackgroundPicture(const std::string& path);
 
     // Turning the model with the mouse.
     void RotButClick();
@@ -145,7 +158,10 @@ public:
     void AddReportLine(const QString& text);
     // Puts the OpenGL calls of the current look on the clipboard.
     void CopyAsOpenGLCode();
-    // The memo's context menu: the standard one and "Copy as OpenGL code".
+    // Puts the current look's shaders in `dialect` on the clipboard.
+    void CopyAsGLSL(ShaderDialect dialect);
+    // The memo's context menu: the standard one, "Copy as OpenGL code" and
+    // "Copy as GLSL".
     QMenu* MakeMemoMenu();
 
     // The view as a picture (ViewPicture.cpp). ShownPicture draws the current

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "render/pictures/BitmapHeader.h"
 #include "render/pictures/BitmapRows.h"
@@ -123,10 +124,13 @@ PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureL
             bitmap::Inspect(bytes, PictureLimits::Tighter(limits, LargestBitmap), layout);
         refused != Refusal::None) {
         description = PictureDescription::Refused(refused);
+        if (refused == Refusal::HeaderSize)
+            description.HeaderBytes = layout.header.headerSize;
     } else {
         description.Width = static_cast<int32_t>(layout.header.width);
         description.Height = static_cast<int32_t>(layout.header.Rows());
         description.BitsPerPixel = static_cast<int>(layout.header.bitCount);
+        description.PixelDepth = std::to_string(layout.header.bitCount) + " bits per pixel";
     }
     if (description.Reason != Refusal::NotRecognised)
         description.Kind = BitmapKind;

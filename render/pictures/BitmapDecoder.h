@@ -15,7 +15,9 @@ inline constexpr PictureLimits LargestBitmap{};
 // Fails with UnknownFormatMessage, OutOfMemoryMessage or
 // ConversionErrorMessage, and the Refusal that says which check it was:
 // - UnknownFormatMessage: the bytes do not start with "BM", or the info header
-//   is neither the 12-byte core header nor the 40-byte info header;
+//   is neither the 12-byte core header nor the 40-, 108- or 124-byte info
+//   header (the last two have their colour masks inside; their alpha mask,
+//   colour space and profile are not used);
 // - OutOfMemoryMessage: more than `limits` allow (by default 32768 pixels on
 //   a side or 2^28 in all; refused before anything is allocated), or no
 //   memory for the picture;
@@ -42,6 +44,7 @@ PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureL
 class BitmapReader : public PictureReader {
 public:
     std::string_view Kind() const override;
+    std::vector<std::string_view> FileExtensions() const override { return {"bmp"}; }
     size_t SignatureLength() const override { return 2; }
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureLimits Largest() const override { return LargestBitmap; }

@@ -26,6 +26,11 @@ inline uint32_t ReadU32(const uint8_t* p)
 inline constexpr size_t FileHeaderSize = 14;
 inline constexpr uint32_t CoreHeaderSize = 12;
 inline constexpr uint32_t InfoHeaderSize = 40;
+// The 40-byte header followed, within the header itself, by the colour masks
+// (at the place the 40-byte header's bit-field masks follow it), an alpha
+// mask, a colour space and (124 bytes) a colour profile's place in the file.
+inline constexpr uint32_t V4HeaderSize = 108;
+inline constexpr uint32_t V5HeaderSize = 124;
 inline constexpr size_t MaskBytes = 12;
 
 inline constexpr uint32_t CompressionNone = 0;

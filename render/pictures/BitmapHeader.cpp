@@ -12,7 +12,14 @@ Refusal ReadHeader(std::span<const uint8_t> bytes, const PictureLimits& limits, 
 {
     const uint8_t* data = bytes.data();
     header.headerSize = ReadU32(data + FileHeaderSize);
-    if (header.headerSize != CoreHeaderSize && header.headerSize != InfoHeaderSize) {
+    // The 64-byte OS/2 header and the 52- and 56-byte variants are not read.
+    switch (header.headerSize) {
+    case CoreHeaderSize:
+    case InfoHeaderSize:
+    case V4HeaderSize:
+    case V5HeaderSize:
+        break;
+    default:
         return Refusal::HeaderSize;
     }
     // The whole info header must be in the file before any field of it is read.
@@ -27,6 +34,9 @@ Refusal ReadHeader(std::span<const uint8_t> bytes, const PictureLimits& limits, 
         header.bitCount = ReadU16(info + 10);
         header.paletteEntrySize = 3;
     } else {
+        // The longer headers begin with the 40-byte one; their colour space
+        // and profile are not followed (the texture takes the values as
+        // stored).
         header.width = static_cast<int32_t>(ReadU32(info + 4));
         header.height = static_cast<int32_t>(ReadU32(info + 8));
         header.bitCount = ReadU16(info + 14);
@@ -68,8 +78,8 @@ Refusal ReadHeader(std::span<const uint8_t> bytes, const PictureLimits& limits, 
         }
         break;
     case CompressionBitFields:
-        // Only the 40-byte header has a compression field, so no core header
-        // gets here.
+        // Only the 40-byte header and those that extend it have a
+        // compression field, so no core header gets here.
         if (header.bitCount != 16 && header.bitCount != 32) {
             return Refusal::Compression;
         }
@@ -126,7 +136,8 @@ bool IsUsableMask(uint32_t mask)
 }
 
 // The masks of a 16- or 32-bit picture: the file's own for bit fields, the
-// standard ones otherwise.
+// standard ones otherwise. An alpha mask, where the header has one, is not
+// read: the texture is RGB.
 Refusal ReadMasks(std::span<const uint8_t> bytes, const Header& header,
                   std::array<uint32_t, 3>& masks)
 {
@@ -135,8 +146,9 @@ Refusal ReadMasks(std::span<const uint8_t> bytes, const Header& header,
     if (header.compression != CompressionBitFields) {
         return Refusal::None;
     }
+    // The three masks follow the 40-byte header, inside the longer headers
+    // (already known to be in the file) or after the 40-byte one.
     const size_t maskStart = FileHeaderSize + InfoHeaderSize;
-    // The three masks follow the 40-byte header and must be in the file.
     if (bytes.size() < maskStart + MaskBytes) {
         return Refusal::MasksCut;
     }

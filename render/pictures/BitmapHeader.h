@@ -13,7 +13,7 @@ namespace bitmap {
 bool HasSignature(std::span<const uint8_t> head);
 
 // Reads and checks everything of a Windows bitmap file but its pixel data:
-// the file header, the 12- or 40-byte info header, the limits, the colour
+// the file header, the 12-, 40-, 108- or 124-byte info header, the limits, the colour
 // table, the colour masks and, for an uncompressed picture, that every row
 // is in the file. Fills `layout` and returns Refusal::None, or the reason
 // for the first check that fails. Never reads outside `bytes`.

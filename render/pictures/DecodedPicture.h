@@ -38,8 +38,13 @@ struct PictureDescription {
     int32_t Width = 0;
     int32_t Height = 0;
     int BitsPerPixel = 0;
+    // How the pixels are stored, as a person reads it ("24 bits per pixel",
+    // "16 bits per channel, with alpha"); may be empty.
+    std::string PixelDepth;
     Refusal Reason = Refusal::None;
     std::string Error;
+    // For a bitmap refused for its header size (HeaderSize): that size.
+    uint32_t HeaderBytes = 0;
 
     bool Ok() const { return Reason == Refusal::None; }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "render/pictures/DecodedPicture.h"
 #include "render/pictures/PictureLimits.h"
@@ -19,6 +20,10 @@ public:
 
     // The kind as a person reads it ("Bitmap", "PNG").
     virtual std::string_view Kind() const = 0;
+
+    // The file name endings pictures of this kind usually have, without the
+    // dot, for the picture dialog's filter; never used to choose a reader.
+    virtual std::vector<std::string_view> FileExtensions() const { return {}; }
 
     // How many leading bytes Recognises looks at. A shorter file is offered
     // all it has.

@@ -30,6 +30,12 @@ std::shared_ptr<const PictureReader> PictureReaders::Find(std::span<const uint8_
     return nullptr;
 }
 
+std::vector<std::shared_ptr<const PictureReader>> PictureReaders::All() const
+{
+    const std::lock_guard lock(mutex_);
+    return readers_;
+}
+
 size_t PictureReaders::SignatureLength() const
 {
     const std::lock_guard lock(mutex_);

@@ -31,6 +31,9 @@ public:
     // whole file when it is shorter.
     std::shared_ptr<const PictureReader> Find(std::span<const uint8_t> head) const;
 
+    // Every reader, in the order they were added.
+    std::vector<std::shared_ptr<const PictureReader>> All() const;
+
     // The most leading bytes any reader looks at.
     size_t SignatureLength() const;
 

@@ -273,6 +273,60 @@ std::vector<DecodeCase> DecodeCases()
                      16,
                      {{{0, 0, 255}}, {{255, 0, 0}}}});
 
+    // The 108- and 124-byte headers that image editors write today: masks
+    // inside the header; the alpha mask and the alpha bytes play no part.
+    cases.push_back(
+        {"V5BitFields32AlphaIgnored",
+         BmpBuilder::V5(2, 2, 32)
+             .Compression(bmp_test::CompressionBitFields)
+             .Masks(0x00FF0000, 0x0000FF00, 0x000000FF)
+             .AlphaMask(0xFF000000)
+             .Row(Le32({0x00102030, 0xFF405060}))  // bottom
+             .Row(Le32({0x80708090, 0x01A0B0C0}))  // top
+             .Build(),
+         32,
+         {{{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}}, {{0x70, 0x80, 0x90}, {0xA0, 0xB0, 0xC0}}}});
+
+    cases.push_back({"V5BitFields565TopDown",
+                     BmpBuilder::V5(2, -2, 16)
+                         .Compression(bmp_test::CompressionBitFields)
+                         .Masks(0xF800, 0x07E0, 0x001F)
+                         .Row(Le16({0xF800, 0x07E0}))  // top
+                         .Row(Le16({0x001F, 0x0000}))  // bottom
+                         .Build(),
+                     16,
+                     {{{0, 0, 255}, K}, {{255, 0, 0}, {0, 255, 0}}}});
+
+    // Masks in the header that the compression does not call for are not
+    // used: plain 32 bits stay blue, green, red, unused.
+    cases.push_back({"V4Rgb32MasksNotCalledFor",
+                     BmpBuilder::V4(1, 1, 32)
+                         .Masks(0x000000FF, 0x0000FF00, 0x00FF0000)
+                         .Row({1, 2, 3, 4})
+                         .Build(),
+                     32,
+                     {{{3, 2, 1}}}});
+
+    cases.push_back({"V4Rgb24",
+                     BmpBuilder::V4(2, 1, 24).Row({1, 2, 3, 4, 5, 6}).Build(),
+                     24,
+                     {{{3, 2, 1}, {6, 5, 4}}}});
+
+    // The colour table follows the whole 124-byte header.
+    cases.push_back({"V5EightBitPalette",
+                     BmpBuilder::V5(3, 1, 8).Palette(Palette(256)).Row({4, 0, 255}).Build(),
+                     8,
+                     {Entries({4, 0, 255})}});
+
+    cases.push_back({"V5Rle8",
+                     BmpBuilder::V5(3, 1, 8)
+                         .Compression(bmp_test::CompressionRle8)
+                         .Palette(Palette(256))
+                         .Bits({3, 9, 0, 1})
+                         .Build(),
+                     8,
+                     {Entries({9, 9, 9})}});
+
     // bfOffBits may leave a gap after the headers.
     {
         BmpBuilder gap = BmpBuilder::Info(1, 1, 24);

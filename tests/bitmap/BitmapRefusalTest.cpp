@@ -98,16 +98,18 @@ std::vector<RefusalCase> RefusalCases()
         {"LowerCaseSignature", Text("bm\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0"), unknown,
          Refusal::NotRecognised},
 
-        // Header sizes other than 12 and 40.
+        // Header sizes other than 12, 40, 108 and 124.
         {"Header16", BmpBuilder::Info(2, 2, 24).HeaderSize(16).Build(), unknown,
          Refusal::HeaderSize},
         {"Header56", BmpBuilder::Info(2, 2, 24).HeaderSize(56).Build(), unknown,
          Refusal::HeaderSize},
         {"Header64", BmpBuilder::Info(2, 2, 24).HeaderSize(64).Build(), unknown,
          Refusal::HeaderSize},
-        {"Header108", BmpBuilder::Info(2, 2, 24).HeaderSize(108).Build(), unknown,
+        {"Header52", BmpBuilder::Info(2, 2, 24).HeaderSize(52).Build(), unknown,
          Refusal::HeaderSize},
-        {"Header124", BmpBuilder::Info(2, 2, 24).HeaderSize(124).Build(), unknown,
+        {"Header100", BmpBuilder::Info(2, 2, 24).HeaderSize(100).Build(), unknown,
+         Refusal::HeaderSize},
+        {"Header128", BmpBuilder::Info(2, 2, 24).HeaderSize(128).Build(), unknown,
          Refusal::HeaderSize},
         {"HeaderZero", BmpBuilder::Info(2, 2, 24).HeaderSize(0).Build(), unknown,
          Refusal::HeaderSize},
@@ -122,6 +124,8 @@ std::vector<RefusalCase> RefusalCases()
         {"InfoHeaderOneShort", BmpBuilder::Info(2, 2, 24).TruncateTo(53).Build(), conversion,
          Refusal::HeaderCut},
         {"CoreHeaderCut", BmpBuilder::Core(2, 2, 24).TruncateTo(20).Build(), conversion,
+         Refusal::HeaderCut},
+        {"V5HeaderCut", BmpBuilder::V5(2, 2, 24).TruncateTo(14 + 123).Build(), conversion,
          Refusal::HeaderCut},
 
         // Colour tables and masks that do not fit in the file.
@@ -142,6 +146,14 @@ std::vector<RefusalCase> RefusalCases()
          conversion, Refusal::PaletteCut},
         // The pixels are there (bfOffBits 54) but the masks would overlap them
         // and run past the end.
+        // A 124-byte header's masks must each be one run of bits.
+        {"V5SplitMask",
+         BmpBuilder::V5(1, 1, 32)
+             .Compression(bmp_test::CompressionBitFields)
+             .Masks(0x00FF0000, 0x0000F0F0, 0x000000FF)
+             .Row({0, 0, 0, 0})
+             .Build(),
+         conversion, Refusal::BadMask},
         {"MasksMissing",
          BmpBuilder::Info(1, 1, 16).Compression(bmp_test::CompressionBitFields).Row({0, 0}).Build(),
          conversion, Refusal::MasksCut},

@@ -2,9 +2,10 @@
 # Starts the real program in a scratch working directory on an X server of
 # its own and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND [GL_FAULTS_LIBRARY]
-# Scenarios: missing, not-a-bitmap, truncated, header124, no-opengl, normal,
-# texture-out-of-memory (the driver has no memory for the background's
-# texture; needs the library of tests/support/GLFaults.h to preload).
+# Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal,
+# png-background, texture-out-of-memory (the driver has no memory for the
+# background's texture; needs the library of tests/support/GLFaults.h to
+# preload).
 set -u
 program=$1
 scenario=$2
@@ -100,13 +101,21 @@ case "$scenario" in
 missing) ;;
 not-a-bitmap) printf 'These are notes, not a picture.\n' >"$work/data/bg.dat" ;;
 truncated) head -c 300 "$good_background" >"$work/data/bg.dat" ;;
-header124)
+header64)
+    # The OS/2 2.x header, which is not read.
     {
-        printf 'BM\x8a\x00\x00\x00\x00\x00\x00\x00\x8a\x00\x00\x00\x7c\x00\x00\x00'
-        head -c 120 /dev/zero
+        printf 'BM\x4e\x00\x00\x00\x00\x00\x00\x00\x4e\x00\x00\x00\x40\x00\x00\x00'
+        printf '\x02\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00'
+        head -c 48 /dev/zero
     } >"$work/data/bg.dat"
     ;;
 no-opengl | normal | texture-out-of-memory) cp "$good_background" "$work/data/bg.dat" ;;
+# The background as a PNG, under the same name.
+png-background)
+    convert "bmp:$good_background" "png:$work/data/bg.dat" || fail "could not write the PNG"
+    [ "$(head -c 4 "$work/data/bg.dat" | od -An -c | tr -d ' ')" = '211PNG' ] ||
+        fail "the background written is not a PNG"
+    ;;
 *) fail "unknown scenario" ;;
 esac
 
@@ -137,7 +146,7 @@ expect_refusal() {
 
 case "$scenario" in
 missing) expect_refusal "Failed to open DIB file data/bg.dat." ;;
-not-a-bitmap | header124) expect_refusal "Unknown DIB file format." ;;
+not-a-bitmap | header64) expect_refusal "Unknown DIB file format." ;;
 truncated) expect_refusal "Image file conversion error." ;;
 texture-out-of-memory) expect_refusal "Out of memory." ;;
 no-opengl)
@@ -166,7 +175,7 @@ no-opengl)
         fail "more boxes than the one for the view"
     echo "ok ($scenario): one ERROR box, a grey view, the window opened and closed with status 0"
     ;;
-normal)
+normal | png-background)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
     exit_from_menu "$main"
     wait_exit

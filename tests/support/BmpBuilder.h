@@ -1,8 +1,9 @@
 #pragma once
 
-// Builds Windows bitmap files in memory for tests: the file header, a 12- or
-// 40-byte info header (or a header of any other size, for refusals), optional
-// colour masks and colour table, and the pixel bytes as stored in the file.
+// Builds Windows bitmap files in memory for tests: the file header, a 12-,
+// 40-, 108- or 124-byte info header (or a header of any other size, for
+// refusals), optional colour masks and colour table, and the pixel bytes as
+// stored in the file.
 // Unless told otherwise the offsets and sizes in the headers are the ones a
 // well-formed file has.
 
@@ -64,6 +65,24 @@ public:
         return b;
     }
 
+    // A 108-byte header (V4): the 40-byte fields, then the colour masks, an
+    // alpha mask and an sRGB colour space inside the header.
+    static BmpBuilder V4(int32_t width, int32_t height, uint16_t bitCount)
+    {
+        BmpBuilder b = Info(width, height, bitCount);
+        b.headerSize_ = 108;
+        return b;
+    }
+
+    // A 124-byte header (V5): as V4, plus a rendering intent and the place
+    // of a colour profile (none).
+    static BmpBuilder V5(int32_t width, int32_t height, uint16_t bitCount)
+    {
+        BmpBuilder b = Info(width, height, bitCount);
+        b.headerSize_ = 124;
+        return b;
+    }
+
     // Writes the 40-byte fields into a header of `size` bytes, zeros after them.
     BmpBuilder& HeaderSize(uint32_t size)
     {
@@ -88,6 +107,12 @@ public:
     BmpBuilder& Masks(uint32_t red, uint32_t green, uint32_t blue)
     {
         masks_ = {red, green, blue};
+        return *this;
+    }
+    // The alpha mask of a 108- or 124-byte header.
+    BmpBuilder& AlphaMask(uint32_t mask)
+    {
+        alphaMask_ = mask;
         return *this;
     }
     BmpBuilder& Palette(std::vector<Rgb> colours)
@@ -128,7 +153,8 @@ public:
     size_t NaturalPixelOffset() const
     {
         const size_t entrySize = headerSize_ == 12 ? 3 : 4;
-        return 14 + headerSize_ + (masks_ ? 12 : 0) + palette_.size() * entrySize;
+        return 14 + headerSize_ + (masks_ && !MasksInHeader() ? 12 : 0) +
+               palette_.size() * entrySize;
     }
 
     std::vector<uint8_t> Build() const
@@ -162,11 +188,25 @@ public:
             Put32(out, colorsUsed_);
             Put32(out, 0);
         }
+        if (MasksInHeader()) {
+            for (uint32_t mask : masks_.value_or(std::vector<uint32_t>{0, 0, 0})) {
+                Put32(out, mask);
+            }
+            Put32(out, alphaMask_);
+            Put32(out, 0x73524742);  // 'sRGB': no end points or gamma follow
+            out.resize(out.size() + 36 + 12, 0);
+            if (headerSize_ >= 124) {
+                Put32(out, 4);  // LCS_GM_IMAGES
+                Put32(out, 0);  // no profile
+                Put32(out, 0);
+                Put32(out, 0);
+            }
+        }
         // Pads (or, for headers shorter than their fields, cuts) to the size
         // the header announces.
         out.resize(headerStart + std::max<size_t>(headerSize_, 4), 0);
 
-        if (masks_) {
+        if (masks_ && !MasksInHeader()) {
             for (uint32_t mask : *masks_) {
                 Put32(out, mask);
             }
@@ -187,6 +227,8 @@ public:
     }
 
 private:
+    bool MasksInHeader() const { return headerSize_ >= 108; }
+
     static void Put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
     static void Put16(std::vector<uint8_t>& out, uint16_t v)
     {
@@ -208,6 +250,7 @@ private:
     uint32_t compression_ = CompressionNone;
     uint32_t colorsUsed_ = 0;
     std::optional<std::vector<uint32_t>> masks_;
+    uint32_t alphaMask_ = 0;
     std::vector<Rgb> palette_;
     std::vector<uint8_t> bits_;
     std::optional<uint32_t> pixelOffset_;

@@ -1,5 +1,6 @@
 // The editing commands, mouse rotation and the properties report, driven
 // through the real controls of the main window with scripted dialogs.
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -89,6 +90,7 @@ private slots:
     void glassBlendFollowsTheMaterialKind();
     void viewCheckBoxSwitchesCulling();
     void sphereAndMappingFollowTheirBoxes();
+    void materialPictureIsShownAndNamed_data();
     void materialPictureIsShownAndNamed();
     void pictureThatCannotBeLoadedKeepsEverything_data();
     void pictureThatCannotBeLoadedKeepsEverything();
@@ -112,7 +114,10 @@ void EditingTest::firstPictureChoiceAsksForThePictureOnce()
     form.materialItems->button(PictureItem)->click();
     QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(1));
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select material texture ."));
-    QCOMPARE(f.dialogs.pictureDialogs[0].filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+    QCOMPARE(f.dialogs.pictureDialogs[0].filter,
+             QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.webp *.tif *.tiff)|"
+                            "*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff|"
+                            "Bitmaps (*.bmp)|*.bmp|All files (*)|*"));
     QCOMPARE(f.dialogs.pictureDialogs[0].initialDirectory, QStringLiteral("/pic"));
     QVERIFY(!form.FirstPictureChoice);
     QVERIFY(!form.Panel1->isVisible());
@@ -264,12 +269,23 @@ void EditingTest::sphereAndMappingFollowTheirBoxes()
     QVERIFY(!form.SphereMode);
 }
 
+void EditingTest::materialPictureIsShownAndNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("bitmap") << "wood.bmp" << QByteArray("BMP");
+    QTest::newRow("PNG") << "wood.png" << QByteArray("PNG");
+    QTest::newRow("JPEG") << "wood.jpg" << QByteArray("JPEG");
+}
+
 void EditingTest::materialPictureIsShownAndNamed()
 {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
     FormFixture f;
     TForm1& form = *f.form;
-    const QString wood =
-        f.WritePicture(QStringLiteral("wood.bmp"), QColor(150, 90, 30), QColor(150, 90, 30));
+    const QString wood = f.WritePicture(name, QColor(150, 90, 30), QColor(150, 90, 30), {64, 64},
+                                        format.constData());
     f.dialogs.pictureAnswers.push_back(wood);
     form.materialItems->button(PictureItem)->click();
 
@@ -291,6 +307,18 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything_data()
     QTest::newRow("not a bitmap") << "notes.bmp" << QByteArray("just some text, not a picture")
                                   << "Unknown DIB file format.";
     QTest::newRow("empty") << "empty.bmp" << QByteArray("") << "Failed to open DIB file %1.\n";
+    QTest::newRow("text named as a PNG")
+        << "notes.png" << QByteArray("just some text, not a picture") << "Unknown DIB file format.";
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    for (int x = 0; x < 64; ++x)
+        picture.setPixel(x, (x * 7) % 64, qRgb(x * 4, 255 - x * 4, x));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QTest::newRow("PNG cut short")
+        << "cut.png" << png.left(png.size() * 2 / 3) << "Image file conversion error.";
 }
 
 void EditingTest::pictureThatCannotBeLoadedKeepsEverything()

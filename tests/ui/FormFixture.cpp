@@ -104,7 +104,8 @@ int FormFixture::SwapsDuring(const std::function<void()>& action)
     return Swaps() - before;
 }
 
-QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size)
+QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size,
+                                  const char* format)
 {
     QImage image(size, QImage::Format_RGB888);
     QPainter painter(&image);
@@ -112,7 +113,7 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
     painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
     painter.end();
     QString path = dir.filePath(name);
-    if (!image.save(path, "BMP"))
+    if (!image.save(path, format))
         qWarning("could not write %s", qPrintable(path));
     return path;
 }

@@ -27,9 +27,10 @@ public:
                          bool keepFrames = false);
     ~FormFixture();
 
-    // Writes a bitmap of `size` whose left half is `left` and right half
-    // `right`; returns its path.
-    QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64});
+    // Writes a picture of `size` whose left half is `left` and right half
+    // `right`, in Qt's `format` (a bitmap unless told); returns its path.
+    QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64},
+                         const char* format = "BMP");
 
     // Waits until the window system has nothing more to tell the window: the
     // view is exposed at the size of its panel (unless it is hidden for want

@@ -1,4 +1,6 @@
 // The picture dialog's preview and filter.
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -15,12 +17,38 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "render/pictures/BitmapDecoder.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/SampleBitmaps.h"
+#include "ui/PictureDialogSetup.h"
 #include "ui/PicturePreview.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtPictureReaders.h"
+
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qWarning("could not write a %s", format);
+    return bytes;
+}
+
+QImage Gradient(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 7, y * 5, (x * y) & 255, 128 + (x & 127)));
+    return image.convertToFormat(format);
+}
+
+}  // namespace
 
 namespace {
 
@@ -50,7 +78,8 @@ int PreviewUnderAddressSpaceLimit(int argc, char** argv, const char* path, const
         return 3;
     preview.ShowFile(QString::fromLocal8Bit(path));
     const bool imageMade = !ImageFromRgb(large).isNull();
-    std::printf("caption: %s\nimage: %s\n", qPrintable(preview.Caption()),
+    std::printf("caption: %s\nimage: %s\n",
+                qPrintable(preview.Caption().replace(QLatin1Char('\n'), QStringLiteral(" / "))),
                 imageMade ? "made" : "null");
     return 0;
 }
@@ -61,7 +90,10 @@ class PicturePreviewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void showsTheBitmapWithItsSizeAndDepth();
+    void showsKindSizeAndDepth_data();
+    void showsKindSizeAndDepth();
     void showsTheLoadersMessageForARefusedFile_data();
     void showsTheLoadersMessageForARefusedFile();
     void picturesComeOutTopRowFirst();
@@ -70,7 +102,15 @@ private slots:
     void underAnAddressSpaceLimitThePreviewSaysOutOfMemory();
     void fileCutAndRestoredWhilePreviewedGivesThePictureOrTheMessage();
     void filtersAreWrittenTheQtWay();
+    void filterListsWhatTheReadersRead();
+    void dialogOpensOnTheSamplesBesideTheProgram();
 };
+
+void PicturePreviewTest::initTestCase()
+{
+    // As the program does at start-up.
+    RegisterQtPictureReaders();
+}
 
 void PicturePreviewTest::showsTheBitmapWithItsSizeAndDepth()
 {
@@ -83,7 +123,7 @@ void PicturePreviewTest::showsTheBitmapWithItsSizeAndDepth()
     PicturePreview preview;
     preview.ShowFile(path);
     QVERIFY(preview.HasPicture());
-    QCOMPARE(preview.Caption(), QStringLiteral("100 x 60, 24 bits"));
+    QCOMPARE(preview.Caption(), QStringLiteral("Bitmap, 100 x 60, 24 bits per pixel"));
 
     // Moving to a folder clears the preview.
     preview.ShowFile(dir.path());
@@ -91,16 +131,64 @@ void PicturePreviewTest::showsTheBitmapWithItsSizeAndDepth()
     QCOMPARE(preview.Caption(), QString());
 }
 
+void PicturePreviewTest::showsKindSizeAndDepth_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("PNG") << Encoded(Gradient({51, 33}, QImage::Format_RGB32), "PNG")
+                         << "PNG, 51 x 33, 8 bits per channel";
+    QTest::newRow("PNG with alpha") << Encoded(Gradient({5, 3}, QImage::Format_ARGB32), "PNG")
+                                    << "PNG, 5 x 3, 8 bits per channel, with alpha";
+    QTest::newRow("16-bit PNG") << Encoded(Gradient({5, 3}, QImage::Format_RGBA64), "PNG")
+                                << "PNG, 5 x 3, 16 bits per channel, with alpha";
+    QTest::newRow("grey PNG") << Encoded(Gradient({5, 3}, QImage::Format_Grayscale8), "PNG")
+                              << "PNG, 5 x 3, grey, 8 bits per channel";
+    QTest::newRow("JPEG") << Encoded(Gradient({40, 24}, QImage::Format_RGB32), "JPEG")
+                          << "JPEG, 40 x 24, 8 bits per channel";
+}
+
+void PicturePreviewTest::showsKindSizeAndDepth()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    // Named as a bitmap: the preview goes by the contents.
+    const QString path = dir.filePath(QStringLiteral("picture.bmp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    file.close();
+
+    PicturePreview preview;
+    preview.ShowFile(path);
+    QVERIFY(preview.HasPicture());
+    QCOMPARE(preview.Caption(), caption);
+}
+
 void PicturePreviewTest::showsTheLoadersMessageForARefusedFile_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a bitmap") << QByteArray("GIF89a....") << "Unknown DIB file format.";
-    QByteArray header124(14 + 124, '\0');
-    header124[0] = 'B';
-    header124[1] = 'M';
-    header124[14] = char(124);
-    QTest::newRow("124-byte header") << header124 << "Unknown DIB file format.";
+    QTest::newRow("text") << QByteArray("Shopping list: milk, bread.\n")
+                          << "Not a picture: the file starts with text\n\n"
+                             "Unknown DIB file format.";
+    QTest::newRow("unknown bytes") << QByteArray("\x01\x02\x03\x00\xfe", 5)
+                                   << "Not a picture of a kind read here (Bitmap, PNG, JPEG, GIF, "
+                                      "WebP, TIFF)\n\nUnknown DIB file format.";
+    QTest::newRow("GIF cut short") << QByteArray("GIF89a....")
+                                   << "A GIF file that cannot be decoded: it is damaged or cut "
+                                      "short\n\nImage file conversion error.";
+    const QByteArray png = Encoded(Gradient({64, 64}, QImage::Format_RGB32), "PNG");
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2)
+                                   << "A PNG file that cannot be decoded: it is damaged or cut "
+                                      "short\n\nImage file conversion error.";
+    QByteArray header64(14 + 64, '\0');
+    header64[0] = 'B';
+    header64[1] = 'M';
+    header64[14] = char(64);
+    QTest::newRow("64-byte header") << header64
+                                    << "A bitmap with a 64-byte header, which is not read\n\n"
+                                       "Unknown DIB file format.";
     // Beyond the loader's 2^28 pixels, however small the file.
     const std::vector<uint8_t> huge = bmp_test::BmpBuilder::Info(32768, 8193, 8)
                                           .Compression(bmp_test::CompressionRle8)
@@ -109,7 +197,8 @@ void PicturePreviewTest::showsTheLoadersMessageForARefusedFile_data()
                                           .Build();
     QTest::newRow("more pixels than the loader takes")
         << QByteArray(reinterpret_cast<const char*>(huge.data()), qsizetype(huge.size()))
-        << "Out of memory.";
+        << "Too large: more than 32768 pixels on a side or 268 million in all\n\n"
+           "Out of memory.";
 }
 
 void PicturePreviewTest::showsTheLoadersMessageForARefusedFile()
@@ -156,7 +245,7 @@ void PicturePreviewTest::tinyFileDeclaringTheLargestPictureTakesLittleMemory()
     preview.ShowFile(path);
     const double grown = ProcessStatusBytes("VmHWM") - before;
 
-    QCOMPARE(preview.Caption(), QStringLiteral("16384 x 16384, 8 bits"));
+    QCOMPARE(preview.Caption(), QStringLiteral("Bitmap, 16384 x 16384, 8 bits per pixel"));
     QVERIFY(preview.HasPicture());
     // Decoded whole, the picture would take 768 MiB.
     QVERIFY2(grown < 64.0 * 1024 * 1024,
@@ -183,7 +272,7 @@ void PicturePreviewTest::largePictureIsShownFromASample()
 
     PicturePreview preview;
     preview.ShowFile(path);
-    QCOMPARE(preview.Caption(), QStringLiteral("3000 x 900, 24 bits"));
+    QCOMPARE(preview.Caption(), QStringLiteral("Bitmap, 3000 x 900, 24 bits per pixel"));
     const QImage thumbnail = preview.Thumbnail();
     QVERIFY(!thumbnail.isNull());
     // The picture's shape, and its colours where they do not meet.
@@ -227,8 +316,11 @@ void PicturePreviewTest::underAnAddressSpaceLimitThePreviewSaysOutOfMemory()
     };
     // With room to spare, the file is previewed and the large image made;
     // with 32 MiB to spare, neither can be, and the preview says why.
-    QCOMPARE(runChild("4000000000"), QStringLiteral("caption: 4472 x 4472, 24 bits\nimage: made"));
-    QCOMPARE(runChild("33554432"), QStringLiteral("caption: Out of memory.\nimage: null"));
+    QCOMPARE(runChild("4000000000"),
+             QStringLiteral("caption: Bitmap, 4472 x 4472, 24 bits per pixel\nimage: made"));
+    QCOMPARE(
+        runChild("33554432"),
+        QStringLiteral("caption: Not enough memory to read it /  / Out of memory.\nimage: null"));
 }
 
 // Another program cuts the file and writes it back while the selection stays
@@ -273,10 +365,11 @@ void PicturePreviewTest::fileCutAndRestoredWhilePreviewedGivesThePictureOrTheMes
         preview.ShowFile(path);
         if (preview.HasPicture()) {
             ++whole;
-            QCOMPARE(preview.Caption(), QStringLiteral("1024 x 1024, 24 bits"));
+            QCOMPARE(preview.Caption(), QStringLiteral("Bitmap, 1024 x 1024, 24 bits per pixel"));
         } else {
             ++refused;
-            QCOMPARE(preview.Caption(), QStringLiteral("Image file conversion error."));
+            QVERIFY2(preview.Caption().endsWith(QStringLiteral("\n\nImage file conversion error.")),
+                     qPrintable(preview.Caption()));
         }
     }
     QVERIFY(!failed);
@@ -291,6 +384,40 @@ void PicturePreviewTest::filtersAreWrittenTheQtWay()
              QStringList{"Bitmaps (*.bmp)"});
     QCOMPARE(QtNameFilters(QStringLiteral("Pictures|*.bmp;*.dib|All|*")),
              (QStringList{"Pictures (*.bmp *.dib)", "All (*)"}));
+}
+
+void PicturePreviewTest::filterListsWhatTheReadersRead()
+{
+    QCOMPARE(QtNameFilters(PictureDialogFilter()),
+             (QStringList{"Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.webp *.tif *.tiff)",
+                          "Bitmaps (*.bmp)", "All files (*)"}));
+    // Readers that are not there are not offered.
+    PictureReaders bitmapsOnly;
+    bitmapsOnly.Add(std::make_shared<BitmapReader>());
+    QCOMPARE(QtNameFilters(PictureDialogFilter(bitmapsOnly)),
+             (QStringList{"Pictures (*.bmp)", "Bitmaps (*.bmp)", "All files (*)"}));
+}
+
+void PicturePreviewTest::dialogOpensOnTheSamplesBesideTheProgram()
+{
+    if (QDir(QStringLiteral("/pic")).exists())
+        QSKIP("/pic exists on this machine, and the dialog opens there");
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QString outside = PictureDialogDirectory();
+    QVERIFY(QDir().mkpath(QStringLiteral("data")));
+    QVERIFY(QDir().mkpath(QStringLiteral("samples")));
+    const QString samplesOnly = PictureDialogDirectory();
+    QFile background(QStringLiteral("data/bg.dat"));
+    QVERIFY(background.open(QIODevice::WriteOnly));
+    background.close();
+    const QString beside = PictureDialogDirectory();
+    QVERIFY(QDir::setCurrent(before));
+
+    QCOMPARE(outside, QStringLiteral("/pic"));
+    QCOMPARE(samplesOnly, QStringLiteral("/pic"));
+    QCOMPARE(beside, QDir(dir.path()).absoluteFilePath(QStringLiteral("samples")));
 }
 
 int main(int argc, char** argv)
