@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "render/LoadControl.h"
 #include "render/RgbImage.h"
 
 // The side a texture is given for a picture side: a power of two, the one
@@ -10,6 +11,13 @@
 int32_t TextureSide(int32_t side, int32_t largest);
 
 // `image` resampled to width x height by area averaging: every output pixel
-// is the mean of the source area it covers. Throws std::bad_alloc when the
-// result cannot be allocated.
-RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height);
+// is the mean of the source area it covers. Large pictures are split into
+// bands of rows on several threads. Advances `control` by one unit a row of
+// either pass (ScaleWorkRows in all) and stops early, with the pixels left
+// unset, once it is cancelled. Throws std::bad_alloc when the result cannot
+// be allocated.
+RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height,
+                      LoadControl* control = nullptr);
+
+// The rows ScalePicture works through to bring `image` to width x height.
+uint64_t ScaleWorkRows(const RgbImage& image, int32_t width, int32_t height);
