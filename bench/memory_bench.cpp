@@ -85,6 +85,8 @@ int main(int argc, char** argv)
     const double before = StatusBytes("VmRSS");
     const bool peakReset = ResetPeak();
     form.Button1Click();
+    // The load runs on a worker and ends in the event loop.
+    QTest::qWaitFor([&form] { return !form.PictureLoading(); }, 60000);
     Settle();
     const double peak = StatusBytes("VmHWM");
     const double after = StatusBytes("VmRSS");

@@ -11,9 +11,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
@@ -23,6 +25,7 @@
 #include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
 #include "ui/ColorSwatch.h"
+#include "ui/PictureLoader.h"
 #include "ui/QtGLBinding.h"
 #include "ui/RotateButtonPicture.h"
 #include "ui/ShininessReadout.h"
@@ -44,6 +47,10 @@ constexpr int DesignFrameWidth = 8;
 constexpr int DesignFrameHeight = 46;
 
 const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
+
+// A picture load that lasts longer than this shows its progress.
+constexpr int LoadProgressDelayMs = 300;
+constexpr int LoadProgressIntervalMs = 50;
 const char* const PictureDirectory = "/pic";
 
 QFont FormFont()
@@ -251,6 +258,17 @@ void TForm1::BuildForm()
     Infopanel->setGeometry(0, 288, 585, 41);
     Label2 = MakeLabel(Infopanel, "Label2", "", QPoint(653, 12));
     Label2->resize(300, Label2->height());
+    LoadProgress = new QProgressBar(Infopanel);
+    LoadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    LoadProgress->setRange(0, 100);
+    LoadProgress->setGeometry(473, 12, 170, 17);
+    LoadProgress->hide();
+
+    Loader = new PictureLoader(Slots, this);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(LoadProgressIntervalMs);
+    cancelLoads_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelLoads_->setEnabled(false);
 
     SetTabOrder();
 }
@@ -360,6 +378,10 @@ void TForm1::ConnectHandlers()
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
+    connect(Loader, &PictureLoader::Finished, this, &TForm1::PictureLoaded);
+    connect(progressTimer_, &QTimer::timeout, this, &TForm1::ShowLoadProgress);
+    connect(cancelLoads_, &QShortcut::activated, this, &TForm1::CancelPictureLoads);
+
     connect(BezBut, &QPushButton::clicked, this, &TForm1::BezButClick);
     connect(materialItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
@@ -424,6 +446,7 @@ void TForm1::ArrangeControls()
     Oldalpanel->move(V + 2, Oldalpanel->y());
     Infopanel->move(Infopanel->x(), H - 89);
     Label2->move(V + 52, Label2->y());
+    LoadProgress->move(Label2->x() - 10 - LoadProgress->width(), LoadProgress->y());
 
     PerspectiveContainer->setGeometry(Perspective->contentsRect());
     FitTabPages();
@@ -497,6 +520,9 @@ void TForm1::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    // A load still running ends here: its worker stops at its next row and
+    // the texture it was uploading is deleted while the context exists.
+    Loader->Shutdown();
     if (binding_)
         ReleaseRenderContext(View, dialogs_);
 }
@@ -622,16 +648,75 @@ bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
     return true;
 }
 
-bool TForm1::LoadPicture(const std::string& path, int slot)
+void TForm1::LoadPicture(const std::string& path, int slot)
 {
+    if (!PictureLoading())
+        statusBeforeLoads_ = Label2->text();
     Label2->setText(QStringLiteral("Loading texture ..."));
-    const std::string error = LoadTextureSlot(Slots, path, slot, View);
-    if (!error.empty()) {
-        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                QString::fromLocal8Bit(error), MessageIcon::None);
-        return false;
+    if (!View.Ready()) {
+        // Without a view there is nothing to upload, but the file is still
+        // read and checked.
+        const std::string error = LoadTextureSlot(Slots, path, slot, View);
+        if (!error.empty())
+            ShowLoadError(error);
+        return;
     }
-    return true;
+    Loader->Start(slot, path, LargestTextureSide());
+    cancelLoads_->setEnabled(true);
+    if (!progressTimer_->isActive()) {
+        LoadProgress->setValue(0);
+        progressTimer_->start();
+    }
+    loadStarted_.start();
+}
+
+bool TForm1::PictureLoading() const
+{
+    return Loader->Busy();
+}
+
+void TForm1::ShowLoadProgress()
+{
+    if (!PictureLoading()) {
+        progressTimer_->stop();
+        LoadProgress->hide();
+        return;
+    }
+    LoadProgress->setValue(int(Loader->Progress() * 100.0));
+    if (loadStarted_.elapsed() >= LoadProgressDelayMs)
+        LoadProgress->show();
+}
+
+void TForm1::PictureLoaded(int slot, const std::string& path, const std::string& error)
+{
+    if (!PictureLoading()) {
+        cancelLoads_->setEnabled(false);
+        ShowLoadProgress();
+    }
+    if (!error.empty()) {
+        ShowLoadError(error);
+        return;
+    }
+    // Named in the report only once it is the picture shown.
+    if (slot == MaterialSlot)
+        PictureFileName = path;
+    RenderFrame();
+}
+
+void TForm1::ShowLoadError(const std::string& error)
+{
+    dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                            QString::fromLocal8Bit(error), MessageIcon::None);
+}
+
+void TForm1::CancelPictureLoads()
+{
+    if (!PictureLoading())
+        return;
+    Loader->CancelAll();
+    cancelLoads_->setEnabled(false);
+    ShowLoadProgress();
+    Label2->setText(statusBeforeLoads_);
 }
 
 void TForm1::Button1Click()
@@ -639,11 +724,7 @@ void TForm1::Button1Click()
     std::string path;
     if (!ChoosePictureFile(QStringLiteral("Select material texture ."), path))
         return;
-    if (!LoadPicture(path, MaterialSlot))
-        return;
-    // Named in the report only once it is the picture shown.
-    PictureFileName = path;
-    RenderFrame();
+    LoadPicture(path, MaterialSlot);
 }
 
 void TForm1::Button2Click()
@@ -651,9 +732,7 @@ void TForm1::Button2Click()
     std::string path;
     if (!ChoosePictureFile(QStringLiteral("Select background texture ."), path))
         return;
-    if (!LoadPicture(path, BackgroundSlot))
-        return;
-    RenderFrame();
+    LoadPicture(path, BackgroundSlot);
 }
 
 void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)

@@ -253,6 +253,7 @@ void EditingTest::materialPictureIsShownAndNamed()
         f.WritePicture(QStringLiteral("wood.bmp"), QColor(150, 90, 30), QColor(150, 90, 30));
     f.dialogs.pictureAnswers.push_back(wood);
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
 
     QVERIFY(form.Slots[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.PictureFileName), wood);
@@ -290,6 +291,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     }
     f.dialogs.pictureAnswers = {good};
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
     form.track->setValue(50);
     const GLuint shown = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
@@ -299,6 +301,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
         f.dialogs.pictureAnswers = {bad};
         f.dialogs.messages.clear();
         command->click();
+        QVERIFY(f.WaitForPictureLoads());
         QCOMPARE(f.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
         QCOMPARE(f.dialogs.messages[0].text,
@@ -323,6 +326,7 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     const GLuint background = form.Slots[BackgroundSlot];
     f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green)};
     form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
 
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select background texture ."));
     QVERIFY(form.Slots[BackgroundSlot] != background);
@@ -441,6 +445,7 @@ void EditingTest::reportNamesTheMaterialPicture()
     form.Button1->click();
     f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("sky.bmp"), Qt::cyan, Qt::cyan)};
     form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
     form.CheckBox2->click();
     form.Tab->setCurrentIndex(1);
     form.Button3->click();

@@ -35,6 +35,11 @@ FormFixture::~FormFixture()
     Form1 = nullptr;
 }
 
+bool FormFixture::WaitForPictureLoads(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return !form->PictureLoading(); }, timeoutMs);
+}
+
 QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size)
 {
     QImage image(size, QImage::Format_RGB888);

@@ -21,6 +21,11 @@ public:
     // `right`; returns its path.
     QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64});
 
+    // Waits until the picture loads started so far have ended (the slots
+    // hold their pictures, or the "Error" box has been shown); false when
+    // they are still running after `timeoutMs`.
+    bool WaitForPictureLoads(int timeoutMs = 30000);
+
     // What the view shows now, top row first.
     QImage GrabView();
     QColor ViewPixel(double fx, double fy);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+#include "render/LoadControl.h"
+#include "render/PreparedPicture.h"
+#include "render/TextureSlots.h"
+#include "render/TextureUpload.h"
+
+// Loads pictures into the texture slots without holding up the GUI thread.
+// A worker thread reads, decodes and builds the levels (PreparePicture);
+// the GUI thread then uploads them a strip at a time between its other
+// events and, once the texture is whole, puts it into the slot. One load
+// runs per slot: a new load into a slot drops the one running there, whose
+// worker stops at its next row and frees what it held. Every call is made
+// on the GUI thread, with the view's context current.
+class PictureLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit PictureLoader(TextureSlots& textures, QObject* parent = nullptr);
+    ~PictureLoader() override;
+
+    // Starts loading `path` into slots[slot] for a context whose textures
+    // are at most `largest` on a side.
+    void Start(int slot, const std::string& path, int32_t largest);
+    // Drops every running load; the slots keep their textures and no
+    // Finished is emitted for them.
+    void CancelAll();
+    // CancelAll, then waits for the workers to stop and deletes what was
+    // uploaded so far. For the window's end, before its context goes.
+    void Shutdown();
+
+    // What a worker runs; PreparePicture unless a test puts a step of its
+    // own around it.
+    using Preparer = std::function<PreparedPicture(const std::string& path, int32_t largest,
+                                                   LoadControl& control)>;
+    void SetPreparer(Preparer preparer) { preparer_ = std::move(preparer); }
+
+    // True while a load runs: from Start until Finished, CancelAll or
+    // Shutdown.
+    bool Busy() const;
+    // Worker threads not yet ended, dropped loads' included.
+    size_t WorkerCount() const { return workers_.size(); }
+    // How far the running loads have come together, 0 to 1.
+    double Progress() const;
+
+signals:
+    // A load has ended: slots[slot] holds the new texture when `error` is
+    // empty, and is unchanged otherwise (`error` is the loader's message).
+    void Finished(int slot, const std::string& path, const std::string& error);
+
+private:
+    struct Load {
+        uint64_t Id = 0;
+        std::string Path;
+        std::shared_ptr<LoadControl> Control;
+        std::unique_ptr<TextureUpload> Upload;
+    };
+    struct Worker {
+        uint64_t Id = 0;
+        std::thread Thread;
+    };
+
+    void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
+    void JoinWorker(uint64_t id);
+    void UploadSome();
+    void End(int slot, const std::string& error);
+
+    TextureSlots& textures_;
+    std::array<std::unique_ptr<Load>, 2> loads_;
+    std::vector<Worker> workers_;
+    uint64_t nextId_ = 1;
+    Preparer preparer_ = PreparePicture;
+    QTimer uploadTimer_;
+};
