@@ -118,13 +118,13 @@ int main(int argc, char** argv)
     glFinish();
     const double before = StatusBytes("VmRSS");
     const bool peakReset = ResetPeak();
-    const Gaps ours = MeasureGaps([&] { form.Button1Click(); },
-                                  [&] { return !form.PictureLoading(); });
+    const Gaps ours =
+        MeasureGaps([&] { form.Button1Click(); }, [&] { return !form.PictureLoading(); });
     glFinish();
     const double peak = StatusBytes("VmHWM");
     const double after = StatusBytes("VmRSS");
-    const bool loaded = dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 &&
-                        form.PictureFileName == path;
+    const bool loaded =
+        dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
     if (!loaded)
         std::fprintf(stderr, "the picture was not loaded\n");
     if (!peakReset)
@@ -156,15 +156,14 @@ int main(int argc, char** argv)
     const double decoded = static_cast<double>(bench::DecodedBytes(Side, Side));
     const double texture = after - before;
     const double allowed = 1.25 * (decoded + texture);
-    std::fprintf(stderr,
-                 "before %.1f MiB, peak %.1f MiB, after %.1f MiB, decoded %.1f MiB\n",
+    std::fprintf(stderr, "before %.1f MiB, peak %.1f MiB, after %.1f MiB, decoded %.1f MiB\n",
                  before / 1048576, peak / 1048576, after / 1048576, decoded / 1048576);
-    bench::PrintRow({"peak RSS of the load, 16384x16384 picture by Button1Click",
-                     bench::Mebibytes(peak - before),
-                     "decoded " + bench::Mebibytes(decoded) + " + texture " +
-                         bench::Mebibytes(texture),
-                     (peak - before) / (decoded + texture), "<= 1.25",
-                     loaded && peakReset && peak - before <= allowed});
+    bench::PrintRow(
+        {"peak RSS of the load, 16384x16384 picture by Button1Click",
+         bench::Mebibytes(peak - before),
+         "decoded " + bench::Mebibytes(decoded) + " + texture " + bench::Mebibytes(texture),
+         (peak - before) / (decoded + texture), "<= 1.25",
+         loaded && peakReset && peak - before <= allowed});
 
     Form1 = nullptr;
     bench::RemoveTree(dir);

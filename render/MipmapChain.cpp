@@ -65,6 +65,17 @@ TextureSize TextureSizeFor(int32_t width, int32_t height, int32_t largest)
     return size;
 }
 
+uint64_t LevelRows(TextureSize size)
+{
+    uint64_t rows = static_cast<uint64_t>(size.Height);
+    for (int32_t w = size.Width, h = size.Height; w > 1 || h > 1;) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        rows += static_cast<uint64_t>(h);
+    }
+    return rows;
+}
+
 RgbImage HalveLevel(const RgbImage& level, LoadControl* control)
 {
     const size_t inWidth = static_cast<size_t>(level.SizeX);
@@ -95,11 +106,8 @@ MipmapLevels BuildMipmapLevels(RgbImage image, TextureSize size, LoadControl* co
         uint64_t rows = 0;
         if (size.Width != image.SizeX || size.Height != image.SizeY)
             rows += ScaleWorkRows(image, size.Width, size.Height);
-        for (int32_t w = size.Width, h = size.Height; w > 1 || h > 1;) {
-            w = std::max(w / 2, 1);
-            h = std::max(h / 2, 1);
-            rows += static_cast<uint64_t>(h);
-        }
+        // The rows of every level below level 0.
+        rows += LevelRows(size) - static_cast<uint64_t>(size.Height);
         control->AddTotal(rows);
     }
 

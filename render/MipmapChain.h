@@ -20,6 +20,9 @@ struct TextureSize {
 // texture its proxy check refuses.
 TextureSize TextureSizeFor(int32_t width, int32_t height, int32_t largest);
 
+// The rows of every level of a texture whose level 0 has `size`.
+uint64_t LevelRows(TextureSize size);
+
 // A texture's levels, level 0 first, down to 1 x 1.
 using MipmapLevels = std::vector<RgbImage>;
 

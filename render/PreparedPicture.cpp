@@ -19,6 +19,8 @@ PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadCon
             return result;
         }
         const TextureSize size = TextureSizeFor(bitmap.Image.SizeX, bitmap.Image.SizeY, largest);
+        // The upload that follows counts a unit a row of every level.
+        control.AddTotal(LevelRows(size));
         result.Levels = BuildMipmapLevels(std::move(bitmap.Image), size, &control);
     } catch (const std::bad_alloc&) {
         result.Levels.clear();

@@ -38,7 +38,8 @@ private:
 
 }  // namespace
 
-TextureUpload::TextureUpload(MipmapLevels levels) : levels_(std::move(levels))
+TextureUpload::TextureUpload(MipmapLevels levels, LoadControl* control)
+    : levels_(std::move(levels)), control_(control)
 {
     for (const RgbImage& level : levels_)
         totalBytes_ += LevelBytes(level);
@@ -87,6 +88,8 @@ bool TextureUpload::Step(size_t bytes)
             return true;
         row_ = level.SizeY;
         doneBytes_ += LevelBytes(level);
+        if (control_ != nullptr)
+            control_->Advance(static_cast<uint64_t>(level.SizeY));
     } else {
         if (row_ == 0) {
             // The level's storage first, then its rows strip by strip.
@@ -103,6 +106,8 @@ bool TextureUpload::Step(size_t bytes)
             return true;
         row_ += rows;
         doneBytes_ += static_cast<size_t>(rows) * rowBytes;
+        if (control_ != nullptr)
+            control_->Advance(static_cast<uint64_t>(rows));
     }
     if (row_ >= level.SizeY) {
         level = RgbImage();
@@ -127,6 +132,13 @@ void TextureUpload::Commit(TextureSlots& slots, int index)
         glDeleteTextures(1, &slots[index]);
     slots[index] = name_;
     name_ = 0;
+}
+
+GLuint TextureUpload::TakeName()
+{
+    const GLuint name = name_;
+    name_ = 0;
+    return name;
 }
 
 std::string UploadLevels(TextureSlots& slots, int index, MipmapLevels levels)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/GL.h"
+#include "render/LoadControl.h"
 #include "render/MipmapChain.h"
 #include "render/TextureSlots.h"
 
@@ -16,7 +17,8 @@
 // calling thread for every call.
 class TextureUpload {
 public:
-    explicit TextureUpload(MipmapLevels levels);
+    // Advances `control`, when given, by a unit a row uploaded.
+    explicit TextureUpload(MipmapLevels levels, LoadControl* control = nullptr);
     ~TextureUpload();
 
     TextureUpload(const TextureUpload&) = delete;
@@ -35,11 +37,15 @@ public:
     // Puts the finished texture into slots[index] and deletes the name the
     // slot held. Only after Step has returned true with no error.
     void Commit(TextureSlots& slots, int index);
+    // The finished texture's name, which the caller now owns. Only after
+    // Step has returned true with no error.
+    GLuint TakeName();
 
 private:
     bool Failed(GLenum error);
 
     MipmapLevels levels_;
+    LoadControl* control_ = nullptr;
     GLuint name_ = 0;
     size_t level_ = 0;
     int32_t row_ = 0;  // rows of levels_[level_] uploaded

@@ -9,14 +9,12 @@ namespace {
 // events again, a strip of this many bytes at a time.
 constexpr auto UploadSlice = std::chrono::milliseconds(8);
 constexpr size_t StripBytes = size_t(2) << 20;
-// The share of a load's progress that is the upload; the rest is the
-// worker's rows.
-constexpr double UploadShare = 0.4;
 
 }  // namespace
 
-PictureLoader::PictureLoader(TextureSlots& textures, QObject* parent)
-    : QObject(parent), textures_(textures)
+PictureLoader::PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
+                             QObject* parent)
+    : QObject(parent), textures_(textures), sharedContext_(std::move(sharedContext))
 {
     uploadTimer_.setInterval(0);
     connect(&uploadTimer_, &QTimer::timeout, this, &PictureLoader::UploadSome);
@@ -63,13 +61,72 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
             continue;
         if (!picture->Error.empty()) {
             End(slot, picture->Error);
-        } else if (!picture->Cancelled) {
-            load->Upload = std::make_unique<TextureUpload>(std::move(picture->Levels));
+        } else if (picture->Cancelled) {
+        } else if (TextureThread* thread = Thread()) {
+            thread->Upload(std::move(picture->Levels), load->Control,
+                           [this, id](GLuint name, const std::string& error) {
+                               QMetaObject::invokeMethod(
+                                   this, [this, id, name, error] { Uploaded(id, name, error); },
+                                   Qt::QueuedConnection);
+                           });
+        } else {
+            load->Upload =
+                std::make_unique<TextureUpload>(std::move(picture->Levels), load->Control.get());
             uploadTimer_.start();
         }
         return;
     }
     // A dropped load: its levels go with `picture`.
+}
+
+TextureThread* PictureLoader::Thread()
+{
+    if (!threadTried_) {
+        threadTried_ = true;
+        std::unique_ptr<SharedGLContext> context = sharedContext_ ? sharedContext_() : nullptr;
+        if (context) {
+            try {
+                thread_ = std::make_unique<TextureThread>(std::move(context));
+            } catch (const std::system_error&) {
+                // No thread to be had: the GUI thread uploads.
+            }
+        }
+        if (thread_ && !thread_->Ready())
+            thread_.reset();
+    }
+    return thread_.get();
+}
+
+void PictureLoader::Uploaded(uint64_t id, GLuint name, const std::string& error)
+{
+    for (int slot = 0; slot < int(loads_.size()); ++slot) {
+        Load* load = loads_[slot].get();
+        if (load == nullptr || load->Id != id)
+            continue;
+        if (!error.empty())
+            End(slot, error);
+        else if (name != 0)
+            Finish(slot, name);
+        return;
+    }
+    // A dropped load's texture, finished before the drop reached it.
+    if (name != 0 && thread_)
+        thread_->Delete(name);
+}
+
+void PictureLoader::Finish(int slot, GLuint name)
+{
+    const GLuint previous = textures_[slot];
+    textures_[slot] = name;
+    End(slot, {});
+    // End has had the view redraw with the new texture, so the view holds
+    // the previous one no longer and the texture thread frees it.
+    if (previous == 0)
+        return;
+    if (thread_)
+        thread_->Delete(previous);
+    else
+        glDeleteTextures(1, &previous);
 }
 
 void PictureLoader::JoinWorker(uint64_t id)
@@ -100,8 +157,9 @@ void PictureLoader::UploadSome()
             continue;
         }
         if (load->Upload->Error().empty())
-            load->Upload->Commit(textures_, slot);
-        End(slot, load->Upload->Error());
+            Finish(slot, load->Upload->TakeName());
+        else
+            End(slot, load->Upload->Error());
         // End may have started other work; look again on the next turn.
         uploading = true;
         break;
@@ -134,6 +192,8 @@ void PictureLoader::Shutdown()
         if (worker.Thread.joinable())
             worker.Thread.join();
     workers_.clear();
+    // Its cancelled uploads end at their next strip.
+    thread_.reset();
 }
 
 bool PictureLoader::Busy() const
@@ -151,9 +211,7 @@ double PictureLoader::Progress() const
     for (const std::unique_ptr<Load>& load : loads_) {
         if (load == nullptr)
             continue;
-        const double upload = load->Upload != nullptr ? load->Upload->Fraction() : 0.0;
-        const double prepared = load->Upload != nullptr ? 1.0 : load->Control->Fraction();
-        sum += prepared * (1.0 - UploadShare) + upload * UploadShare;
+        sum += load->Control->Fraction();
         ++count;
     }
     return count == 0 ? 0.0 : sum / count;

@@ -14,19 +14,28 @@
 #include "render/LoadControl.h"
 #include "render/PreparedPicture.h"
 #include "render/TextureSlots.h"
+#include "render/TextureThread.h"
 #include "render/TextureUpload.h"
 
 // Loads pictures into the texture slots without holding up the GUI thread.
-// A worker thread reads, decodes and builds the levels (PreparePicture);
-// the GUI thread then uploads them a strip at a time between its other
-// events and, once the texture is whole, puts it into the slot. One load
-// runs per slot: a new load into a slot drops the one running there, whose
-// worker stops at its next row and frees what it held. Every call is made
-// on the GUI thread, with the view's context current.
+// A worker thread reads, decodes and builds the levels (PreparePicture).
+// A TextureThread with a context that shares the view's textures then
+// uploads them, and the GUI thread only puts the finished texture into the
+// slot; the texture the slot held is deleted on that thread too. Where no
+// shared context can be had, the GUI thread uploads the levels itself, a
+// strip at a time between its other events. One load runs per slot: a new
+// load into a slot drops the one running there, whose worker stops at its
+// next row and frees what it held. Every call is made on the GUI thread,
+// with the view's context current.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
-    explicit PictureLoader(TextureSlots& textures, QObject* parent = nullptr);
+    // Makes the shared context for the texture thread, on the first load;
+    // null for none.
+    using SharedContextSource = std::function<std::unique_ptr<SharedGLContext>()>;
+
+    PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
+                  QObject* parent = nullptr);
     ~PictureLoader() override;
 
     // Starts loading `path` into slots[slot] for a context whose textures
@@ -63,6 +72,7 @@ private:
         uint64_t Id = 0;
         std::string Path;
         std::shared_ptr<LoadControl> Control;
+        // Uploading on the GUI thread, when there is no texture thread.
         std::unique_ptr<TextureUpload> Upload;
     };
     struct Worker {
@@ -71,11 +81,19 @@ private:
     };
 
     void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
+    void Uploaded(uint64_t id, GLuint name, const std::string& error);
+    TextureThread* Thread();
+    // Puts `name` into slots[slot], ends the load and deletes the texture
+    // the slot held once the view no longer draws it.
+    void Finish(int slot, GLuint name);
     void JoinWorker(uint64_t id);
     void UploadSome();
     void End(int slot, const std::string& error);
 
     TextureSlots& textures_;
+    SharedContextSource sharedContext_;
+    std::unique_ptr<TextureThread> thread_;
+    bool threadTried_ = false;
     std::array<std::unique_ptr<Load>, 2> loads_;
     std::vector<Worker> workers_;
     uint64_t nextId_ = 1;

@@ -264,7 +264,8 @@ void TForm1::BuildForm()
     LoadProgress->setGeometry(473, 12, 170, 17);
     LoadProgress->hide();
 
-    Loader = new PictureLoader(Slots, this);
+    Loader = new PictureLoader(
+        Slots, [this] { return binding_ ? binding_->CreateSharedContext() : nullptr; }, this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(LoadProgressIntervalMs);
     cancelLoads_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);

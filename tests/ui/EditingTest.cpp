@@ -330,7 +330,8 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
 
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select background texture ."));
     QVERIFY(form.Slots[BackgroundSlot] != background);
-    QVERIFY(!glIsTexture(background));
+    // The texture it held is given back, off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!glIsTexture(background), 10000);
     QCOMPARE(form.Slots[MaterialSlot], material);
     QVERIFY(form.PictureFileName.empty());
     const QColor corner = f.ViewPixel(0.02, 0.02);

@@ -26,6 +26,11 @@ public:
         real_.SwapBuffers();
     }
 
+    std::unique_ptr<SharedGLContext> CreateSharedContext() override
+    {
+        return real_.CreateSharedContext();
+    }
+
     // Frames shown so far.
     int swaps = 0;
 

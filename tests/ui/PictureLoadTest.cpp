@@ -167,7 +167,7 @@ void PictureLoadTest::latestOfTwoQuickChoicesWins()
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     // The background and the one material picture; nothing of the first.
-    QCOMPARE(LiveTextures(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 2, 10000);
     QVERIFY(f.dialogs.messages.empty());
 }
 
@@ -242,7 +242,7 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QCOMPARE(form.Slots[MaterialSlot], 0u);
     QVERIFY(form.PictureFileName.empty());
     QVERIFY(f.dialogs.messages.empty());
-    QCOMPARE(LiveTextures(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
     form.BezBut->click();
     QVERIFY(Near(f.ViewPixel(0.45, 0.45), face, 2));
 }
