@@ -28,8 +28,12 @@ public:
 
     std::unique_ptr<SharedGLContext> CreateSharedContext() override
     {
-        return real_.CreateSharedContext();
+        return shareTextures ? real_.CreateSharedContext() : nullptr;
     }
+
+    // False: no context to share textures with, as on a platform without
+    // threaded OpenGL.
+    bool shareTextures = true;
 
     // Frames shown so far.
     int swaps = 0;

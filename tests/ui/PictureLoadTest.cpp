@@ -138,6 +138,7 @@ private slots:
     void escapeDropsTheLoadAndChangesNothing();
     void everyControlWorksWhileAPictureLoads();
     void closingDuringALoadEndsCleanly();
+    void withoutASharedContextTheWindowUploadsBetweenEvents();
 };
 
 void PictureLoadTest::latestOfTwoQuickChoicesWins()
@@ -352,6 +353,29 @@ void PictureLoadTest::closingDuringALoadEndsCleanly()
     QVERIFY(f->form->PictureLoading());
     QCoreApplication::processEvents();
     f.reset();
+}
+
+void PictureLoadTest::withoutASharedContextTheWindowUploadsBetweenEvents()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    f.binding->shareTextures = false;
+    const GLuint background = form.Slots[BackgroundSlot];
+    // Large enough for level 0 to go up in several strips.
+    f.dialogs.pictureAnswers = {
+        f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {2048, 1024}),
+        f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green, {64, 64})};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY2(Reddish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    const GLuint red = form.Slots[MaterialSlot];
+    form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(form.Slots[BackgroundSlot] != background);
+    QVERIFY(!glIsTexture(background));
+    QCOMPARE(form.Slots[MaterialSlot], red);
+    QVERIFY2(Greenish(f.ViewPixel(0.02, 0.02)), qPrintable(f.ViewPixel(0.02, 0.02).name()));
+    QVERIFY(f.dialogs.messages.empty());
 }
 
 QTEST_MAIN(PictureLoadTest)
