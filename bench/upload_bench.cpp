@@ -1,13 +1,14 @@
-// Loading a 4096 x 4096 24-bit picture file into a texture slot from start
-// to end (LoadTextureSlot: map the file, decode, build the mipmapped
-// texture, free the pixels), against its two halves measured alone: decoding
-// the same bytes held in memory, and gluBuild2DMipmaps on the same decoded
-// pixels. The sum of the halves is what loading costs with nothing in
-// between. Drawn over an EGL pbuffer; every iteration ends with glFinish.
+// Loading 4096 x 4096 and 8192 x 8192 24-bit picture files into a texture
+// slot from start to end (LoadTextureSlot: map the file, decode, build the
+// mipmap levels, upload them, free the pixels), against the load as it was
+// done with GLU, measured in two halves: decoding the same bytes held in
+// memory, and gluBuild2DMipmaps on the same decoded pixels. Drawn over an
+// EGL pbuffer; every iteration ends with glFinish.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,8 @@
 
 namespace {
 
-constexpr int Side = 4096;
-
 struct Setup {
+    int Side = 0;
     std::string path;
     std::vector<uint8_t> bytes;
     DecodedBitmap decoded;
@@ -57,8 +57,8 @@ void DecodeAlone(benchmark::State& state, Setup* setup)
     }
 }
 
-// The texture calls of UploadTextureSlot around gluBuild2DMipmaps, on
-// pixels decoded once beforehand.
+// The texture calls UploadTextureSlot made around gluBuild2DMipmaps before
+// it built its own levels, on pixels decoded once beforehand.
 void MipmapsAlone(benchmark::State& state, Setup* setup)
 {
     const RgbImage& image = setup->decoded.Image;
@@ -97,32 +97,44 @@ int main(int argc, char** argv)
     }
 
     const std::string dir = bench::MakeScratchDirectory("velloria-upload");
-    Setup setup;
-    setup.path = dir + "/picture.bmp";
-    setup.bytes = bench::Bitmap24(Side, Side);
-    if (!bench::WriteFile(setup.path, setup.bytes)) {
-        std::fprintf(stderr, "could not write %s\n", setup.path.c_str());
-        return 1;
+    std::vector<std::unique_ptr<Setup>> setups;
+    for (const int side : {4096, 8192}) {
+        auto setup = std::make_unique<Setup>();
+        setup->Side = side;
+        setup->path = dir + "/picture" + std::to_string(side) + ".bmp";
+        setup->bytes = bench::Bitmap24(side, side);
+        if (!bench::WriteFile(setup->path, setup->bytes)) {
+            std::fprintf(stderr, "could not write %s\n", setup->path.c_str());
+            return 1;
+        }
+        setup->decoded = DecodeBitmap(setup->bytes);
+        setup->context = &context;
+        setups.push_back(std::move(setup));
     }
-    setup.decoded = DecodeBitmap(setup.bytes);
-    setup.context = &context;
 
     using Function = void (*)(benchmark::State&, Setup*);
     const std::pair<const char*, Function> benchmarks[] = {
         {"load_ours", EndToEnd}, {"load_decode", DecodeAlone}, {"load_mipmaps", MipmapsAlone}};
-    for (const auto& [name, function] : benchmarks)
-        benchmark::RegisterBenchmark(name, function, &setup)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+    for (const auto& setup : setups)
+        for (const auto& [name, function] : benchmarks)
+            benchmark::RegisterBenchmark((name + std::to_string(setup->Side)).c_str(), function,
+                                         setup.get())
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
     const auto medians = bench::RunMedians(argc, argv, 7);
-    const double ours = bench::MedianOf(medians, "load_ours");
-    const double decode = bench::MedianOf(medians, "load_decode");
-    const double mipmaps = bench::MedianOf(medians, "load_mipmaps");
-    const double ratio = ours / (decode + mipmaps);
-    bench::PrintRow({"LoadTextureSlot 4096x4096 24-bit file", bench::Duration(ours),
-                     "decode " + bench::Duration(decode) + " + mipmaps " + bench::Duration(mipmaps),
-                     ratio, "<= 1.15", ratio <= 1.15});
+    for (const auto& setup : setups) {
+        const std::string side = std::to_string(setup->Side);
+        const double ours = bench::MedianOf(medians, "load_ours" + side);
+        const double decode = bench::MedianOf(medians, "load_decode" + side);
+        const double mipmaps = bench::MedianOf(medians, "load_mipmaps" + side);
+        const double ratio = ours / (decode + mipmaps);
+        bench::PrintRow({"LoadTextureSlot " + side + "x" + side + " 24-bit file",
+                         bench::Duration(ours),
+                         "decode " + bench::Duration(decode) + " + gluBuild2DMipmaps " +
+                             bench::Duration(mipmaps),
+                         ratio, "<= 0.4", ratio <= 0.4});
+    }
 
     bench::RemoveTree(dir);
     ReleaseRenderContext(context, messages);
