@@ -9,7 +9,8 @@
 // decoded picture. Once the texture is built the decoded pixels must be
 // gone: after the load the program may hold only what it held before plus
 // the texture, whose size is measured by uploading the same pixels once
-// more from memory.
+// more from memory. While it loads, the program may hold at most a quarter
+// more than the decoded picture and its texture together.
 
 #include <QApplication>
 #include <QTest>
@@ -86,7 +87,8 @@ int main(int argc, char** argv)
     const bool peakReset = ResetPeak();
     form.Button1Click();
     // The load runs on a worker and ends in the event loop.
-    QTest::qWaitFor([&form] { return !form.PictureLoading(); }, 60000);
+    if (!QTest::qWaitFor([&form] { return !form.PictureLoading(); }, 60000))
+        std::fprintf(stderr, "the load did not end\n");
     Settle();
     const double peak = StatusBytes("VmHWM");
     const double after = StatusBytes("VmRSS");
@@ -121,8 +123,11 @@ int main(int argc, char** argv)
                      "peak " + bench::Mebibytes(peak) + ", after " + bench::Mebibytes(after),
                      "before " + bench::Mebibytes(before) + " + decoded " +
                          bench::Mebibytes(decodedBytes) + "; texture " + bench::Mebibytes(texture),
-                     peak / reference, "decoded pixels freed: after <= before + texture + 12 MiB",
-                     loaded && uploaded && after <= allowed});
+                     peak / reference,
+                     "decoded pixels freed: after <= before + texture + 12 MiB; "
+                     "peak <= before + 1.25 x (decoded + texture)",
+                     loaded && uploaded && after <= allowed &&
+                         peak - before <= 1.25 * (decodedBytes + texture)});
     Form1 = nullptr;
     bench::RemoveTree(dir);
     return 0;
