@@ -1,12 +1,12 @@
 #include "render/BitmapDecoder.h"
 
+#include "render/RowBands.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -552,26 +552,8 @@ constexpr unsigned MaxWorkers = 4;
 void ConvertRows(const RowJob& job)
 {
     const size_t outBytes = job.width * 3 * job.rows;
-    unsigned workers = 1;
-    if (outBytes >= ParallelOutputBytes) {
-        workers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers);
-    }
-    std::vector<std::thread> threads;
-    size_t begin = 0;
-    for (unsigned w = 1; w < workers; ++w) {
-        const size_t end = job.rows * w / workers;
-        try {
-            threads.emplace_back([&job, begin, end] { job.Run(begin, end); });
-        } catch (const std::system_error&) {
-            // No thread to be had: this band is left for the calling thread.
-            break;
-        }
-        begin = end;
-    }
-    job.Run(begin, job.rows);
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    RunRowBands(job.rows, BandsFor(outBytes, ParallelOutputBytes, MaxWorkers),
+                [&job](size_t begin, size_t end) { job.Run(begin, end); });
 }
 
 std::unique_ptr<uint8_t[]> AllocatePixels(const BitmapHeader& header, int64_t rows, bool zeroed)
