@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "bench/BenchBitmaps.h"
-#include "render/BitmapDecoder.h"
 #include "render/GL.h"
+#include "render/pictures/BitmapDecoder.h"
 
 namespace bench {
 
@@ -63,7 +63,7 @@ bool FrameView::Prepare(int width, int height)
         std::fprintf(stderr, "background: %s\n", error.c_str());
         return false;
     }
-    const DecodedBitmap picture = DecodeBitmap(Bitmap24(PictureSide, PictureSide));
+    const DecodedPicture picture = DecodeBitmap(Bitmap24(PictureSide, PictureSide));
     const std::string uploaded = UploadTextureSlot(Textures, MaterialSlot, picture.Image);
     if (!uploaded.empty()) {
         std::fprintf(stderr, "picture: %s\n", uploaded.c_str());

@@ -16,7 +16,7 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/BitmapDecoder.h"
+#include "render/pictures/BitmapDecoder.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Picture {
 void Ours(benchmark::State& state, const Picture* picture)
 {
     while (state.KeepRunning()) {
-        DecodedBitmap decoded = DecodeBitmap(picture->bytes);
+        DecodedPicture decoded = DecodeBitmap(picture->bytes);
         if (!decoded.Ok()) {
             state.SkipWithError(decoded.Error.c_str());
             break;
@@ -79,7 +79,7 @@ void Copy(benchmark::State& state, const Picture* picture)
 // work. Qt's rows run top down, ours bottom up.
 bool SamePixels(const Picture& picture)
 {
-    const DecodedBitmap ours = DecodeBitmap(picture.bytes);
+    const DecodedPicture ours = DecodeBitmap(picture.bytes);
     const QImage theirs = QtDecode(picture);
     if (!ours.Ok() || theirs.isNull() || theirs.width() != ours.Image.SizeX ||
         theirs.height() != ours.Image.SizeY)

@@ -23,9 +23,9 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/ShownForm.h"
-#include "render/BitmapFile.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/PictureFile.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/Unit1.h"
 #include "ui/ViewSurface.h"
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VmHWM could not be reset: the peak is the process's\n");
 
     // The texture alone: the same pixels uploaded once more from memory.
-    DecodedBitmap decoded = LoadBitmapFile(path);
+    DecodedPicture decoded = LoadPictureFile(path);
     Settle();
     const double holding = StatusBytes("VmRSS");
     TextureSlots spare = {0, 0};

@@ -20,12 +20,12 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/BitmapDecoder.h"
 #include "render/GL.h"
-#include "render/MipmapChain.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "render/TextureUpload.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "render/pictures/MipmapChain.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no OpenGL context over EGL\n");
         return 1;
     }
-    const DecodedBitmap decoded = DecodeBitmap(bench::Bitmap24(Side, Side));
+    const DecodedPicture decoded = DecodeBitmap(bench::Bitmap24(Side, Side));
     if (!decoded.Ok()) {
         std::fprintf(stderr, "the picture did not decode: %s\n", decoded.Error.c_str());
         return 1;

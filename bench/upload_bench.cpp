@@ -1,9 +1,12 @@
 // Loading 4096 x 4096 and 8192 x 8192 24-bit picture files into a texture
-// slot from start to end (LoadTextureSlot: map the file, decode, build the
+// slot from start to end (LoadTextureSlot: read the file, decode, build the
 // mipmap levels, upload them, free the pixels), against the load as it was
 // done with GLU, measured in two halves: decoding the same bytes held in
 // memory, and gluBuild2DMipmaps on the same decoded pixels. Drawn over an
 // EGL pbuffer; every iteration ends with glFinish.
+// And what reading the file into memory of our own adds to decoding it:
+// LoadPictureFile against DecodeBitmap on the 4096 x 4096 bytes already in
+// memory.
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +19,11 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/BitmapDecoder.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "render/pictures/PictureFile.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -29,7 +33,7 @@ struct Setup {
     int Side = 0;
     std::string path;
     std::vector<uint8_t> bytes;
-    DecodedBitmap decoded;
+    DecodedPicture decoded;
     RenderContext* context = nullptr;
 };
 
@@ -51,8 +55,21 @@ void EndToEnd(benchmark::State& state, Setup* setup)
 void DecodeAlone(benchmark::State& state, Setup* setup)
 {
     while (state.KeepRunning()) {
-        DecodedBitmap decoded = DecodeBitmap(setup->bytes);
+        DecodedPicture decoded = DecodeBitmap(setup->bytes);
         benchmark::DoNotOptimize(decoded.Image.Data.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+void LoadFile(benchmark::State& state, Setup* setup)
+{
+    while (state.KeepRunning()) {
+        DecodedPicture loaded = LoadPictureFile(setup->path);
+        if (!loaded.Ok()) {
+            state.SkipWithError(loaded.Error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(loaded.Image.Data.get());
         benchmark::ClobberMemory();
     }
 }
@@ -122,6 +139,10 @@ int main(int argc, char** argv)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.5);
+    benchmark::RegisterBenchmark("load_file4096", LoadFile, setups.front().get())
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
     const auto medians = bench::RunMedians(argc, argv, 7);
     for (const auto& setup : setups) {
         const std::string side = std::to_string(setup->Side);
@@ -135,6 +156,14 @@ int main(int argc, char** argv)
                              bench::Duration(mipmaps),
                          ratio, "<= 0.4", ratio <= 0.4});
     }
+    // The file's bytes are copied from the page cache into fresh pages of our
+    // own before they are decoded; a mapping would save the copy but lets
+    // another program truncating the file crash the loader.
+    const double decode = bench::MedianOf(medians, "load_decode4096");
+    const double file = bench::MedianOf(medians, "load_file4096");
+    bench::PrintRow({"LoadPictureFile 4096x4096 24-bit file, vs decoding in memory",
+                     bench::Duration(file), "decode " + bench::Duration(decode), file / decode,
+                     "<= 2.5", file / decode <= 2.5});
 
     bench::RemoveTree(dir);
     ReleaseRenderContext(context, messages);

@@ -1,33 +1,48 @@
-// Feeds arbitrary bytes to the bitmap decoder. Besides the sanitizers'
-// checks, a decoded picture must be as large as it says, and a refusal must
-// carry one of the decoder's messages and no picture.
+// Feeds arbitrary bytes to the picture-format seam, which hands bitmaps to
+// the bitmap decoder. Besides the sanitizers' checks: a decoded picture must
+// be as large as its header said; a refusal must carry the message of its
+// reason and no picture; and the header-only description must agree with
+// the decoding, refusing for the same reason unless the fault lies in the
+// pixel data.
 
 #include <cstdint>
 #include <cstring>
 
-#include "render/BitmapDecoder.h"
+#include "render/pictures/PictureReaders.h"
 
 namespace {
 
-bool IsDecoderMessage(const std::string& error)
+// Refusals that only decoding the pixels can find.
+bool FoundOnlyByDecoding(Refusal reason)
 {
-    return error == UnknownFormatMessage || error == OutOfMemoryMessage ||
-           error == ConversionErrorMessage;
+    return reason == Refusal::RunLengthCut || reason == Refusal::RunLengthOutside ||
+           reason == Refusal::NoMemory;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const DecodedBitmap decoded = DecodeBitmap({data, size});
+    const std::span<const uint8_t> bytes(data, size);
+    const PictureDescription described = DescribePicture(bytes);
+    const DecodedPicture decoded = DecodePicture(bytes);
+    if (decoded.Error != RefusalMessage(decoded.Reason) || decoded.Kind != described.Kind) {
+        __builtin_trap();
+    }
     if (!decoded.Ok()) {
-        if (!IsDecoderMessage(decoded.Error) || decoded.Image.Data != nullptr) {
+        if (decoded.Image.Data != nullptr) {
+            __builtin_trap();
+        }
+        const bool sameRefusal = described.Reason == decoded.Reason;
+        if (!sameRefusal && !(described.Ok() && FoundOnlyByDecoding(decoded.Reason))) {
             __builtin_trap();
         }
         return 0;
     }
     const RgbImage& image = decoded.Image;
-    if (image.SizeX <= 0 || image.SizeY <= 0 || image.Data == nullptr) {
+    if (!described.Ok() || image.SizeX != described.Width || image.SizeY != described.Height ||
+        decoded.BitsPerPixel != described.BitsPerPixel || image.Data == nullptr ||
+        !ProgramPictureLimits.Allow(image.SizeX, image.SizeY)) {
         __builtin_trap();
     }
     switch (decoded.BitsPerPixel) {
@@ -43,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Touching the first and the last byte lets the address sanitizer check
     // that the buffer really holds SizeX * SizeY pixels.
-    const size_t bytes = size_t(image.SizeX) * size_t(image.SizeY) * 3;
+    const size_t pixelBytes = size_t(image.SizeX) * size_t(image.SizeY) * 3;
     volatile uint8_t first = image.Data[0];
-    volatile uint8_t last = image.Data[bytes - 1];
+    volatile uint8_t last = image.Data[pixelBytes - 1];
     (void)first;
     (void)last;
     return 0;

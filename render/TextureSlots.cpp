@@ -1,9 +1,9 @@
 #include "render/TextureSlots.h"
 
-#include "render/BitmapDecoder.h"
-#include "render/BitmapFile.h"
-#include "render/MipmapChain.h"
 #include "render/TextureUpload.h"
+#include "render/pictures/MipmapChain.h"
+#include "render/pictures/PictureFile.h"
+#include "render/pictures/Refusal.h"
 
 #include <new>
 
@@ -45,12 +45,12 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
 std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
                             const RenderContext& context)
 {
-    DecodedBitmap bitmap = LoadBitmapFile(path);
-    if (!bitmap.Ok())
-        return bitmap.Error;
+    DecodedPicture picture = LoadPictureFile(path);
+    if (!picture.Ok())
+        return picture.Error;
     if (!context.Ready())
         return {};
     // The decoded pixels become level 0, or are freed once scaled; each
     // level is freed as soon as it is uploaded.
-    return UploadTextureSlot(slots, index, std::move(bitmap.Image));
+    return UploadTextureSlot(slots, index, std::move(picture.Image));
 }

@@ -27,7 +27,7 @@ int32_t LargestTextureSide();
 std::string UploadTextureSlot(TextureSlots& slots, int index, RgbImage&& image);
 std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image);
 
-// Reads the bitmap at `path` into slots[index]. Returns an empty string on
+// Reads the picture file at `path` (LoadPictureFile) into slots[index]. Returns an empty string on
 // success, or the loader's message; on failure the slot is left as it was.
 // Without a ready context the file is still read and checked, but no GL call
 // is made.

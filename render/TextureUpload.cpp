@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/BitmapDecoder.h"
+#include "render/pictures/BitmapDecoder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "render/GL.h"
-#include "render/LoadControl.h"
-#include "render/MipmapChain.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/LoadControl.h"
+#include "render/pictures/MipmapChain.h"
 
 // Gives a texture's ready levels to OpenGL under a new texture name, a
 // strip of rows at a time, so that the thread doing it can answer other

@@ -11,11 +11,11 @@
 #include <QObject>
 #include <QTimer>
 
-#include "render/LoadControl.h"
-#include "render/PreparedPicture.h"
 #include "render/TextureSlots.h"
 #include "render/TextureThread.h"
 #include "render/TextureUpload.h"
+#include "render/pictures/LoadControl.h"
+#include "render/pictures/PreparedPicture.h"
 
 // Loads pictures into the texture slots without holding up the GUI thread.
 // A worker thread reads, decodes and builds the levels (PreparePicture).

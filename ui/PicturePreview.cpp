@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "render/BitmapFile.h"
+#include "render/pictures/PictureFile.h"
 
 namespace {
 
@@ -56,18 +56,18 @@ void PicturePreview::ShowFile(const QString& path)
         caption_->setText(tr("Too large to preview"));
         return;
     }
-    const DecodedBitmap bitmap = LoadBitmapFile(QFile::encodeName(path).toStdString());
-    if (!bitmap.Ok()) {
-        caption_->setText(QString::fromLocal8Bit(bitmap.Error).trimmed());
+    const DecodedPicture picture = LoadPictureFile(QFile::encodeName(path).toStdString());
+    if (!picture.Ok()) {
+        caption_->setText(QString::fromLocal8Bit(picture.Error).trimmed());
         return;
     }
-    const QImage image = ImageFromRgb(bitmap.Image);
+    const QImage image = ImageFromRgb(picture.Image);
     picture_->setPixmap(QPixmap::fromImage(image.scaled(
         ThumbnailSide - 4, ThumbnailSide - 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     caption_->setText(QStringLiteral("%1 x %2, %3 bits")
-                          .arg(bitmap.Image.SizeX)
-                          .arg(bitmap.Image.SizeY)
-                          .arg(bitmap.BitsPerPixel));
+                          .arg(picture.Image.SizeX)
+                          .arg(picture.Image.SizeY)
+                          .arg(picture.BitsPerPixel));
 }
 
 QString PicturePreview::Caption() const

@@ -10,7 +10,7 @@ class QLabel;
 // The picture as a Qt image, top row first.
 QImage ImageFromRgb(const RgbImage& image);
 
-// A thumbnail of a bitmap file, decoded by the program's own loader so that
+// A thumbnail of a picture file, decoded by the program's own loader so that
 // what is previewed is what will load; a file the loader refuses shows the
 // loader's message instead.
 class PicturePreview : public QWidget {

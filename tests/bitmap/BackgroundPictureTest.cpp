@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/BitmapFile.h"
-#include "tests/bitmap/DecodedPixels.h"
+#include "render/pictures/PictureFile.h"
+#include "tests/support/DecodedPixels.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ class BackgroundPicture : public testing::Test {
 protected:
     void SetUp() override
     {
-        decoded_ = LoadBitmapFile(BackgroundPath);
+        decoded_ = LoadPictureFile(BackgroundPath);
         ASSERT_TRUE(decoded_.Ok()) << decoded_.Error;
     }
 
     const RgbImage& image() const { return decoded_.Image; }
 
-    DecodedBitmap decoded_;
+    DecodedPicture decoded_;
 };
 
 TEST_F(BackgroundPicture, Is128Square24BitWithInfoHeader)

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "render/BitmapDecoder.h"
-#include "tests/bitmap/BmpBuilder.h"
-#include "tests/bitmap/DecodedPixels.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/DecodedPixels.h"
 
 namespace {
 
@@ -370,7 +370,7 @@ class DecodeBitmapTest : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeBitmapTest, GivesThePixelsOfTheFile)
 {
     const DecodeCase& c = GetParam();
-    const DecodedBitmap decoded = DecodeBitmap(c.file);
+    const DecodedPicture decoded = DecodeBitmap(c.file);
     ASSERT_TRUE(decoded.Ok()) << decoded.Error;
     EXPECT_EQ(decoded.BitsPerPixel, c.bitsPerPixel);
     ASSERT_EQ(decoded.Image.SizeX, static_cast<int32_t>(c.pixels.front().size()));
@@ -395,7 +395,7 @@ TEST(DecodeBitmapRows, AreUnpaddedAndBottomUp)
                                           .Row({1, 2, 3, 4, 5, 6, 7, 8, 9})           // bottom
                                           .Row({11, 12, 13, 14, 15, 16, 17, 18, 19})  // top
                                           .Build();
-    const DecodedBitmap decoded = DecodeBitmap(file);
+    const DecodedPicture decoded = DecodeBitmap(file);
     ASSERT_TRUE(decoded.Ok()) << decoded.Error;
     ASSERT_EQ(decoded.Image.SizeX, 3);
     ASSERT_EQ(decoded.Image.SizeY, 2);
@@ -451,7 +451,7 @@ TEST_P(DecodeBitmapPattern, EveryPixelInPlace)
             expected.insert(expected.end(), {colour.r, colour.g, colour.b});
         }
     }
-    const DecodedBitmap decoded =
+    const DecodedPicture decoded =
         DecodeBitmap(BmpBuilder::Info(c.width, c.height, c.bitCount).Bits(stored).Build());
     ASSERT_TRUE(decoded.Ok()) << decoded.Error;
     ASSERT_EQ(decoded.Image.SizeX, c.width);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "render/BitmapDecoder.h"
-#include "tests/bitmap/BmpBuilder.h"
-#include "tests/bitmap/DecodedPixels.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/DecodedPixels.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_P(LargestPicture, Loads)
                                           .Build();
     bits = {};
 
-    const DecodedBitmap decoded = DecodeBitmap(file);
+    const DecodedPicture decoded = DecodeBitmap(file);
     ASSERT_TRUE(decoded.Ok()) << decoded.Error;
     EXPECT_EQ(decoded.BitsPerPixel, 1);
     ASSERT_EQ(decoded.Image.SizeX, c.width);

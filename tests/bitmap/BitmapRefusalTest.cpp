@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "render/BitmapDecoder.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "render/pictures/BitmapDecoder.h"
+#include "render/pictures/PictureReaders.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/RefusalPrinting.h"
 
 namespace {
 
@@ -69,6 +71,9 @@ struct RefusalCase {
     std::string name;
     std::vector<uint8_t> file;
     std::string message;
+    // Which check refuses it: rows with the same message cannot pass for one
+    // another.
+    Refusal reason;
 };
 
 std::ostream& operator<<(std::ostream& os, const RefusalCase& c)
@@ -86,148 +91,175 @@ std::vector<RefusalCase> RefusalCases()
 
     std::vector<RefusalCase> cases = {
         // Not a Windows bitmap at all.
-        {"EmptyInput", {}, unknown},
-        {"SingleB", Text("B"), unknown},
-        {"PngSignature", Text("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), unknown},
-        {"PlainText", Text("Just a few words, nothing to see."), unknown},
-        {"LowerCaseSignature", Text("bm\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0"), unknown},
+        {"EmptyInput", {}, unknown, Refusal::NotRecognised},
+        {"SingleB", Text("B"), unknown, Refusal::NotRecognised},
+        {"PngSignature", Text("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), unknown, Refusal::NotRecognised},
+        {"PlainText", Text("Just a few words, nothing to see."), unknown, Refusal::NotRecognised},
+        {"LowerCaseSignature", Text("bm\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0"), unknown,
+         Refusal::NotRecognised},
 
         // Header sizes other than 12 and 40.
-        {"Header16", BmpBuilder::Info(2, 2, 24).HeaderSize(16).Build(), unknown},
-        {"Header56", BmpBuilder::Info(2, 2, 24).HeaderSize(56).Build(), unknown},
-        {"Header64", BmpBuilder::Info(2, 2, 24).HeaderSize(64).Build(), unknown},
-        {"Header108", BmpBuilder::Info(2, 2, 24).HeaderSize(108).Build(), unknown},
-        {"Header124", BmpBuilder::Info(2, 2, 24).HeaderSize(124).Build(), unknown},
-        {"HeaderZero", BmpBuilder::Info(2, 2, 24).HeaderSize(0).Build(), unknown},
+        {"Header16", BmpBuilder::Info(2, 2, 24).HeaderSize(16).Build(), unknown,
+         Refusal::HeaderSize},
+        {"Header56", BmpBuilder::Info(2, 2, 24).HeaderSize(56).Build(), unknown,
+         Refusal::HeaderSize},
+        {"Header64", BmpBuilder::Info(2, 2, 24).HeaderSize(64).Build(), unknown,
+         Refusal::HeaderSize},
+        {"Header108", BmpBuilder::Info(2, 2, 24).HeaderSize(108).Build(), unknown,
+         Refusal::HeaderSize},
+        {"Header124", BmpBuilder::Info(2, 2, 24).HeaderSize(124).Build(), unknown,
+         Refusal::HeaderSize},
+        {"HeaderZero", BmpBuilder::Info(2, 2, 24).HeaderSize(0).Build(), unknown,
+         Refusal::HeaderSize},
 
         // Starts like a bitmap but ends before the headers do.
-        {"SignatureOnly", Text("BM"), conversion},
-        {"FileHeaderOnly", Rgb24(2, 2).TruncateTo(14).Build(), conversion},
-        {"HeaderSizeCut", BmpBuilder::Info(2, 2, 24).TruncateTo(17).Build(), conversion},
-        {"InfoHeaderCut", BmpBuilder::Info(2, 2, 24).TruncateTo(30).Build(), conversion},
-        {"InfoHeaderOneShort", BmpBuilder::Info(2, 2, 24).TruncateTo(53).Build(), conversion},
-        {"CoreHeaderCut", BmpBuilder::Core(2, 2, 24).TruncateTo(20).Build(), conversion},
+        {"SignatureOnly", Text("BM"), conversion, Refusal::HeaderCut},
+        {"FileHeaderOnly", Rgb24(2, 2).TruncateTo(14).Build(), conversion, Refusal::HeaderCut},
+        {"HeaderSizeCut", BmpBuilder::Info(2, 2, 24).TruncateTo(17).Build(), conversion,
+         Refusal::HeaderCut},
+        {"InfoHeaderCut", BmpBuilder::Info(2, 2, 24).TruncateTo(30).Build(), conversion,
+         Refusal::HeaderCut},
+        {"InfoHeaderOneShort", BmpBuilder::Info(2, 2, 24).TruncateTo(53).Build(), conversion,
+         Refusal::HeaderCut},
+        {"CoreHeaderCut", BmpBuilder::Core(2, 2, 24).TruncateTo(20).Build(), conversion,
+         Refusal::HeaderCut},
 
         // Colour tables and masks that do not fit in the file.
+        // The pixel offset points inside the file, so only the table's end
+        // lies past it.
         {"PaletteCut",
          BmpBuilder::Info(1, 1, 8)
              .Palette(std::vector<bmp_test::Rgb>(256))
+             .PixelOffset(54 + 4)
              .TruncateTo(54 + 1000)
              .Build(),
-         conversion},
+         conversion, Refusal::PaletteCut},
         {"CorePaletteCut",
          BmpBuilder::Core(1, 1, 8).Palette(std::vector<bmp_test::Rgb>(200)).Row({0}).Build(),
-         conversion},
+         conversion, Refusal::PaletteCut},
         {"ColorsUsedHuge",
          BmpBuilder::Info(1, 1, 8).ColorsUsed(0xFFFFFFFF).Palette({{1, 2, 3}}).Row({0}).Build(),
-         conversion},
+         conversion, Refusal::PaletteCut},
         // The pixels are there (bfOffBits 54) but the masks would overlap them
         // and run past the end.
         {"MasksMissing",
          BmpBuilder::Info(1, 1, 16).Compression(bmp_test::CompressionBitFields).Row({0, 0}).Build(),
-         conversion},
+         conversion, Refusal::MasksCut},
 
         // Pixel data missing.
-        {"PixelsCutByOneByte", Rgb24(3, 3).TruncateTo(54 + 36 - 1).Build(), conversion},
-        {"PixelsMissing", Rgb24(3, 3).TruncateTo(54).Build(), conversion},
-        {"PixelOffsetBeyondFile", Rgb24(1, 1).PixelOffset(5000).Build(), conversion},
-        {"PixelOffsetAtEndOfFile", Rgb24(1, 1).PixelOffset(58).Build(), conversion},
-        {"PixelOffsetPastLastRow", Rgb24(2, 2).PixelOffset(55).Build(), conversion},
-        {"PixelOffsetHuge", Rgb24(1, 1).PixelOffset(0xFFFFFFFF).Build(), conversion},
+        {"PixelsCutByOneByte", Rgb24(3, 3).TruncateTo(54 + 36 - 1).Build(), conversion,
+         Refusal::PixelsCut},
+        {"PixelsMissing", Rgb24(3, 3).TruncateTo(54).Build(), conversion, Refusal::PixelOffset},
+        {"PixelOffsetBeyondFile", Rgb24(1, 1).PixelOffset(5000).Build(), conversion,
+         Refusal::PixelOffset},
+        {"PixelOffsetAtEndOfFile", Rgb24(1, 1).PixelOffset(58).Build(), conversion,
+         Refusal::PixelOffset},
+        {"PixelOffsetPastLastRow", Rgb24(2, 2).PixelOffset(55).Build(), conversion,
+         Refusal::PixelsCut},
+        {"PixelOffsetHuge", Rgb24(1, 1).PixelOffset(0xFFFFFFFF).Build(), conversion,
+         Refusal::PixelOffset},
 
         // Sizes.
-        {"WidthZero", Sized(0, 4), conversion},
-        {"HeightZero", Sized(4, 0), conversion},
-        {"WidthNegative", Sized(-4, 4), conversion},
-        {"WidthMinimum", Sized(INT32_MIN, 4), conversion},
-        {"CoreWidthZero", BmpBuilder::Core(0, 1, 24).Build(), conversion},
-        {"Wide40000", Sized(40000, 1), memory},
-        {"Wide32769", Sized(32769, 1), memory},
-        {"Tall32769", Sized(1, 32769), memory},
-        {"TopDownTall32769", Sized(1, -32769), memory},
-        {"TopDownHeightMinimum", Sized(1, INT32_MIN), memory},
-        {"Square20000", Sized(20000, 20000), memory},
-        {"JustOverPixelLimit", Sized(16385, 16385), memory},
-        {"WidthMaximum", Sized(INT32_MAX, INT32_MAX), memory},
-        {"CoreWide65535", BmpBuilder::Core(65535, 1, 24).Build(), memory},
+        {"WidthZero", Sized(0, 4), conversion, Refusal::BadSize},
+        {"HeightZero", Sized(4, 0), conversion, Refusal::BadSize},
+        {"WidthNegative", Sized(-4, 4), conversion, Refusal::BadSize},
+        {"WidthMinimum", Sized(INT32_MIN, 4), conversion, Refusal::BadSize},
+        {"CoreWidthZero", BmpBuilder::Core(0, 1, 24).Build(), conversion, Refusal::BadSize},
+        {"Wide40000", Sized(40000, 1), memory, Refusal::TooLarge},
+        {"Wide32769", Sized(32769, 1), memory, Refusal::TooLarge},
+        {"Tall32769", Sized(1, 32769), memory, Refusal::TooLarge},
+        {"TopDownTall32769", Sized(1, -32769), memory, Refusal::TooLarge},
+        {"TopDownHeightMinimum", Sized(1, INT32_MIN), memory, Refusal::TooLarge},
+        {"Square20000", Sized(20000, 20000), memory, Refusal::TooLarge},
+        {"JustOverPixelLimit", Sized(16385, 16385), memory, Refusal::TooLarge},
+        {"WidthMaximum", Sized(INT32_MAX, INT32_MAX), memory, Refusal::TooLarge},
+        {"CoreWide65535", BmpBuilder::Core(65535, 1, 24).Build(), memory, Refusal::TooLarge},
 
         // Bit counts and compressions.
-        {"BitCount0", BmpBuilder::Info(1, 1, 0).Row({0}).Build(), conversion},
-        {"BitCount2", BmpBuilder::Info(1, 1, 2).Row({0}).Build(), conversion},
-        {"BitCount7", BmpBuilder::Info(1, 1, 7).Row({0}).Build(), conversion},
-        {"BitCount64", BmpBuilder::Info(1, 1, 64).Row({0, 0, 0, 0, 0, 0, 0, 0}).Build(),
-         conversion},
-        {"CoreBitCount7", BmpBuilder::Core(1, 1, 7).Row({0}).Build(), conversion},
+        {"BitCount0", BmpBuilder::Info(1, 1, 0).Row({0}).Build(), conversion, Refusal::BitCount},
+        {"BitCount2", BmpBuilder::Info(1, 1, 2).Row({0}).Build(), conversion, Refusal::BitCount},
+        {"BitCount7", BmpBuilder::Info(1, 1, 7).Row({0}).Build(), conversion, Refusal::BitCount},
+        {"BitCount64", BmpBuilder::Info(1, 1, 64).Row({0, 0, 0, 0, 0, 0, 0, 0}).Build(), conversion,
+         Refusal::BitCount},
+        {"CoreBitCount7", BmpBuilder::Core(1, 1, 7).Row({0}).Build(), conversion,
+         Refusal::BitCount},
         {"Rle8With4Bits",
          BmpBuilder::Info(2, 1, 4)
              .Compression(bmp_test::CompressionRle8)
              .Palette(std::vector<bmp_test::Rgb>(16))
              .Bits({2, 0, 0, 1})
              .Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"Rle4With8Bits",
          BmpBuilder::Info(2, 1, 8)
              .Compression(bmp_test::CompressionRle4)
              .Palette(std::vector<bmp_test::Rgb>(256))
              .Bits({2, 0, 0, 1})
              .Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"Rle8With24Bits",
          BmpBuilder::Info(2, 1, 24)
              .Compression(bmp_test::CompressionRle8)
              .Bits({2, 0, 0, 1})
              .Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"BitFieldsWith24Bits",
          BmpBuilder::Info(1, 1, 24)
              .Compression(bmp_test::CompressionBitFields)
              .Masks(0xFF0000, 0xFF00, 0xFF)
              .Row({0, 0, 0})
              .Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"BitFieldsWith8Bits",
          BmpBuilder::Info(1, 1, 8)
              .Compression(bmp_test::CompressionBitFields)
              .Masks(0xE0, 0x1C, 0x03)
              .Row({0})
              .Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"CompressionJpeg", BmpBuilder::Info(1, 1, 24).Compression(4).Row({0, 0, 0}).Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"CompressionPng", BmpBuilder::Info(1, 1, 24).Compression(5).Row({0, 0, 0}).Build(),
-         conversion},
+         conversion, Refusal::Compression},
         {"CompressionAlphaBitFields",
-         BmpBuilder::Info(1, 1, 32).Compression(6).Row({0, 0, 0, 0}).Build(), conversion},
+         BmpBuilder::Info(1, 1, 32).Compression(6).Row({0, 0, 0, 0}).Build(), conversion,
+         Refusal::Compression},
         {"CompressionHuge",
-         BmpBuilder::Info(1, 1, 24).Compression(0x80000000).Row({0, 0, 0}).Build(), conversion},
+         BmpBuilder::Info(1, 1, 24).Compression(0x80000000).Row({0, 0, 0}).Build(), conversion,
+         Refusal::Compression},
 
         // Bit field masks.
-        {"RedMaskZero", BitFields16(0, 0x07E0, 0x001F), conversion},
-        {"GreenMaskZero", BitFields16(0xF800, 0, 0x001F), conversion},
-        {"BlueMaskZero", BitFields16(0xF800, 0x07E0, 0), conversion},
-        {"RedMaskSplit", BitFields16(0xF00F, 0x07E0, 0x0010), conversion},
-        {"BlueMaskSplit", BitFields16(0xF800, 0x07E0, 0x0015), conversion},
+        {"RedMaskZero", BitFields16(0, 0x07E0, 0x001F), conversion, Refusal::BadMask},
+        {"GreenMaskZero", BitFields16(0xF800, 0, 0x001F), conversion, Refusal::BadMask},
+        {"BlueMaskZero", BitFields16(0xF800, 0x07E0, 0), conversion, Refusal::BadMask},
+        {"RedMaskSplit", BitFields16(0xF00F, 0x07E0, 0x0010), conversion, Refusal::BadMask},
+        {"BlueMaskSplit", BitFields16(0xF800, 0x07E0, 0x0015), conversion, Refusal::BadMask},
         {"WideMaskSplit",
          BmpBuilder::Info(1, 1, 32)
              .Compression(bmp_test::CompressionBitFields)
              .Masks(0xFFFFF000, 0x00000FC0, 0x8000003F)
              .Row({0, 0, 0, 0})
              .Build(),
-         conversion},
+         conversion, Refusal::BadMask},
 
         // Run-length streams that leave the row, the picture or the file.
-        {"Rle8RunPastRow", Rle8(4, 1, {5, 1, 0, 1}), conversion},
-        {"Rle8RunPastRowAfterRun", Rle8(4, 1, {3, 1, 2, 1, 0, 1}), conversion},
-        {"Rle8AbsolutePastRow", Rle8(4, 1, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), conversion},
-        {"Rle8DeltaPastRow", Rle8(4, 2, {0, 2, 5, 0, 0, 1}), conversion},
-        {"Rle8DeltaPastTop", Rle8(4, 2, {0, 2, 0, 3, 0, 1}), conversion},
-        {"Rle8RunAbovePicture", Rle8(2, 1, {2, 1, 0, 0, 1, 1, 0, 1}), conversion},
-        {"Rle8EndOfLineAbovePicture", Rle8(2, 1, {0, 0, 0, 0, 0, 1}), conversion},
-        {"Rle8AbsoluteCut", Rle8(8, 1, {0, 5, 1, 2}), conversion},
-        {"Rle8DeltaCut", Rle8(8, 2, {0, 2, 1}), conversion},
-        {"Rle8NoEndOfBitmap", Rle8(8, 2, {2, 1, 0, 0}), conversion},
-        {"Rle8HalfACode", Rle8(8, 1, {2}), conversion},
-        {"Rle8NoData", Rle8(8, 1, {}), conversion},
+        {"Rle8RunPastRow", Rle8(4, 1, {5, 1, 0, 1}), conversion, Refusal::RunLengthOutside},
+        {"Rle8RunPastRowAfterRun", Rle8(4, 1, {3, 1, 2, 1, 0, 1}), conversion,
+         Refusal::RunLengthOutside},
+        {"Rle8AbsolutePastRow", Rle8(4, 1, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), conversion,
+         Refusal::RunLengthOutside},
+        {"Rle8DeltaPastRow", Rle8(4, 2, {0, 2, 5, 0, 0, 1}), conversion, Refusal::RunLengthOutside},
+        {"Rle8DeltaPastTop", Rle8(4, 2, {0, 2, 0, 3, 0, 1}), conversion, Refusal::RunLengthOutside},
+        {"Rle8RunAbovePicture", Rle8(2, 1, {2, 1, 0, 0, 1, 1, 0, 1}), conversion,
+         Refusal::RunLengthOutside},
+        {"Rle8EndOfLineAbovePicture", Rle8(2, 1, {0, 0, 0, 0, 0, 1}), conversion,
+         Refusal::RunLengthOutside},
+        {"Rle8AbsoluteCut", Rle8(8, 1, {0, 5, 1, 2}), conversion, Refusal::RunLengthCut},
+        {"Rle8DeltaCut", Rle8(8, 2, {0, 2, 1}), conversion, Refusal::RunLengthCut},
+        {"Rle8NoEndOfBitmap", Rle8(8, 2, {2, 1, 0, 0}), conversion, Refusal::RunLengthCut},
+        {"Rle8HalfACode", Rle8(8, 1, {2}), conversion, Refusal::RunLengthCut},
+        // With no stream at all the pixels would start at the end of the file.
+        {"Rle8NoData", Rle8(8, 1, {}), conversion, Refusal::PixelOffset},
         {"Rle8StreamBeyondFile",
          BmpBuilder::Info(2, 1, 8)
              .Compression(bmp_test::CompressionRle8)
@@ -235,25 +267,53 @@ std::vector<RefusalCase> RefusalCases()
              .Bits({2, 0, 0, 1})
              .PixelOffset(static_cast<uint32_t>(rle8PixelOffset + 4))
              .Build(),
-         conversion},
-        {"Rle8TopDown", Rle8(2, -1, {2, 0, 0, 1}), conversion},
-        {"Rle4RunPastRow", Rle4(3, 1, {4, 0x11, 0, 1}), conversion},
-        {"Rle4AbsolutePastRow", Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}), conversion},
-        {"Rle4AbsoluteCut", Rle4(8, 1, {0, 5, 0x12}), conversion},
-        {"Rle4TopDown", Rle4(2, -1, {2, 0, 0, 1}), conversion},
+         conversion, Refusal::PixelOffset},
+        {"Rle8TopDown", Rle8(2, -1, {2, 0, 0, 1}), conversion, Refusal::TopDownRunLength},
+        {"Rle4RunPastRow", Rle4(3, 1, {4, 0x11, 0, 1}), conversion, Refusal::RunLengthOutside},
+        {"Rle4AbsolutePastRow", Rle4(3, 1, {0, 4, 0x12, 0x34, 0, 1}), conversion,
+         Refusal::RunLengthOutside},
+        {"Rle4AbsoluteCut", Rle4(8, 1, {0, 5, 0x12}), conversion, Refusal::RunLengthCut},
+        {"Rle4TopDown", Rle4(2, -1, {2, 0, 0, 1}), conversion, Refusal::TopDownRunLength},
     };
     return cases;
 }
 
 class RefuseBitmapTest : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(RefuseBitmapTest, GivesTheMessage)
+TEST_P(RefuseBitmapTest, GivesTheMessageForItsReason)
 {
     const RefusalCase& c = GetParam();
-    const DecodedBitmap decoded = DecodeBitmap(c.file);
+    const DecodedPicture decoded = DecodeBitmap(c.file);
     EXPECT_FALSE(decoded.Ok());
+    EXPECT_EQ(decoded.Reason, c.reason);
     EXPECT_EQ(decoded.Error, c.message);
     EXPECT_EQ(decoded.Image.Data, nullptr);
+}
+
+// The program's loader goes through the registry, which sniffs before the
+// bitmap reader sees the bytes: the outcome is the same.
+TEST_P(RefuseBitmapTest, SameThroughThePictureReaders)
+{
+    const RefusalCase& c = GetParam();
+    const DecodedPicture decoded = DecodePicture(c.file);
+    EXPECT_EQ(decoded.Reason, c.reason);
+    EXPECT_EQ(decoded.Error, c.message);
+    EXPECT_EQ(decoded.Image.Data, nullptr);
+}
+
+// The header-only description finds every refusal that needs no pixel
+// decoded; a run-length stream's faults show only when it is decoded.
+TEST_P(RefuseBitmapTest, DescriptionRefusesUnlessTheFaultIsInTheStream)
+{
+    const RefusalCase& c = GetParam();
+    const PictureDescription described = DescribePicture(c.file);
+    if (c.reason == Refusal::RunLengthCut || c.reason == Refusal::RunLengthOutside) {
+        EXPECT_TRUE(described.Ok()) << described.Error;
+        EXPECT_EQ(described.Kind, "Bitmap");
+    } else {
+        EXPECT_EQ(described.Reason, c.reason);
+        EXPECT_EQ(described.Error, c.message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefuseBitmapTest, testing::ValuesIn(RefusalCases()),

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "render/GL.h"
-#include "render/MipmapChain.h"
-#include "render/PictureScale.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/MipmapChain.h"
+#include "render/pictures/PictureScale.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 

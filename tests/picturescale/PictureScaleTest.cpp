@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "render/PictureScale.h"
+#include "render/pictures/PictureScale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/RowBands.h"
+#include "render/pictures/RowBands.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "render/GL.h"
-#include "render/MipmapChain.h"
 #include "render/RenderContext.h"
 #include "render/TextureThread.h"
+#include "render/pictures/MipmapChain.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 

@@ -3,53 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/GL.h"
 #include "render/TextureSlots.h"
+#include "render/pictures/PictureReaders.h"
 #include "tests/render/PreviewScene.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/FakePictureReader.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
-// A 2 x 2, 24-bit, uncompressed Windows bitmap: bottom row first, pixels
-// stored blue, green, red, each 6-byte row padded to 8.
+// A 2 x 2, 24-bit, uncompressed Windows bitmap, bottom row first.
 std::vector<uint8_t> TwoByTwoBitmap(Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight)
 {
-    std::vector<uint8_t> file;
-    auto put16 = [&](uint32_t v) { file.insert(file.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-    auto put32 = [&](uint32_t v) {
-        file.insert(file.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    // Stored blue, green, red.
+    auto row = [](Rgb left, Rgb right) {
+        return std::vector<uint8_t>{uint8_t(left.B),  uint8_t(left.G),  uint8_t(left.R),
+                                    uint8_t(right.B), uint8_t(right.G), uint8_t(right.R)};
     };
-    auto pixel = [&](Rgb c) {
-        file.insert(file.end(), {uint8_t(c.B), uint8_t(c.G), uint8_t(c.R)});
-    };
-    constexpr uint32_t pixelOffset = 14 + 40;
-    constexpr uint32_t pixelBytes = 2 * 8;
-    file.insert(file.end(), {'B', 'M'});
-    put32(pixelOffset + pixelBytes);
-    put32(0);
-    put32(pixelOffset);
-    put32(40);  // info header size
-    put32(2);   // width
-    put32(2);   // height, positive: bottom row first
-    put16(1);   // planes
-    put16(24);  // bits per pixel
-    put32(0);   // no compression
-    put32(pixelBytes);
-    put32(2835);  // 72 dpi
-    put32(2835);
-    put32(0);
-    put32(0);
-    pixel(lowerLeft);
-    pixel(lowerRight);
-    put16(0);
-    pixel(upperLeft);
-    pixel(upperRight);
-    put16(0);
-    return file;
+    return bmp_test::BmpBuilder::Info(2, 2, 24)
+        .Row(row(lowerLeft, lowerRight))
+        .Row(row(upperLeft, upperRight))
+        .Build();
 }
 
 class TextureSlotFileTest : public WithGLContext<> {
@@ -66,35 +45,17 @@ protected:
 
     std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        std::string path =
-            (std::filesystem::temp_directory_path() /
-             (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-              name))
-                .string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        written_.push_back(path);
-        return path;
-    }
-
-    void TearDown() override
-    {
-        for (const auto& path : written_)
-            std::filesystem::remove(path);
-        WithGLContext<>::TearDown();
+        return dir_.Write(name, bytes);
     }
 
     TextureSlots slots_ = {0, 0};
     TextureSlots before_ = {0, 0};
-    std::vector<std::string> written_;
+    ScratchDirectory dir_;
 };
 
 TEST_F(TextureSlotFileTest, MissingFileIsReportedAndLeavesTheSlotAlone)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "velloria-no-such-picture.bmp").string();
-    ASSERT_FALSE(std::filesystem::exists(path));
+    const std::string path = (dir_.path() / "no-such-picture.bmp").string();
 
     EXPECT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, Context),
               "Failed to open DIB file " + path + ".\n");
@@ -135,6 +96,27 @@ TEST_F(TextureSlotFileTest, WithoutReadyContextTheFileIsCheckedButNoTextureIsMad
     EXPECT_EQ(LoadTextureSlot(slots_, missing, MaterialSlot, notReady),
               "Failed to open DIB file " + missing + ".\n");
     EXPECT_EQ(slots_, before_);
+}
+
+// A kind of picture the picture library does not know, registered on the
+// program's readers from outside it, reaches the texture by the same road as
+// a bitmap.
+TEST_F(TextureSlotFileTest, PictureOfARegisteredReaderFillsTheSlot)
+{
+    const std::string path = WriteFile("picture.fake", bmp_test::FakePicture(2, 2, {9, 99, 199}));
+    ASSERT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, Context), "Unknown DIB file format.");
+    ASSERT_EQ(slots_, before_);
+
+    ProgramPictureReaders().Add(std::make_shared<bmp_test::FakeReader>());
+    ASSERT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, Context), "");
+
+    EXPECT_NE(slots_[MaterialSlot], before_[MaterialSlot]);
+    glBindTexture(GL_TEXTURE_2D, slots_[MaterialSlot]);
+    std::vector<uint8_t> texels(size_t(2) * 2 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<uint8_t> expected = {9, 99, 199, 9, 99, 199, 9, 99, 199, 9, 99, 199};
+    EXPECT_EQ(texels, expected);
 }
 
 }  // namespace

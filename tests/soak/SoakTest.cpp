@@ -11,7 +11,7 @@
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 

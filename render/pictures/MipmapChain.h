@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/LoadControl.h"
 #include "render/RgbImage.h"
+#include "render/pictures/LoadControl.h"
 
 // The size of a texture's level 0.
 struct TextureSize {

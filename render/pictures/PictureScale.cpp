@@ -1,11 +1,11 @@
-#include "render/PictureScale.h"
+#include "render/pictures/PictureScale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "render/PixelBuffer.h"
-#include "render/RowBands.h"
+#include "render/pictures/PictureBuffer.h"
+#include "render/pictures/RowBands.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, Load
     // Across first, into rows of the new width, then down. Each row of
     // either pass depends only on the rows before the pass, so both are
     // split into bands of rows.
-    const std::unique_ptr<uint8_t[]> across = NewPixels(outWidth * inHeight * 3);
+    const std::unique_ptr<uint8_t[]> across = AllocatePictureBuffer(outWidth * inHeight * 3);
     const std::vector<Footprint> columns = Footprints(image.SizeX, width);
     RunRowBands(inHeight, BandsFor(outWidth * inHeight * 3, ParallelScaleBytes, MaxBands),
                 [&](size_t begin, size_t end) {
@@ -108,7 +108,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, Load
     result.SizeY = height;
     if (cancelled())
         return result;
-    result.Data = NewPixels(outWidth * outHeight * 3);
+    result.Data = AllocatePictureBuffer(outWidth * outHeight * 3);
     const std::vector<Footprint> rows = Footprints(image.SizeY, height);
     const size_t rowBytes = outWidth * 3;
     RunRowBands(outHeight, BandsFor(outHeight * rowBytes, ParallelScaleBytes, MaxBands),

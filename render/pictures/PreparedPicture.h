@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "render/LoadControl.h"
-#include "render/MipmapChain.h"
+#include "render/pictures/LoadControl.h"
+#include "render/pictures/MipmapChain.h"
 
 // A picture file made ready for its texture: read, decoded, brought to its
 // texture size and made into levels. Error is empty exactly when Levels

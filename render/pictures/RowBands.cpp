@@ -1,4 +1,4 @@
-#include "render/RowBands.h"
+#include "render/pictures/RowBands.h"
 
 #include <algorithm>
 #include <sched.h>

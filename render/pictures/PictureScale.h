@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "render/LoadControl.h"
 #include "render/RgbImage.h"
+#include "render/pictures/LoadControl.h"
 
 // The side a texture is given for a picture side: a power of two, the one
 // GLU's mipmap builder picks (sides of 1.5 * 2^k and above round up), and at

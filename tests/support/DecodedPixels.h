@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/RgbImage.h"
-#include "tests/bitmap/BmpBuilder.h"
+#include "tests/support/BmpBuilder.h"
 
 namespace bmp_test {
 

@@ -1,10 +1,10 @@
-#include "render/MipmapChain.h"
+#include "render/pictures/MipmapChain.h"
 
 #include <algorithm>
 
-#include "render/PictureScale.h"
-#include "render/PixelBuffer.h"
-#include "render/RowBands.h"
+#include "render/pictures/PictureBuffer.h"
+#include "render/pictures/PictureScale.h"
+#include "render/pictures/RowBands.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ RgbImage HalveLevel(const RgbImage& level, LoadControl* control)
     result.SizeY = std::max(level.SizeY / 2, 1);
     const size_t outWidth = static_cast<size_t>(result.SizeX);
     const size_t outHeight = static_cast<size_t>(result.SizeY);
-    result.Data = NewPixels(outWidth * outHeight * 3);
+    result.Data = AllocatePictureBuffer(outWidth * outHeight * 3);
 
     if (inWidth == 1 || inHeight == 1) {
         HalveLine(level.Data.get(), result.Data.get(), outWidth * outHeight);

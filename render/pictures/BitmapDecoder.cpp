@@ -1,0 +1,102 @@
+#include "render/pictures/BitmapDecoder.h"
+
+#include <new>
+
+#include "render/pictures/BitmapHeader.h"
+#include "render/pictures/BitmapRows.h"
+#include "render/pictures/BitmapRunLength.h"
+#include "render/pictures/PictureBuffer.h"
+
+namespace {
+
+constexpr std::string_view BitmapKind = "Bitmap";
+
+DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits)
+{
+    bitmap::Layout layout;
+    if (const Refusal refused = bitmap::Inspect(bytes, limits, layout); refused != Refusal::None)
+        return DecodedPicture::Refused(refused);
+    const bitmap::Header& header = layout.header;
+    const int64_t rows = header.Rows();
+    // Within the limits, so the size fits in size_t.
+    const size_t outBytes = static_cast<size_t>(header.width * rows) * 3;
+
+    DecodedPicture result;
+    result.BitsPerPixel = static_cast<int>(header.bitCount);
+    result.Image.SizeX = static_cast<int32_t>(header.width);
+    result.Image.SizeY = static_cast<int32_t>(rows);
+
+    if (header.RunLength()) {
+        // Pixels the stream leaves out stay black.
+        result.Image.Data = AllocatePictureBuffer(outBytes, true);
+        const Refusal refused = bitmap::DecodeRunLength(layout, result.Image.Data.get());
+        return refused == Refusal::None ? std::move(result) : DecodedPicture::Refused(refused);
+    }
+
+    const bitmap::RowConverter convert = bitmap::PrepareRows(layout, layout.format);
+    // Every output byte is written below, so no zero-fill.
+    result.Image.Data = AllocatePictureBuffer(outBytes);
+    const bitmap::RowJob job{convert,
+                             &layout.format,
+                             layout.pixels.data(),
+                             layout.stride,
+                             result.Image.Data.get(),
+                             static_cast<size_t>(header.width),
+                             static_cast<size_t>(rows),
+                             header.TopDown()};
+    bitmap::ConvertRows(job);
+    return result;
+}
+
+}  // namespace
+
+DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
+{
+    try {
+        DecodedPicture decoded = Decode(bytes, PictureLimits::Tighter(limits, LargestBitmap));
+        if (decoded.Reason != Refusal::NotRecognised)
+            decoded.Kind = BitmapKind;
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        return DecodedPicture::Refused(Refusal::NoMemory);
+    }
+}
+
+PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
+{
+    bitmap::Layout layout;
+    PictureDescription description;
+    if (const Refusal refused =
+            bitmap::Inspect(bytes, PictureLimits::Tighter(limits, LargestBitmap), layout);
+        refused != Refusal::None) {
+        description = PictureDescription::Refused(refused);
+    } else {
+        description.Width = static_cast<int32_t>(layout.header.width);
+        description.Height = static_cast<int32_t>(layout.header.Rows());
+        description.BitsPerPixel = static_cast<int>(layout.header.bitCount);
+    }
+    if (description.Reason != Refusal::NotRecognised)
+        description.Kind = BitmapKind;
+    return description;
+}
+
+std::string_view BitmapReader::Kind() const
+{
+    return BitmapKind;
+}
+
+bool BitmapReader::Recognises(std::span<const uint8_t> head) const
+{
+    return bitmap::HasSignature(head);
+}
+
+PictureDescription BitmapReader::Describe(std::span<const uint8_t> bytes,
+                                          const PictureLimits& limits) const
+{
+    return DescribeBitmap(bytes, limits);
+}
+
+DecodedPicture BitmapReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+{
+    return DecodeBitmap(bytes, limits);
+}

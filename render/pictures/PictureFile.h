@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "render/pictures/DecodedPicture.h"
+#include "render/pictures/PictureReaders.h"
+
+// Reads the picture file at `path` into memory of its own and decodes it with
+// the reader its first bytes call for (see DecodePicture). The file is read,
+// never mapped: another program truncating or rewriting it meanwhile cannot
+// take the bytes away from under the decoder. Fails with
+// - OpenFailedMessage(path), Refusal::CannotOpen: the file cannot be opened,
+//   is empty, or is not a regular file (a directory, FIFO or device; never
+//   blocks on a FIFO);
+// - UnknownFormatMessage, Refusal::NotRecognised: no reader knows its first
+//   bytes (the rest of the file is then not read);
+// - ConversionErrorMessage, Refusal::FileChanged or ReadFailed: the file
+//   changed while it was read, or could not be read to its end;
+// - OutOfMemoryMessage, Refusal::NoMemory: no memory to read it into;
+// - otherwise as DecodePicture.
+DecodedPicture LoadPictureFile(const std::string& path,
+                               const PictureReaders& readers = ProgramPictureReaders(),
+                               const PictureLimits& limits = ProgramPictureLimits);
+
+// The header-only step for a file: reads it as LoadPictureFile does, then
+// describes it without decoding its pixels.
+PictureDescription DescribePictureFile(const std::string& path,
+                                       const PictureReaders& readers = ProgramPictureReaders(),
+                                       const PictureLimits& limits = ProgramPictureLimits);

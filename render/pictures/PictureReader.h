@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "render/pictures/DecodedPicture.h"
+#include "render/pictures/PictureLimits.h"
+
+// One kind of picture file. A reader is picked by the file's first bytes,
+// never by its name; see PictureReaders for how a reader is registered.
+//
+// Readers are called from any thread, several at once: they keep no state
+// of their own between calls.
+class PictureReader {
+public:
+    virtual ~PictureReader() = default;
+
+    // The kind as a person reads it ("Bitmap", "PNG").
+    virtual std::string_view Kind() const = 0;
+
+    // How many leading bytes Recognises looks at. A shorter file is offered
+    // all it has.
+    virtual size_t SignatureLength() const = 0;
+
+    // Whether `head` (the file's first SignatureLength() bytes, or fewer)
+    // starts a file of this kind. Looks at nothing else.
+    virtual bool Recognises(std::span<const uint8_t> head) const = 0;
+
+    // The largest picture this reader makes. The loader narrows its own
+    // limits to these.
+    virtual PictureLimits Largest() const { return {}; }
+
+    // Reads the header only: the size and bits of the picture, or the
+    // reason it would be refused. Decodes no pixel and allocates nothing in
+    // proportion to the picture. A picture beyond `limits` is TooLarge.
+    virtual PictureDescription Describe(std::span<const uint8_t> bytes,
+                                        const PictureLimits& limits) const = 0;
+
+    // Decodes the whole file. Called only after Describe has accepted the
+    // same bytes under the same limits; must still never read outside
+    // `bytes` nor allocate past `limits`. May throw std::bad_alloc.
+    virtual DecodedPicture Read(std::span<const uint8_t> bytes,
+                                const PictureLimits& limits) const = 0;
+};
