@@ -250,8 +250,12 @@ void RowJob::Run(size_t begin, size_t end) const
 {
     const size_t outStride = width * 3;
     for (size_t row = begin; row < end; ++row) {
+        if (control != nullptr && control->Cancelled())
+            return;
         const size_t stored = topDown ? rows - 1 - row : row;
         convert(source + stored * sourceStride, out + row * outStride, width, *format);
+        if (control != nullptr)
+            control->Advance(1);
     }
 }
 

@@ -76,6 +76,14 @@ uint64_t LevelRows(TextureSize size)
     return rows;
 }
 
+uint64_t LevelWorkRows(int32_t width, int32_t height, TextureSize size)
+{
+    uint64_t rows = LevelRows(size) - static_cast<uint64_t>(size.Height);
+    if (size.Width != width || size.Height != height)
+        rows += static_cast<uint64_t>(height) + static_cast<uint64_t>(size.Height);
+    return rows;
+}
+
 RgbImage HalveLevel(const RgbImage& level, LoadControl* control)
 {
     const size_t inWidth = static_cast<size_t>(level.SizeX);
@@ -102,15 +110,6 @@ RgbImage HalveLevel(const RgbImage& level, LoadControl* control)
 
 MipmapLevels BuildMipmapLevels(RgbImage image, TextureSize size, LoadControl* control)
 {
-    if (control != nullptr) {
-        uint64_t rows = 0;
-        if (size.Width != image.SizeX || size.Height != image.SizeY)
-            rows += ScaleWorkRows(image, size.Width, size.Height);
-        // The rows of every level below level 0.
-        rows += LevelRows(size) - static_cast<uint64_t>(size.Height);
-        control->AddTotal(rows);
-    }
-
     MipmapLevels levels;
     if (size.Width != image.SizeX || size.Height != image.SizeY) {
         RgbImage scaled = ScalePicture(image, size.Width, size.Height, control);

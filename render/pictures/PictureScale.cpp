@@ -61,11 +61,6 @@ int32_t TextureSide(int32_t side, int32_t largest)
     return power;
 }
 
-uint64_t ScaleWorkRows(const RgbImage& image, int32_t, int32_t height)
-{
-    return static_cast<uint64_t>(image.SizeY) + static_cast<uint64_t>(height);
-}
-
 RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, LoadControl* control)
 {
     const size_t inWidth = static_cast<size_t>(image.SizeX);

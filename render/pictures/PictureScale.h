@@ -18,6 +18,3 @@ int32_t TextureSide(int32_t side, int32_t largest);
 // be allocated.
 RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height,
                       LoadControl* control = nullptr);
-
-// The rows ScalePicture works through to bring `image` to width x height.
-uint64_t ScaleWorkRows(const RgbImage& image, int32_t width, int32_t height);

@@ -9,7 +9,14 @@ PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadCon
 {
     PreparedPicture result;
     try {
-        DecodedPicture picture = LoadPictureFile(path);
+        // Decoding, the levels and their upload, all counted once the
+        // picture's size is known.
+        control.SetWorkAfterDecoding([largest](int32_t width, int32_t height) {
+            const TextureSize size = TextureSizeFor(width, height, largest);
+            return LevelWorkRows(width, height, size) + LevelRows(size);
+        });
+        DecodedPicture picture =
+            LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);
         if (!picture.Ok()) {
             result.Error = picture.Error;
             return result;
@@ -19,8 +26,6 @@ PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadCon
             return result;
         }
         const TextureSize size = TextureSizeFor(picture.Image.SizeX, picture.Image.SizeY, largest);
-        // The upload that follows counts a unit a row of every level.
-        control.AddTotal(LevelRows(size));
         result.Levels = BuildMipmapLevels(std::move(picture.Image), size, &control);
     } catch (const std::bad_alloc&) {
         result.Levels.clear();

@@ -18,8 +18,9 @@ struct PreparedPicture {
 // Everything of a picture load that needs no OpenGL, so it can run on any
 // thread: reads the file at `path`, decodes it and builds the levels of a
 // texture whose sides are at most `largest` (the context's
-// LargestTextureSide()). Reports its work to `control`, with the rows of
-// the upload that is to follow already in the total, and stops between
+// LargestTextureSide()). Reports its work to `control` (rows decoded, rows
+// of levels built), with the rows of the upload that is to follow in its
+// total (a unit a row of every level), and stops between
 // rows once `control` is cancelled. The file's bytes and the decoded pixels
 // are given back as soon as the levels no longer need them. Failures are
 // the loader's messages; no memory for the levels is OutOfMemoryMessage.

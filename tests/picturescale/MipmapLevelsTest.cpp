@@ -201,9 +201,10 @@ TEST(BuildMipmapLevels, CountsAsMuchWorkAsItDoes)
 {
     for (const Size& size : {Size{100, 60}, Size{64, 64}, Size{1, 9}}) {
         const RgbImage picture = Noise(size.Width, size.Height);
+        const TextureSize texture = TextureSizeFor(size.Width, size.Height, 16384);
         LoadControl control;
-        const MipmapLevels levels = BuildMipmapLevels(
-            Copy(picture), TextureSizeFor(size.Width, size.Height, 16384), &control);
+        control.AddTotal(LevelWorkRows(size.Width, size.Height, texture));
+        const MipmapLevels levels = BuildMipmapLevels(Copy(picture), texture, &control);
         ASSERT_FALSE(levels.empty()) << size;
         EXPECT_EQ(levels.back().SizeX, 1) << size;
         EXPECT_EQ(levels.back().SizeY, 1) << size;
