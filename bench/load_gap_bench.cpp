@@ -66,7 +66,7 @@ template <typename Load, typename Done> Gaps MeasureGaps(Load load, Done done)
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        gaps.Largest = std::max(gaps.Largest, since.nsecsElapsed() / 1e9);
+        gaps.Largest = std::max(gaps.Largest, static_cast<double>(since.nsecsElapsed()) / 1e9);
         since.start();
     });
     bool started = false;
@@ -88,7 +88,7 @@ template <typename Load, typename Done> Gaps MeasureGaps(Load load, Done done)
     });
     watch.start();
     loop.exec();
-    gaps.Total = clock.nsecsElapsed() / 1e9;
+    gaps.Total = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     // The tick after the load ends closes the last gap.
     QTimer::singleShot(25, &loop, &QEventLoop::quit);
     loop.exec();

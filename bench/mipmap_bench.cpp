@@ -46,7 +46,7 @@ RgbImage Copy(const RgbImage& image)
 
 void OursComputed(benchmark::State& state, const RgbImage* picture)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         state.PauseTiming();
         RgbImage copy = Copy(*picture);
         state.ResumeTiming();
@@ -63,7 +63,7 @@ void OursComputed(benchmark::State& state, const RgbImage* picture)
 
 void GluComputed(benchmark::State& state, const RgbImage* picture)
 {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const GLint built =
             gluBuild2DMipmaps(GL_PROXY_TEXTURE_2D, 3, picture->SizeX, picture->SizeY, GL_RGB,
@@ -79,7 +79,7 @@ void GluComputed(benchmark::State& state, const RgbImage* picture)
 void OursTexture(benchmark::State& state, const RgbImage* picture)
 {
     TextureSlots slots = {0, 0};
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         state.PauseTiming();
         RgbImage copy = Copy(*picture);
         state.ResumeTiming();
@@ -110,7 +110,7 @@ GLuint NewTexture()
 void GluTexture(benchmark::State& state, const RgbImage* picture)
 {
     GLuint previous = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const GLuint name = NewTexture();
         const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, picture->SizeX, picture->SizeY,
                                               GL_RGB, GL_UNSIGNED_BYTE, picture->Data.get());
@@ -129,7 +129,7 @@ void GluTexture(benchmark::State& state, const RgbImage* picture)
 void LevelZeroUpload(benchmark::State& state, const RgbImage* picture)
 {
     GLuint previous = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const GLuint name = NewTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture->SizeX, picture->SizeY, 0, GL_RGB,
                      GL_UNSIGNED_BYTE, picture->Data.get());

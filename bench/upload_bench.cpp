@@ -150,8 +150,12 @@ int main(int argc, char** argv)
         const double decode = bench::MedianOf(medians, "load_decode" + side);
         const double mipmaps = bench::MedianOf(medians, "load_mipmaps" + side);
         const double ratio = ours / (decode + mipmaps);
-        bench::PrintRow({"LoadTextureSlot " + side + "x" + side + " 24-bit file",
-                         bench::Duration(ours),
+        std::string what = "LoadTextureSlot ";
+        what += side;
+        what += "x";
+        what += side;
+        what += " 24-bit file";
+        bench::PrintRow({what, bench::Duration(ours),
                          "decode " + bench::Duration(decode) + " + gluBuild2DMipmaps " +
                              bench::Duration(mipmaps),
                          ratio, "<= 0.4", ratio <= 0.4});

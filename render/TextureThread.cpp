@@ -64,7 +64,7 @@ void TextureThread::Run()
 void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done)
 {
     auto shared = std::make_shared<MipmapLevels>(std::move(levels));
-    auto job = [shared, control, done] {
+    auto job = [shared, control = std::move(control), done = std::move(done)] {
         auto upload = std::make_unique<TextureUpload>(std::move(*shared), control.get());
         while (!control->Cancelled() && !upload->Step(StripBytes)) {
         }

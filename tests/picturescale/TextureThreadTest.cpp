@@ -82,7 +82,7 @@ TEST_F(TextureThreadTest, TheViewDrawsWhatTheThreadBuilt)
     // Read back in the view's own context.
     glBindTexture(GL_TEXTURE_2D, uploaded.Name);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> zero(1024 * 512 * 3), one(512 * 256 * 3);
+    std::vector<uint8_t> zero(size_t(1024) * 512 * 3), one(size_t(512) * 256 * 3);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, zero.data());
     glGetTexImage(GL_TEXTURE_2D, 1, GL_RGB, GL_UNSIGNED_BYTE, one.data());
     EXPECT_TRUE(zero == Bytes(picture));

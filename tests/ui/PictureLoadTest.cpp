@@ -86,7 +86,8 @@ struct Hold {
 // The worker's step for tests: the loads of the paths in `holds` wait as
 // their Hold says; every other load runs at once. `returned` is set as any
 // worker's step ends.
-PictureLoader::Preparer HeldAt(std::map<QString, Hold> holds, std::atomic<bool>* returned = nullptr)
+PictureLoader::Preparer HeldAt(const std::map<QString, Hold>& holds,
+                               std::atomic<bool>* returned = nullptr)
 {
     std::map<std::string, Hold> byPath;
     for (const auto& [path, hold] : holds)
