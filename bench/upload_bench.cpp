@@ -150,11 +150,9 @@ int main(int argc, char** argv)
         const double decode = bench::MedianOf(medians, "load_decode" + side);
         const double mipmaps = bench::MedianOf(medians, "load_mipmaps" + side);
         const double ratio = ours / (decode + mipmaps);
-        std::string what = "LoadTextureSlot ";
-        what += side;
-        what += "x";
-        what += side;
-        what += " 24-bit file";
+        char what[64];
+        std::snprintf(what, sizeof what, "LoadTextureSlot %dx%d 24-bit file", setup->Side,
+                      setup->Side);
         bench::PrintRow({what, bench::Duration(ours),
                          "decode " + bench::Duration(decode) + " + gluBuild2DMipmaps " +
                              bench::Duration(mipmaps),
