@@ -7,6 +7,9 @@ namespace {
 constexpr int GridCount = 5;
 constexpr float GridHalfCount = 2.5f;
 constexpr std::array<float, 4> LightPosition = {1.0f, -2.0f, 7.0f, 1.0f};
+// OpenGL's default axis, but given under the model-view matrix like the
+// position, so the cone turns with the model as well.
+constexpr std::array<float, 3> SpotDirection = {0.0f, 0.0f, -1.0f};
 constexpr float SpotCutoff = 75.0f;
 constexpr float SpotExponent = 4.0f;
 constexpr float SingleColorAlpha = 0.5f;
@@ -176,8 +179,10 @@ void DrawBackground(const FrameInputs& frame)
 void ApplyLighting(const FrameInputs& frame)
 {
     glEnable(GL_LIGHT1);
-    // Given under the model-view matrix, so the light turns with the model.
+    // Given under the model-view matrix, so the light and its cone turn with
+    // the model: the spotlight stays on the face whichever way it is turned.
     glLightfv(GL_LIGHT1, GL_POSITION, LightPosition.data());
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, SpotDirection.data());
     const std::array<float, 4> specular = {Unit(frame.SpecularRed), Unit(frame.SpecularGreen),
                                            Unit(frame.SpecularBlue), 1.0f};
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());

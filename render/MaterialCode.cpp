@@ -90,18 +90,20 @@ std::string MaterialCodeFragment(const FrameInputs& frame)
              ", 0.5f);");
 
     line("");
-    line("/* Light: GL_LIGHT1, a spotlight given in model coordinates, so it turns with the "
-         "model. */");
+    line("/* Light: GL_LIGHT1, a spotlight whose position and direction are given in model "
+         "coordinates, so it turns with the model. */");
     line("{");
     line("    static const GLfloat ambient[4] = " +
          Vector({LightAmbient[0], LightAmbient[1], LightAmbient[2], LightAmbient[3]}) + ";");
     line("    static const GLfloat diffuse[4] = " +
          Vector({LightDiffuse[0], LightDiffuse[1], LightDiffuse[2], LightDiffuse[3]}) + ";");
     line("    static const GLfloat position[4] = {1.0f, -2.0f, 7.0f, 1.0f};");
+    line("    static const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};");
     line("    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);");
     line("    glLightfv(GL_LIGHT1, GL_SPECULAR, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_POSITION, position);");
+    line("    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);");
     line("    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 75.0f);");
     line("    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, 4.0f);");
     line("}");

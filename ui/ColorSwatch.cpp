@@ -2,10 +2,21 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 QColor ColorFromValue(uint32_t value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QString ColorText(uint32_t value)
+{
+    const QColor color = ColorFromValue(value);
+    return QStringLiteral("red %1, green %2, blue %3")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue());
 }
 
 uint32_t ValueFromColor(const QColor& color)
@@ -28,6 +39,22 @@ void ColorSwatch::SetColor(uint32_t color)
     QPalette p = palette();
     p.setColor(QPalette::Window, ColorFromValue(color));
     setPalette(p);
+    DescribeForScreenReaders();
+}
+
+void ColorSwatch::DescribeForScreenReaders()
+{
+    const QString colour = ColorText(color_);
+    setAccessibleDescription(toolTip().isEmpty()
+                                 ? colour
+                                 : toolTip() + QStringLiteral(" (") + colour + QLatin1Char(')'));
+}
+
+bool ColorSwatch::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        DescribeForScreenReaders();
+    return QFrame::event(event);
 }
 
 void ColorSwatch::mouseReleaseEvent(QMouseEvent* event)
@@ -45,4 +72,17 @@ void ColorSwatch::keyPressEvent(QKeyEvent* event)
         return;
     }
     QFrame::keyPressEvent(event);
+}
+
+void ColorSwatch::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = ColorFromValue(color_);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }

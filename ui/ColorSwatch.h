@@ -20,10 +20,21 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Draws the style's focus frame inside the bevel while the swatch has
+    // the focus.
+    void paintEvent(QPaintEvent* event) override;
+    // Keeps the description for screen readers when the hint changes.
+    bool event(QEvent* event) override;
 
 private:
+    // Screen readers hear the hint and the colour shown.
+    void DescribeForScreenReaders();
+
     uint32_t color_ = 0;
 };
+
+// A 0x00BBGGRR colour in words: "red 98, green 190, blue 221".
+QString ColorText(uint32_t value);
 
 // 0x00BBGGRR to and from Qt's colour.
 QColor ColorFromValue(uint32_t value);

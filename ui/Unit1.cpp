@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
 #include "ui/ColorSwatch.h"
+#include "ui/FormAccessibility.h"
 #include "ui/PictureLoader.h"
 #include "ui/QtGLBinding.h"
 #include "ui/RotateButtonPicture.h"
@@ -78,6 +80,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(place);
     button->setToolTip(QString::fromLatin1(hint));
+    button->setAccessibleDescription(button->toolTip());
     // A push button that has the focus takes Enter itself.
     button->setAutoDefault(true);
     return button;
@@ -90,6 +93,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, 
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
     box->setToolTip(QString::fromLatin1(hint));
+    box->setAccessibleDescription(box->toolTip());
     box->setChecked(checked);
     return box;
 }
@@ -100,14 +104,29 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QPoint
     label->setObjectName(QString::fromLatin1(name));
     label->move(place);
     label->adjustSize();
+    // The caption's leading spaces only place it; screen readers need none.
+    label->setAccessibleName(label->text().trimmed());
     return label;
 }
 
+// Tab enters the group on its checked item, as in a radio group; the arrow
+// keys move within the group.
+void TabToCheckedItem(QButtonGroup& group)
+{
+    const auto follow = [&group] {
+        for (QAbstractButton* item : group.buttons())
+            item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow();
+    QObject::connect(&group, &QButtonGroup::idToggled, &group, follow);
+}
+
 ColorSwatch* MakeSwatch(QWidget* parent, const char* name, QRect place, uint32_t color,
-                        const char* hint)
+                        const char* hint, const char* spokenName)
 {
     auto* swatch = new ColorSwatch(parent);
     swatch->setObjectName(QString::fromLatin1(name));
+    swatch->setAccessibleName(QString::fromLatin1(spokenName));
     swatch->setGeometry(place);
     swatch->SetColor(color);
     swatch->setToolTip(QString::fromLatin1(hint));
@@ -156,6 +175,12 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         // out by the window system, so the projection is set here already.
         const QSize size = ViewPixelSize();
         ReshapeView(size.width(), size.height());
+    } else {
+        // Nothing will ever be drawn on the native surface: hidden, it no
+        // longer covers the panel, which shows its own grey face and bevel
+        // and takes the mouse itself.
+        PerspectiveContainer->hide();
+        Perspective->installEventFilter(this);
     }
 
     View3D = true;
@@ -193,6 +218,7 @@ TForm1::~TForm1()
 
 void TForm1::BuildForm()
 {
+    InstallFormAccessibility();
     setWindowTitle(QStringLiteral("Velloria"));
     setFont(FormFont());
     QPalette windowPalette = palette();
@@ -210,6 +236,7 @@ void TForm1::BuildForm()
 
     ToolBar = MakePanel(client, QFrame::Raised, "ToolBar");
     ToolBar->setGeometry(0, 0, 536, 41);
+    ToolBar->setAccessibleName(QStringLiteral("Toolbar"));
     RotBut = new QToolButton(ToolBar);
     RotBut->setObjectName(QStringLiteral("RotBut"));
     RotBut->setGeometry(3, 3, 32, 32);
@@ -217,6 +244,11 @@ void TForm1::BuildForm()
     RotBut->setIcon(QIcon(RotateButtonPixmap()));
     RotBut->setIconSize(QSize(30, 30));
     RotBut->setToolTip(QStringLiteral("Rotate"));
+    // No caption: the name is the hint's word.
+    RotBut->setAccessibleName(RotBut->toolTip());
+    RotBut->setAccessibleDescription(RotBut->toolTip());
+    // A flat tool button: reached by the mouse only, never a tab stop.
+    RotBut->setFocusPolicy(Qt::NoFocus);
 
     Perspective = MakePanel(client, QFrame::Sunken, "Perspective");
     Perspective->setGeometry(185, 41, 129, 40);
@@ -224,9 +256,15 @@ void TForm1::BuildForm()
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     Perspective->setPalette(grey);
     Perspective->setCursor(Qt::CrossCursor);
+    Perspective->setAccessibleName(QStringLiteral("Preview"));
     PerspectiveSurface = new ViewSurface;
     PerspectiveContainer = QWidget::createWindowContainer(PerspectiveSurface, Perspective);
     PerspectiveContainer->setObjectName(QStringLiteral("PerspectiveView"));
+    PerspectiveContainer->setAccessibleName(Perspective->accessibleName());
+    // A panel takes no focus: a click on the view must leave the keyboard
+    // with the control that had it, not with the native surface.
+    PerspectiveSurface->setFlag(Qt::WindowDoesNotAcceptFocus);
+    PerspectiveContainer->setFocusPolicy(Qt::NoFocus);
     PerspectiveContainer->setGeometry(Perspective->contentsRect());
 
     Oldalpanel = MakePanel(client, QFrame::Raised, "Oldalpanel");
@@ -244,11 +282,15 @@ void TForm1::BuildForm()
         "QTabBar::tab { color: white; background: #707070; border: 1px solid #505050;"
         " padding: 2px 8px; margin: 2px 1px; }"
         "QTabBar::tab:selected { background: #404040; }"
-        "QTabBar::tab:hover:!selected { background: #8c8c8c; }"));
+        "QTabBar::tab:hover:!selected { background: #8c8c8c; }"
+        // The focus shows on the selected tab, as a tab control marks it.
+        "QTabBar::tab:selected:focus { border: 1px dotted white; }"));
 
     Surface = MakePanel(Oldalpanel, QFrame::Plain, "Surface");
     Surface->setFrameStyle(QFrame::NoFrame);
+    Surface->setAccessibleName(Tab->tabText(0));
     out = MakePanel(Oldalpanel, QFrame::Raised, "out");
+    out->setAccessibleName(Tab->tabText(1));
     BuildEditorPage();
     BuildOutputPage();
     out->hide();
@@ -256,6 +298,7 @@ void TForm1::BuildForm()
 
     Infopanel = MakePanel(client, QFrame::Raised, "Infopanel");
     Infopanel->setGeometry(0, 288, 585, 41);
+    Infopanel->setAccessibleName(QStringLiteral("Status line"));
     Label2 = MakeLabel(Infopanel, "Label2", "", QPoint(653, 12));
     Label2->resize(300, Label2->height());
     LoadProgress = new QProgressBar(Infopanel);
@@ -286,6 +329,8 @@ void TForm1::BuildEditorPage()
     material->setObjectName(QStringLiteral("material"));
     material->setGeometry(10, 80, 157, 65);
     material->setToolTip(QStringLiteral("set material properties"));
+    material->setAccessibleName(material->title());
+    material->setAccessibleDescription(material->toolTip());
     auto* items = new QVBoxLayout(material);
     items->setContentsMargins(8, 2, 8, 2);
     items->setSpacing(0);
@@ -296,13 +341,17 @@ void TForm1::BuildEditorPage()
         materialItems->addButton(item, int(materialItems->buttons().size()));
     }
     materialItems->button(SingleColorItem)->setChecked(true);
+    TabToCheckedItem(*materialItems);
 
-    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color");
+    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color",
+                        "Material colour");
     Check1 = MakeCheckBox(Surface, "Check1", "3D/2D view", QRect(40, 160, 97, 17),
                           "switch between views", true);
     Label1 = MakeLabel(Surface, "Label1", "Specular factor", QPoint(16, 192));
 
     track = new QSlider(Qt::Horizontal, Surface);
+    // Before any change of value, which makes Qt describe the track.
+    AnnounceShininess(*track);
     track->setObjectName(QStringLiteral("track"));
     track->setGeometry(16, 208, 150, 33);
     track->setRange(0, 127);
@@ -310,12 +359,16 @@ void TForm1::BuildEditorPage()
     track->setTickPosition(QSlider::TicksBelow);
     track->setTickInterval(127);
     track->setToolTip(QStringLiteral("specular exponent level"));
+    track->setAccessibleName(Label1->accessibleName());
+    track->setAccessibleDescription(track->toolTip());
 
     Label3 = new QLabel(QStringLiteral("    Color of specular factor:"), Surface);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(13, 248, 112, 28);
     Label3->setWordWrap(true);
-    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), 0xFFFFFF, "set color");
+    Label3->setAccessibleName(Label3->text().trimmed());
+    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), 0xFFFFFF, "set color",
+                        "Specular colour");
 
     Check2 = MakeCheckBox(Surface, "Check2", "Glass", QRect(16, 296, 97, 17),
                           "glass property of material", false);
@@ -326,15 +379,13 @@ void TForm1::BuildEditorPage()
     CheckBox2->setEnabled(false);
     Button2 = MakeButton(Surface, "Button2", "&Background pic.", QRect(28, 392, 122, 25),
                          "change background");
-
-    // Enter on the page's other controls reaches the page: it redraws.
-    Surface->installEventFilter(this);
 }
 
 void TForm1::BuildOutputPage()
 {
     Memo1 = new QPlainTextEdit(out);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Material properties"));
     Memo1->setGeometry(2, 4, 172, 189);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -356,6 +407,9 @@ void TForm1::BuildMenu()
 {
     File1 = menuBar()->addMenu(QStringLiteral("File"));
     File1->setObjectName(QStringLiteral("File1"));
+    // The captions carry no mnemonic, so the menu is reached as on other
+    // desktop programs on Linux.
+    MenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
@@ -364,19 +418,36 @@ void TForm1::BuildMenu()
 
 void TForm1::SetTabOrder()
 {
-    const QList<QWidget*> editor = {BezBut, Button1, Check1,   materialItems->button(0),
-                                    Panel1, track,   Check2,   CheckBox1,
-                                    Panel2, Button2, CheckBox2};
-    for (qsizetype i = 1; i < editor.size(); ++i)
-        setTabOrder(editor[i - 1], editor[i]);
-    setTabOrder(CheckBox2, Memo1);
-    setTabOrder(Memo1, Button3);
+    // The tab strip, the editor page, then the output page. Both radio items
+    // stand in the chain; only the checked one takes Tab (TabToCheckedItem).
+    const QList<QWidget*> chain = {Tab,
+                                   BezBut,
+                                   Button1,
+                                   Check1,
+                                   materialItems->button(PictureItem),
+                                   materialItems->button(SingleColorItem),
+                                   Panel1,
+                                   track,
+                                   Check2,
+                                   CheckBox1,
+                                   Panel2,
+                                   Button2,
+                                   CheckBox2,
+                                   Memo1,
+                                   Button3};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    // The first control of the window's order that takes focus: the panels
+    // before the side panel hold none (the rotate button takes no focus).
+    Tab->setFocus();
 }
 
 void TForm1::ConnectHandlers()
 {
     connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(MenuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(File1->menuAction()); });
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
     connect(Loader, &PictureLoader::Finished, this, &TForm1::PictureLoaded);
@@ -561,14 +632,33 @@ void TForm1::About1Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Surface && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            BezBut->click();
-            return true;
+    if (watched == Perspective && PerspectiveContainer->isHidden()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint p = mouse->position().toPoint();
+            if (type == QEvent::MouseButtonPress)
+                PerspectiveMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
+            else if (type == QEvent::MouseMove)
+                PerspectiveMouseMove(mouse->modifiers(), p.x(), p.y());
+            else
+                PerspectiveMouseUp(mouse->button(), mouse->modifiers(), p.x(), p.y());
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no focused control took for itself reaches the window: the
+    // default button answers it while its page is shown.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && BezBut->isVisible() && BezBut->isEnabled()) {
+        BezBut->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 // ---- The view ----

@@ -122,6 +122,8 @@ public:
     // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
     QAction* CopyAsCode = nullptr;
     QMenu* File1 = nullptr;
+    // F10 opens "File".
+    QShortcut* MenuKey = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -182,6 +184,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildForm();

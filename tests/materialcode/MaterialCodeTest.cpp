@@ -56,7 +56,8 @@ std::vector<Case> Cases()
           "glEnable(GL_DEPTH_TEST);", "glDisable(GL_BLEND);", "glDisable(GL_TEXTURE_2D);",
           "    static const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};",
           "    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 75.0f);",
-          "    static const GLfloat position[4] = {1.0f, -2.0f, 7.0f, 1.0f};"},
+          "    static const GLfloat position[4] = {1.0f, -2.0f, 7.0f, 1.0f};",
+          "    static const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};"},
          {"glEnable(GL_BLEND);", "glEnable(GL_TEXTURE_GEN_S);"}},
         {"single_colour_glass",
          glassColor,
@@ -114,6 +115,18 @@ TEST_P(MaterialCodeTest, CompilesAsAFunctionBody)
 
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialCodeTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(MaterialCodeLight, GivesTheSpotDirectionRightAfterThePosition)
+{
+    // Both under the same model-view matrix, so that the pasted spotlight
+    // turns with the model as the preview's does: nothing may come between.
+    const std::string code = MaterialCodeFragment(SingleColor());
+    const std::string position = "    glLightfv(GL_LIGHT1, GL_POSITION, position);\n";
+    const std::string direction = "    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);\n";
+    const size_t at = code.find(position);
+    ASSERT_NE(at, std::string::npos) << code;
+    EXPECT_EQ(code.compare(at + position.size(), direction.size(), direction), 0) << code;
+}
 
 TEST(HighlightHalfAngle, FollowsTheExponent)
 {

@@ -114,6 +114,16 @@ no-opengl)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
     grep -qxF "ERROR: Can't Create A GL Rendering Context." "$work/stderr" ||
         fail "the box did not name the failed step"
+    # The view shows its panel's grey face, not a native window left black.
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    view_pixel=""
+    for _ in $(seq 1 50); do
+        view_pixel=$(import -window root -crop "1x1+$((X + 300))+$((Y + 300))" -depth 8 txt:- |
+            grep -o '#[0-9A-F]\{6\}')
+        [ "$view_pixel" = "#808080" ] && break
+        sleep 0.1
+    done
+    [ "$view_pixel" = "#808080" ] || fail "the view shows $view_pixel, not the panel's grey"
     # The controls still work without a view: Glass, Draw, then the Output page.
     xdotool mousemove --window "$main" 625 400 click 1
     xdotool mousemove --window "$main" 700 100 click 1
@@ -124,7 +134,7 @@ no-opengl)
     [ "$status" -eq 0 ] || fail "exit status $status"
     [ "$(grep -c -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr")" -eq 1 ] ||
         fail "more boxes than the one for the view"
-    echo "ok ($scenario): one ERROR box, the window opened and closed with status 0"
+    echo "ok ($scenario): one ERROR box, a grey view, the window opened and closed with status 0"
     ;;
 normal)
     main=$(wait_window Velloria 20) || fail "the main window did not open"

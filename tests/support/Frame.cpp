@@ -58,3 +58,18 @@ bool Frame::SavePng(const std::string& path) const
     }
     return WritePngFile(path, width_, height_, topFirst);
 }
+
+uint64_t Frame::Fingerprint() const
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (const int side : {width_, height_})
+        for (int shift = 0; shift < 32; shift += 8)
+            mix(static_cast<uint8_t>(static_cast<uint32_t>(side) >> shift));
+    for (const uint8_t byte : rgb_)
+        mix(byte);
+    return hash;
+}

@@ -38,6 +38,10 @@ public:
 
     bool SavePng(const std::string& path) const;
 
+    // A 64-bit FNV-1a digest of the size and every pixel: equal digests mean
+    // the same picture, to the last bit of every channel.
+    uint64_t Fingerprint() const;
+
 private:
     int width_ = 0;
     int height_ = 0;

@@ -59,6 +59,21 @@ void Drag(TForm1& form, QPoint from, QPoint to, int steps)
 
 const QColor SideColor(128, 179, 128);
 
+// Where a point of the model shows in a grab of the view, under the matrices
+// the view holds now.
+QPoint GrabbedPointOf(double x, double y, double z, const QImage& grab)
+{
+    std::array<double, 16> projection = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(x, y, z, ModelView().data(), projection.data(), viewport, &wx, &wy, &wz);
+    // OpenGL counts rows from the bottom, the grab from the top.
+    const double scale = double(grab.width()) / viewport[2];
+    return QPoint(int(wx * scale), grab.height() - 1 - int(wy * scale));
+}
+
 }  // namespace
 
 class EditingTest : public QObject {
@@ -79,6 +94,8 @@ private slots:
     void backgroundPictureReplacesOnlyTheBackground();
     void dragBeforeArmingDoesNothing();
     void dragTurnsTheModelAboutTheScreenAxes();
+    void turnedModelStaysLit_data();
+    void turnedModelStaysLit();
     void resizeShowsTheSlabSquareOnAgain();
     void anyButtonReleaseEndsTheDrag();
     void reportAfterStart();
@@ -380,6 +397,50 @@ void EditingTest::dragTurnsTheModelAboutTheScreenAxes()
     QVERIFY(std::abs(m[4]) < 1e-6 && std::abs(m[5]) < 1e-6 && std::abs(m[6] - 1.0) < 1e-6);
     // And the front, which faced right, still does.
     QVERIFY(std::abs(m[8] - 1.0) < 1e-6 && std::abs(m[9]) < 1e-6 && std::abs(m[10]) < 1e-6);
+}
+
+void EditingTest::turnedModelStaysLit_data()
+{
+    QTest::addColumn<bool>("sphere");
+    QTest::addColumn<QPoint>("drag");
+    QTest::newRow("slab, right") << false << QPoint(90, 0);
+    QTest::newRow("slab, up") << false << QPoint(0, -90);
+    QTest::newRow("sphere, left") << true << QPoint(-90, 0);
+    QTest::newRow("sphere, down") << true << QPoint(0, 90);
+}
+
+void EditingTest::turnedModelStaysLit()
+{
+    QFETCH(bool, sphere);
+    QFETCH(QPoint, drag);
+    FormFixture f;
+    TForm1& form = *f.form;
+    // A black specular colour: the front's colour then depends only on where
+    // it lies against the light and its cone, which turn with the model.
+    f.dialogs.colorAnswers.push_back(0u);
+    QTest::mouseClick(form.Panel2, Qt::LeftButton);
+    QCOMPARE(form.SpecularRed + form.SpecularGreen + form.SpecularBlue, 0);
+    if (sphere)
+        form.CheckBox1->click();
+    // The middle of the slab's face, or the sphere's pole nearest the camera.
+    const double frontZ = sphere ? 0.7 : double(form.HalfDepth);
+
+    const QImage squareOn = f.GrabView();
+    const QColor before = squareOn.pixelColor(GrabbedPointOf(0, 0, frontZ, squareOn));
+    form.RotBut->click();
+    Drag(form, QPoint(200, 200), QPoint(200, 200) + drag, 6);
+    const QImage turned = f.GrabView();
+    const QPoint at = GrabbedPointOf(0, 0, frontZ, turned);
+    QVERIFY(turned.rect().contains(at));
+    const QColor after = turned.pixelColor(at);
+    if (!Near(after, before, 5) || before.blue() < 150) {
+        f.SaveView(QStringLiteral("turnedModelStaysLit"));
+        QFAIL(qPrintable(QStringLiteral("turned %1 at (%2, %3), square-on %4")
+                             .arg(after.name())
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(before.name())));
+    }
 }
 
 void EditingTest::resizeShowsTheSlabSquareOnAgain()

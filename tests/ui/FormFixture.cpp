@@ -24,7 +24,10 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
-        if (!QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
+        // Without a context the view's surface stays hidden and the panel
+        // shows instead.
+        if (form->View.Ready() &&
+            !QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
             qWarning("the view was not exposed");
     }
 }

@@ -32,6 +32,8 @@ private slots:
     void tabsSwitchPagesAndKeepSettings();
     void setupFailureShowsOneBoxAndTheWindowStillWorks_data();
     void setupFailureShowsOneBoxAndTheWindowStillWorks();
+    void setupFailureLeavesTheViewPanelGrey_data();
+    void setupFailureLeavesTheViewPanelGrey();
     void normalShutdownShowsNoBox();
     void missingBackgroundStopsStartUp();
     void exitClosesTheWindow();
@@ -235,10 +237,15 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
     form.track->setValue(0);
     form.BezBut->click();
     form.RotBut->click();
-    QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(form.PerspectiveSurface, QPoint(60, 30));
-    QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(60, 30));
+    // The view panel itself takes the mouse, the surface being hidden.
+    form.Label2->clear();
+    QTest::mousePress(form.Perspective, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(form.Perspective, QPoint(60, 30));
+    QTest::mouseRelease(form.Perspective, Qt::LeftButton, {}, QPoint(60, 30));
     QCOMPARE(form.LastMouseX, 60);
+    QCOMPARE(form.LastMouseY, 30);
+    QVERIFY(!form.MouseHeld);
+    QCOMPARE(form.Label2->text(), QStringLiteral("Rotating ..."));
     form.resize(1000, 800);
     form.Tab->setCurrentIndex(1);
     form.Button3->click();
@@ -247,6 +254,51 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
 
     // Nothing more at shutdown: what failed was released once already.
     f.reset();
+}
+
+void FormTest::setupFailureLeavesTheViewPanelGrey_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("surface") << int(FaultyBinding::AcquireSurface_);
+    QTest::newRow("context") << int(FaultyBinding::CreateContext_);
+    QTest::newRow("activation") << int(FaultyBinding::MakeCurrent_);
+}
+
+void FormTest::setupFailureLeavesTheViewPanelGrey()
+{
+    QFETCH(int, step);
+    FormFixture f{FaultyBinding::Step(step)};
+    TForm1& form = *f.form;
+    QVERIFY(!form.View.Ready());
+
+    // What the screen shows where the panel is: no native window may cover
+    // its face. The panel paints a little after the window is exposed.
+    const QRect panel(form.Perspective->mapToGlobal(QPoint(0, 0)), form.Perspective->size());
+    const QRect face = form.Perspective->contentsRect();
+    const QColor grey(128, 128, 128);
+    QImage shown;
+    const auto faceIsGrey = [&] {
+        shown = QGuiApplication::primaryScreen()
+                    ->grabWindow(0, panel.x(), panel.y(), panel.width(), panel.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB888);
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                if (shown.pixelColor(x, y) != grey)
+                    return false;
+        return true;
+    };
+    if (!QTest::qWaitFor(faceIsGrey, 5000)) {
+        shown.save(QStringLiteral("setupFailureLeavesTheViewPanelGrey.png"));
+        QFAIL(qPrintable(QStringLiteral("the view's face shows %1 at its centre")
+                             .arg(shown.pixelColor(face.center()).name())));
+    }
+    // The sunken bevel: shaded on the upper left, lit on the lower right.
+    const QColor upperLeft = shown.pixelColor(0, panel.height() / 2);
+    const QColor lowerRight = shown.pixelColor(panel.width() - 1, panel.height() / 2);
+    QVERIFY2(upperLeft != grey && lowerRight != grey, qPrintable(upperLeft.name()));
+    QVERIFY2(upperLeft.lightness() < lowerRight.lightness(),
+             qPrintable(upperLeft.name() + QLatin1Char(' ') + lowerRight.name()));
 }
 
 void FormTest::normalShutdownShowsNoBox()
