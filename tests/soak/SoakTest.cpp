@@ -14,6 +14,7 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -80,7 +81,10 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     glEnable(GL_TEXTURE_2D);
     ReshapeView(320, 240);
 
-    const std::filesystem::path dir = testing::TempDir();
+    // A directory of its own: another run's soak writing the same files
+    // meanwhile would make the loads refuse them as changed.
+    const ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     const std::string background = WritePicture(dir / "soak-background.bmp", 64, 64, 40);
     const std::string material = WritePicture(dir / "soak-material.bmp", 48, 30, 200);
 
