@@ -303,6 +303,7 @@ void TForm1::BuildForm()
     Label2->resize(300, Label2->height());
     LoadProgress = new QProgressBar(Infopanel);
     LoadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    LoadProgress->setAccessibleName(QStringLiteral("Loading progress"));
     LoadProgress->setRange(0, 100);
     LoadProgress->setGeometry(473, 12, 170, 17);
     LoadProgress->hide();
