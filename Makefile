@@ -1,7 +1,7 @@
 # Entry points for building, running and testing. Each target installs what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORIA_WARNINGS_AS_ERRORS=ON
 
 # Tests need a display for the window; without one they run under a virtual X server.
 ifeq ($(strip $(DISPLAY)),)

@@ -13,19 +13,13 @@ int main(int argc, char** argv)
     try {
         QtDialogs dialogs;
         TForm1 form(dialogs);
-        Form1 = &form;
         // The background could not be loaded: its box has been shown.
-        if (form.StartupFailed()) {
-            Form1 = nullptr;
+        if (form.StartupFailed())
             return 1;
-        }
         form.show();
-        const int status = application.exec();
-        Form1 = nullptr;
-        return status;
+        return GuardedApplication::exec();
     } catch (const std::exception& error) {
         // Start-up could not go on.
-        Form1 = nullptr;
         ShowExceptionDialog(QString::fromLocal8Bit(error.what()));
         return 1;
     }

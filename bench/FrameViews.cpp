@@ -6,6 +6,7 @@
 
 #include "bench/BenchBitmaps.h"
 #include "render/GL.h"
+#include "render/SceneState.h"
 #include "render/pictures/BitmapDecoder.h"
 
 namespace bench {
@@ -53,9 +54,7 @@ bool FrameView::Prepare(int width, int height)
         std::fprintf(stderr, "the view's context could not be made current\n");
         return false;
     }
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_TEXTURE_2D);
+    EnableLightingAndTexturing();
     ReshapeView(width, height);
     const std::string background = std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat";
     const std::string error = LoadTextureSlot(Textures, background, BackgroundSlot, Context);
@@ -83,7 +82,7 @@ FrameInputs PictureSlab(const FrameView& view)
 {
     FrameInputs frame = SingleColourSlab(view);
     frame.MaterialItem = PictureItem;
-    frame.GlassBlend = {GL_ONE, GL_ONE};
+    frame.GlassBlend = GlassBlendFor(PictureItem);
     return frame;
 }
 

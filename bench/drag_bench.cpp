@@ -26,7 +26,9 @@
 #include "bench/BenchTable.h"
 #include "bench/ShownForm.h"
 #include "render/GL.h"
-#include "tests/ui/ScriptedDialogs.h"
+#include "tests/support/CountingBinding.h"
+#include "tests/support/Median.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "ui/QtGLBinding.h"
 #include "ui/Unit1.h"
 #include "ui/ViewSurface.h"
@@ -42,18 +44,6 @@ constexpr double Tolerance = 1e-3;  // a missed half-degree turn moves entries b
 using Clock = std::chrono::steady_clock;
 using Matrix = std::array<double, 16>;  // column-major, as OpenGL has it
 
-// The program's binding, counting the frames it shows.
-class CountingBinding : public QtGLBinding {
-public:
-    using QtGLBinding::QtGLBinding;
-    void SwapBuffers() override
-    {
-        ++Swaps;
-        QtGLBinding::SwapBuffers();
-    }
-    int Swaps = 0;
-};
-
 Matrix ModelView()
 {
     Matrix m{};
@@ -64,13 +54,6 @@ Matrix ModelView()
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The step of move i round the square: right, down, left, up.
@@ -156,7 +139,7 @@ Drag RunDrag(TForm1& form, CountingBinding& binding, bool checkEachMove)
     ViewSurface* view = form.PerspectiveSurface;
     QPoint at(view->width() / 2 - Side / 2, view->height() / 2 - Side / 2);
     const Matrix before = ModelView();
-    const int swapsBefore = binding.Swaps;
+    const int swapsBefore = binding.Calls(BindingStep::SwapBuffers);
     Drag drag;
 
     const Clock::time_point start = Clock::now();
@@ -164,11 +147,11 @@ Drag RunDrag(TForm1& form, CountingBinding& binding, bool checkEachMove)
     Matrix last = before;
     for (int i = 0; i < Moves; ++i) {
         at += Step(i);
-        const int swaps = binding.Swaps;
+        const int swaps = binding.Calls(BindingStep::SwapBuffers);
         QTest::mouseMove(view, at);
         if (checkEachMove) {
             const Matrix now = ModelView();
-            if (Distance(now, last) < 1e-6 || binding.Swaps != swaps + 1)
+            if (Distance(now, last) < 1e-6 || binding.Calls(BindingStep::SwapBuffers) != swaps + 1)
                 drag.turnedEveryMove = false;
             last = now;
         }
@@ -177,7 +160,7 @@ Drag RunDrag(TForm1& form, CountingBinding& binding, bool checkEachMove)
     glFinish();
     drag.seconds = Seconds(Clock::now() - start);
 
-    drag.swaps = binding.Swaps - swapsBefore;
+    drag.swaps = binding.Calls(BindingStep::SwapBuffers) - swapsBefore;
     drag.offBy = Distance(ModelView(), ExpectedAfterDrag(before));
     drag.turnedEveryMove = drag.turnedEveryMove && drag.swaps == Moves && drag.offBy < Tolerance;
     return drag;
@@ -204,12 +187,11 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     CountingBinding* binding = nullptr;
     auto makeBinding = [&binding](QWindow& surface) {
-        auto made = std::make_unique<CountingBinding>(surface);
+        auto made = std::make_unique<CountingBinding>(std::make_unique<QtGLBinding>(surface));
         binding = made.get();
         return made;
     };
     TForm1 form(dialogs, makeBinding, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    Form1 = &form;
     if (binding == nullptr || !bench::ShowStartedForm(form))
         return 1;
     QTest::mouseClick(form.RotBut, Qt::LeftButton);
@@ -241,6 +223,5 @@ int main(int argc, char** argv)
          bench::Duration(drag) + ", " + bench::Fixed(Moves / drag, 0) + " moves/s",
          "1000 x frame " + bench::Duration(frame) + " = " + bench::Duration(Moves * frame),
          drag / (Moves * frame), "every move turns the model", everyMove});
-    Form1 = nullptr;
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "bench/FrameViews.h"
 #include "bench/MedianRunner.h"
 #include "render/GL.h"
+#include "tests/support/CountingBinding.h"
 #include "ui/QtGLBinding.h"
 #include "ui/ViewSurface.h"
 
@@ -26,27 +27,15 @@ namespace {
 
 constexpr int Gap = 10;  // pixels between the two views on screen
 
-// The program's binding, counting the frames that reached the screen.
-class CountingBinding : public QtGLBinding {
-public:
-    explicit CountingBinding(QWindow& surface) : QtGLBinding(surface), surface_(surface) {}
-    void SwapBuffers() override
-    {
-        if (surface_.isExposed())
-            ++Shown;
-        QtGLBinding::SwapBuffers();
-    }
-    long Shown = 0;
-
-private:
-    QWindow& surface_;
-};
-
 struct WindowView {
-    WindowView(QRect place) : Binding(Surface), View(Binding)
+    WindowView(QRect place) : Binding(std::make_unique<QtGLBinding>(Surface)), View(Binding)
     {
         Surface.setGeometry(place);
-        View.ShownFrames = [this] { return Binding.Shown; };
+        // No events are handled while frames are timed, so a view exposed
+        // when they are counted was exposed for every swap between.
+        View.ShownFrames = [this] {
+            return Surface.isExposed() ? Binding.Calls(BindingStep::SwapBuffers) : -1L;
+        };
     }
 
     bool Open()

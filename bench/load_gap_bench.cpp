@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "bench/BenchBitmaps.h"
@@ -24,31 +23,13 @@
 #include "bench/ShownForm.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
-#include "tests/ui/ScriptedDialogs.h"
+#include "tests/support/ProcessMemory.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "ui/Unit1.h"
 
 namespace {
 
 constexpr int Side = 16384;
-
-double StatusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stod(line.substr(prefix.size())) * 1024.0;
-    return 0.0;
-}
-
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 // The largest gap between the ticks of a 10 ms timer on the GUI thread
 // while `load` runs and until `done` holds; the load's own time beside it.
@@ -111,18 +92,17 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     dialogs.pictureAnswers.push_back(QString::fromStdString(path));
     TForm1 form(dialogs, {}, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    Form1 = &form;
     if (!bench::ShowStartedForm(form))
         return 1;
 
     glFinish();
-    const double before = StatusBytes("VmRSS");
-    const bool peakReset = ResetPeak();
+    const double before = ProcessStatusBytes("VmRSS");
+    const bool peakReset = ResetPeakResident();
     const Gaps ours =
         MeasureGaps([&] { form.Button1Click(); }, [&] { return !form.PictureLoading(); });
     glFinish();
-    const double peak = StatusBytes("VmHWM");
-    const double after = StatusBytes("VmRSS");
+    const double peak = ProcessStatusBytes("VmHWM");
+    const double after = ProcessStatusBytes("VmRSS");
     const bool loaded =
         dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
     if (!loaded)
@@ -165,7 +145,6 @@ int main(int argc, char** argv)
          (peak - before) / (decoded + texture), "<= 1.25",
          loaded && peakReset && peak - before <= allowed});
 
-    Form1 = nullptr;
     bench::RemoveTree(dir);
     return 0;
 }

@@ -17,8 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "bench/BenchBitmaps.h"
@@ -27,34 +25,14 @@
 #include "render/GL.h"
 #include "render/TextureSlots.h"
 #include "render/pictures/PictureFile.h"
-#include "tests/ui/ScriptedDialogs.h"
+#include "tests/support/ProcessMemory.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "ui/Unit1.h"
 #include "ui/ViewSurface.h"
 
 namespace {
 
 constexpr int Side = 4096;
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stod(line.substr(prefix.size())) * 1024.0;
-    return 0.0;
-}
-
-// Starts VmHWM again from the current resident size.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 void Settle()
 {
@@ -91,20 +69,19 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     dialogs.pictureAnswers.push_back(QString::fromStdString(path));
     TForm1 form(dialogs, {}, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    Form1 = &form;
     if (!bench::ShowStartedForm(form))
         return 1;
     Settle();
 
-    const double before = StatusBytes("VmRSS");
-    const bool peakReset = ResetPeak();
+    const double before = ProcessStatusBytes("VmRSS");
+    const bool peakReset = ResetPeakResident();
     form.Button1Click();
     // The load runs on a worker and ends in the event loop.
     if (!QTest::qWaitFor([&form] { return !form.PictureLoading(); }, 60000))
         std::fprintf(stderr, "the load did not end\n");
     Settle();
-    const double peak = StatusBytes("VmHWM");
-    const double after = StatusBytes("VmRSS");
+    const double peak = ProcessStatusBytes("VmHWM");
+    const double after = ProcessStatusBytes("VmRSS");
     const bool loaded =
         dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
     if (!loaded)
@@ -115,11 +92,11 @@ int main(int argc, char** argv)
     // The texture alone: the same pixels uploaded once more from memory.
     DecodedPicture decoded = LoadPictureFile(path);
     Settle();
-    const double holding = StatusBytes("VmRSS");
+    const double holding = ProcessStatusBytes("VmRSS");
     TextureSlots spare = {0, 0};
     const bool uploaded = decoded.Ok() && UploadTextureSlot(spare, 0, decoded.Image).empty();
     Settle();
-    const double texture = StatusBytes("VmRSS") - holding;
+    const double texture = ProcessStatusBytes("VmRSS") - holding;
     glDeleteTextures(1, &spare[0]);
 
     const double decodedBytes = static_cast<double>(bench::DecodedBytes(width, height));
@@ -144,7 +121,6 @@ int main(int argc, char** argv)
                      "peak <= before + 1.25 x (decoded + texture)",
                      loaded && uploaded && after <= allowed &&
                          peak - before <= 1.25 * (decodedBytes + texture)});
-    Form1 = nullptr;
     bench::RemoveTree(dir);
     return 0;
 }

@@ -60,5 +60,5 @@ int main(int argc, char** argv)
     if (!window.Ready())
         return 1;
     window.show();
-    return application.exec();
+    return QApplication::exec();
 }

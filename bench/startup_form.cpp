@@ -7,7 +7,7 @@
 
 #include "app/GuardedApplication.h"
 #include "render/GL.h"
-#include "tests/ui/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "ui/Unit1.h"
 #include "ui/ViewSurface.h"
 
@@ -18,11 +18,8 @@ int main(int argc, char** argv)
     // No box can be answered here: any message means the start failed.
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    Form1 = &form;
-    if (form.StartupFailed() || !dialogs.messages.empty()) {
-        Form1 = nullptr;
+    if (form.StartupFailed() || !dialogs.messages.empty())
         return 1;
-    }
 
     ViewSurface* view = form.PerspectiveSurface;
     const auto draw = view->Exposed;
@@ -38,7 +35,6 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     };
     form.show();
-    const int status = application.exec();
-    Form1 = nullptr;
+    const int status = GuardedApplication::exec();
     return shown ? status : 1;
 }

@@ -27,21 +27,13 @@
 
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
-
-extern char** environ;
+#include "tests/support/Median.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto StartLimit = std::chrono::seconds(30);
 constexpr int WarmUps = 2;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Seconds from spawn to "shown", or nothing when the program failed, quit
 // without showing or took longer than StartLimit (it is then killed).

@@ -85,10 +85,10 @@ void MipmapsAlone(benchmark::State& state, Setup* setup)
         glGenTextures(1, &name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, name);
-        const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
-                                              GL_UNSIGNED_BYTE, image.Data.get());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
+                                              GL_UNSIGNED_BYTE, image.Data.get());
         if (previous != 0)
             glDeleteTextures(1, &previous);
         previous = name;

@@ -2,33 +2,34 @@
 
 #include <array>
 
+#include "render/model/SceneConstants.h"
+#include "render/model/Shininess.h"
+
 namespace {
 
-constexpr int GridCount = 5;
-constexpr float GridHalfCount = 2.5f;
-constexpr std::array<float, 4> LightPosition = {1.0f, -2.0f, 7.0f, 1.0f};
-// OpenGL's default axis, but given under the model-view matrix like the
-// position, so the cone turns with the model as well.
-constexpr std::array<float, 3> SpotDirection = {0.0f, 0.0f, -1.0f};
-constexpr float SpotCutoff = 75.0f;
-constexpr float SpotExponent = 4.0f;
-constexpr float SingleColorAlpha = 0.5f;
-constexpr double SphereRadius = static_cast<double>(0.7f);
-constexpr int SphereSlices = 40;
-constexpr int SphereStacks = 40;
-
-float Unit(int32_t component)
+GLenum GLBlendFactor(BlendFactor factor)
 {
-    return static_cast<float>(component) / 255.0f;
+    switch (factor) {
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SourceAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
 }
 
 // Corner offsets of one face quad, counter-clockwise seen from +z.
 constexpr std::array<std::array<int, 2>, 4> QuadCorners = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 
+// The face grid is centred on the model's origin.
+constexpr float FaceHalfCount = FaceGridCount / 2.0f;
+
 void FaceVertex(int a, int b, float sx, float sy, float d)
 {
-    glVertex3f((static_cast<float>(a) - GridHalfCount) * sx,
-               (static_cast<float>(b) - GridHalfCount) * sy, d);
+    glVertex3f((static_cast<float>(a) - FaceHalfCount) * sx,
+               (static_cast<float>(b) - FaceHalfCount) * sy, d);
 }
 
 void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
@@ -47,12 +48,13 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
     glBegin(GL_QUADS);
     // The halved normal is not renormalised, so mapping also dims the face.
     glNormal3f(0.0f, 0.0f, frame.EnvMapping ? 0.5f : 1.0f);
-    for (int i = 0; i < GridCount; ++i) {
-        for (int j = 0; j < GridCount; ++j) {
+    for (int i = 0; i < FaceGridCount; ++i) {
+        for (int j = 0; j < FaceGridCount; ++j) {
             for (const auto& [di, dj] : QuadCorners) {
                 const int a = i + di;
                 const int b = j + dj;
-                glTexCoord2f(static_cast<float>(a) / GridCount, static_cast<float>(b) / GridCount);
+                glTexCoord2f(static_cast<float>(a) / FaceGridCount,
+                             static_cast<float>(b) / FaceGridCount);
                 FaceVertex(a, b, sx, sy, frame.HalfDepth);
             }
         }
@@ -63,12 +65,12 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
 void DrawSingleColorFace(const FrameInputs& frame, float sx, float sy)
 {
     glDisable(GL_TEXTURE_2D);
-    const float r = Unit(frame.MaterialRed);
-    const float g = Unit(frame.MaterialGreen);
-    const float b = Unit(frame.MaterialBlue);
+    const float r = ComponentFraction(frame.MaterialRed);
+    const float g = ComponentFraction(frame.MaterialGreen);
+    const float b = ComponentFraction(frame.MaterialBlue);
     glBegin(GL_QUADS);
-    for (int i = 0; i < GridCount; ++i) {
-        for (int j = 0; j < GridCount; ++j) {
+    for (int i = 0; i < FaceGridCount; ++i) {
+        for (int j = 0; j < FaceGridCount; ++j) {
             glNormal3f(0.0f, 0.0f, 1.0f);
             glColor4f(r, g, b, SingleColorAlpha);
             for (const auto& [di, dj] : QuadCorners)
@@ -88,11 +90,6 @@ void Quad(const std::array<std::array<float, 3>, 4>& corners)
 
 }  // namespace
 
-float ShininessFromTrack(int position)
-{
-    return static_cast<float>(128 - position);
-}
-
 void RenderFrame(const FrameInputs& frame, RenderContext& context)
 {
     if (!context.Ready())
@@ -104,13 +101,14 @@ void RenderFrame(const FrameInputs& frame, RenderContext& context)
 
     DrawBackground(frame);
 
-    const float sx = 2.0f * frame.HalfWidth / GridCount;
-    const float sy = 2.0f * frame.HalfHeight / GridCount;
+    const float sx = 2.0f * frame.HalfWidth / FaceGridCount;
+    const float sy = 2.0f * frame.HalfHeight / FaceGridCount;
 
     if (frame.Glass) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
-        glBlendFunc(frame.GlassBlend.Source, frame.GlassBlend.Destination);
+        glBlendFunc(GLBlendFactor(frame.GlassBlend.Source),
+                    GLBlendFactor(frame.GlassBlend.Destination));
     } else {
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -162,14 +160,12 @@ void DrawBackground(const FrameInputs& frame)
     glBindTexture(GL_TEXTURE_2D, frame.Textures[BackgroundSlot]);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-10.0f, -10.0f, -7.0f);
-    glTexCoord2f(10.0f, 0.0f);
-    glVertex3f(10.0f, -10.0f, -7.0f);
-    glTexCoord2f(10.0f, 10.0f);
-    glVertex3f(10.0f, 10.0f, -7.0f);
-    glTexCoord2f(0.0f, 10.0f);
-    glVertex3f(-10.0f, 10.0f, -7.0f);
+    for (const auto& [s, t] : QuadCorners) {
+        glTexCoord2f(static_cast<float>(s) * BackgroundRepeats,
+                     static_cast<float>(t) * BackgroundRepeats);
+        glVertex3f((2.0f * static_cast<float>(s) - 1.0f) * BackgroundExtent,
+                   (2.0f * static_cast<float>(t) - 1.0f) * BackgroundExtent, BackgroundDepth);
+    }
     glEnd();
 
     glLoadMatrixd(modelView);
@@ -183,8 +179,9 @@ void ApplyLighting(const FrameInputs& frame)
     // the model: the spotlight stays on the face whichever way it is turned.
     glLightfv(GL_LIGHT1, GL_POSITION, LightPosition.data());
     glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, SpotDirection.data());
-    const std::array<float, 4> specular = {Unit(frame.SpecularRed), Unit(frame.SpecularGreen),
-                                           Unit(frame.SpecularBlue), 1.0f};
+    const std::array<float, 4> specular = {ComponentFraction(frame.SpecularRed),
+                                           ComponentFraction(frame.SpecularGreen),
+                                           ComponentFraction(frame.SpecularBlue), 1.0f};
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());
     glMaterialf(GL_FRONT, GL_SHININESS, ShininessFromTrack(frame.TrackPosition));
     glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, SpotCutoff);
@@ -202,8 +199,8 @@ void DrawSphere(const FrameInputs& frame)
     if (frame.MaterialItem == SingleColorItem) {
         // The background's texture must not tint a single-colour sphere.
         glDisable(GL_TEXTURE_2D);
-        glColor4f(Unit(frame.MaterialRed), Unit(frame.MaterialGreen), Unit(frame.MaterialBlue),
-                  SingleColorAlpha);
+        glColor4f(ComponentFraction(frame.MaterialRed), ComponentFraction(frame.MaterialGreen),
+                  ComponentFraction(frame.MaterialBlue), SingleColorAlpha);
     } else {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, frame.Textures[MaterialSlot]);
@@ -218,7 +215,7 @@ void DrawSlabEdges(const FrameInputs& frame)
     const float w = frame.HalfWidth;
     const float h = frame.HalfHeight;
     const float d = frame.HalfDepth;
-    glLineWidth(2.0f);
+    glLineWidth(SlabEdgeWidth);
     glColor3i(0, 0, 0);
     glBegin(GL_LINES);
     // The four depth edges, then the outline of the back face.
@@ -247,7 +244,7 @@ void DrawSlabSides(const FrameInputs& frame)
     const float h = frame.HalfHeight;
     const float d = frame.HalfDepth;
     glDisable(GL_LIGHTING);
-    glColor3f(0.5f, 0.7f, 0.5f);
+    glColor3f(SlabSideColor[0], SlabSideColor[1], SlabSideColor[2]);
     Quad({{{-w, -h, -d}, {-w, h, -d}, {w, h, -d}, {w, -h, -d}}});  // back
     Quad({{{-w, h, -d}, {-w, h, d}, {w, h, d}, {w, h, -d}}});      // top
     Quad({{{-w, -h, -d}, {w, -h, -d}, {w, -h, d}, {-w, -h, d}}});  // bottom

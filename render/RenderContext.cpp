@@ -1,6 +1,6 @@
 #include "render/RenderContext.h"
 
-#include "render/GL.h"
+#include "render/SceneState.h"
 
 namespace {
 
@@ -28,65 +28,34 @@ bool SetupRenderContext(RenderContext& context, GLBinding& view, MessageSink& me
 
     if (!view.AcquireSurface())
         return fail("Can't Create A GL Device Context.");
-    context.DeviceContext = true;
+    context.SurfaceHeld = true;
     if (!view.ChooseFormat())
         return fail("Can't Find A Suitable PixelFormat.");
     if (!view.ApplyFormat())
         return fail("Can't Set The PixelFormat.");
     if (!view.CreateContext())
         return fail("Can't Create A GL Rendering Context.");
-    context.GLContext = true;
+    context.ContextHeld = true;
     if (!view.MakeCurrent())
         return fail("Can't Activate The GL Rendering Context.");
-    if (!InitSceneState())
-        return fail("Initialization Failed.");
+    InitSceneState();
     return true;
 }
 
 void ReleaseRenderContext(RenderContext& context, MessageSink& messages)
 {
-    if (context.GLContext) {
+    if (context.ContextHeld) {
         if (!context.ViewWindow->ReleaseCurrent())
             ShowShutdownError(messages, "Release Of DC And RC Failed.");
         if (!context.ViewWindow->DeleteContext())
             ShowShutdownError(messages, "Release Rendering Context Failed.");
-        context.GLContext = false;
+        context.ContextHeld = false;
     }
-    if (context.DeviceContext) {
+    if (context.SurfaceHeld) {
         if (!context.ViewWindow->ReleaseSurface())
             ShowShutdownError(messages, "Release Device Context Failed.");
         // Forgotten after every release, so a second release never gives the
         // surface back twice.
-        context.DeviceContext = false;
+        context.SurfaceHeld = false;
     }
-}
-
-bool InitSceneState()
-{
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_COLOR_MATERIAL);
-    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 2.0f);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, LightAmbient.data());
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, LightDiffuse.data());
-    glLightfv(GL_LIGHT1, GL_SPECULAR, LightAmbient.data());
-    return true;
-}
-
-void ReshapeView(int32_t width, int32_t height)
-{
-    if (height == 0)
-        height = 1;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height),
-                   static_cast<double>(0.1f), 200.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -4.0f);
 }

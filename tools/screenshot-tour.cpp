@@ -279,7 +279,6 @@ void TakePictures(const QString& output)
 
     TourDialogs dialogs;
     TForm1 form(dialogs);
-    Form1 = &form;
     if (form.StartupFailed())
         Fail(QStringLiteral("the window did not start: ") + dialogs.problem);
     form.show();
@@ -350,7 +349,6 @@ void TakePictures(const QString& output)
     if (!dialogs.pictures.empty() || !dialogs.colors.empty())
         Fail(QStringLiteral("a dialog the tour answered did not open"));
     form.close();
-    Form1 = nullptr;
 }
 
 }  // namespace
@@ -369,7 +367,6 @@ int main(int argc, char** argv)
         TakePictures(QString::fromLocal8Bit(argv[1]));
         return 0;
     } catch (const std::exception& error) {
-        Form1 = nullptr;
         std::fprintf(stderr, "screenshot-tour: %s\n", error.what());
         return 1;
     }

@@ -3,7 +3,7 @@
 #include <QAccessibleWidget>
 #include <QSlider>
 
-#include "render/FrameRenderer.h"
+#include "render/model/Shininess.h"
 #include "ui/ColorSwatch.h"
 
 namespace {

@@ -5,8 +5,7 @@
 #include <QStyleOptionSlider>
 #include <QToolTip>
 
-#include "render/FrameRenderer.h"
-#include "render/MaterialCode.h"
+#include "render/model/Shininess.h"
 
 QString ShininessReadoutText(int position)
 {

@@ -23,8 +23,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
+#include "render/SceneState.h"
+#include "render/model/MaterialCode.h"
+#include "render/model/MaterialReport.h"
+#include "render/model/Shininess.h"
 #include "ui/ColorSwatch.h"
 #include "ui/FormAccessibility.h"
 #include "ui/PictureLoader.h"
@@ -32,8 +35,6 @@
 #include "ui/RotateButtonPicture.h"
 #include "ui/ShininessReadout.h"
 #include "ui/ViewSurface.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -135,42 +136,19 @@ ColorSwatch* MakeSwatch(QWidget* parent, const char* name, QRect place, uint32_t
 
 }  // namespace
 
-void SplitColor(uint32_t value, int32_t& red, int32_t& green, int32_t& blue)
-{
-    red = int32_t(value & 0xFF);
-    green = int32_t((value >> 8) & 0xFF);
-    blue = int32_t((value >> 16) & 0xFF);
-}
-
-QString FlagToText(bool flag)
-{
-    return QString::number(int(flag));
-}
-
-QString FileNamePart(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
                const std::string& backgroundPath, QWidget* owner)
     : QMainWindow(owner), dialogs_(dialogs)
 {
     BuildForm();
-    PictureFileName.clear();
-    RotateMode = false;
     ArrangeControls();
-    GlassBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-    Shininess = 10.0f;
     CentreOnScreen();
 
     binding_ = makeBinding ? makeBinding(*PerspectiveSurface)
                            : std::make_unique<QtGLBinding>(*PerspectiveSurface);
     // A failed set-up has shown its box; the window goes on without a view.
     if (SetupRenderContext(View, *binding_, dialogs_)) {
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT1);
-        glEnable(GL_TEXTURE_2D);
+        EnableLightingAndTexturing();
         // The first frame is drawn before the window is first shown and laid
         // out by the window system, so the projection is set here already.
         const QSize size = ViewPixelSize();
@@ -183,19 +161,6 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         Perspective->installEventFilter(this);
     }
 
-    View3D = true;
-    FirstPictureChoice = true;
-    DrawEdges = true;
-    HalfWidth = 1.0f;
-    HalfHeight = 1.0f;
-    HalfDepth = 0.1f;
-    MaterialRed = 98;
-    MaterialGreen = 190;
-    MaterialBlue = 221;
-    SpecularRed = 255;
-    SpecularGreen = 255;
-    SpecularBlue = 255;
-
     const std::string error = LoadTextureSlot(Slots, backgroundPath, BackgroundSlot, View);
     if (!error.empty()) {
         dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
@@ -204,9 +169,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         return;
     }
 
-    SphereMode = false;
     RenderFrame();
-    EnvMapping = false;
 
     ConnectHandlers();
 }
@@ -344,8 +307,8 @@ void TForm1::BuildEditorPage()
     materialItems->button(SingleColorItem)->setChecked(true);
     TabToCheckedItem(*materialItems);
 
-    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), 14532194, "select color",
-                        "Material colour");
+    Panel1 = MakeSwatch(Surface, "Panel1", QRect(131, 117, 25, 25), MaterialSwatchStartColor,
+                        "select color", "Material colour");
     Check1 = MakeCheckBox(Surface, "Check1", "3D/2D view", QRect(40, 160, 97, 17),
                           "switch between views", true);
     Label1 = MakeLabel(Surface, "Label1", "Specular factor", QPoint(16, 192));
@@ -355,8 +318,8 @@ void TForm1::BuildEditorPage()
     AnnounceShininess(*track);
     track->setObjectName(QStringLiteral("track"));
     track->setGeometry(16, 208, 150, 33);
-    track->setRange(0, 127);
-    track->setValue(10);
+    track->setRange(TrackMinimum, TrackMaximum);
+    track->setValue(TrackStartPosition);
     track->setTickPosition(QSlider::TicksBelow);
     track->setTickInterval(127);
     track->setToolTip(QStringLiteral("specular exponent level"));
@@ -368,8 +331,8 @@ void TForm1::BuildEditorPage()
     Label3->setGeometry(13, 248, 112, 28);
     Label3->setWordWrap(true);
     Label3->setAccessibleName(Label3->text().trimmed());
-    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), 0xFFFFFF, "set color",
-                        "Specular colour");
+    Panel2 = MakeSwatch(Surface, "Panel2", QRect(131, 251, 25, 25), SpecularSwatchStartColor,
+                        "set color", "Specular colour");
 
     Check2 = MakeCheckBox(Surface, "Check2", "Glass", QRect(16, 296, 97, 17),
                           "glass property of material", false);
@@ -590,14 +553,12 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormDestroy()
 {
-    if (destroyed_)
-        return;
-    destroyed_ = true;
     // A load still running ends here: its worker stops at its next row and
     // the texture it was uploading is deleted while the context exists.
+    // Shutting down again finds nothing running.
     Loader->Shutdown();
-    if (binding_)
-        ReleaseRenderContext(View, dialogs_);
+    // Releasing again finds nothing held and does nothing.
+    ReleaseRenderContext(View, dialogs_);
 }
 
 void TForm1::TabChange(int index)
@@ -664,28 +625,9 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 // ---- The view ----
 
-FrameInputs TForm1::CurrentFrame() const
+MaterialLook TForm1::CurrentLook() const
 {
-    FrameInputs frame;
-    frame.HalfWidth = HalfWidth;
-    frame.HalfHeight = HalfHeight;
-    frame.HalfDepth = HalfDepth;
-    frame.MaterialRed = MaterialRed;
-    frame.MaterialGreen = MaterialGreen;
-    frame.MaterialBlue = MaterialBlue;
-    frame.SpecularRed = SpecularRed;
-    frame.SpecularGreen = SpecularGreen;
-    frame.SpecularBlue = SpecularBlue;
-    frame.SphereMode = SphereMode;
-    frame.EnvMapping = EnvMapping;
-    frame.DrawEdges = DrawEdges;
-    frame.Glass = Check2->isChecked();
-    frame.View3D = View3D;
-    frame.MaterialItem = MaterialItemIndex();
-    frame.TrackPosition = track->value();
-    frame.GlassBlend = GlassBlend;
-    frame.Textures = Slots;
-    return frame;
+    return {*this, MaterialItemIndex(), Check2->isChecked(), track->value(), GlassBlend};
 }
 
 void TForm1::RenderFrame()
@@ -696,7 +638,7 @@ void TForm1::RenderFrame()
     // view draws the current state when it is exposed.
     if (!PerspectiveSurface->isExposed())
         return;
-    ::RenderFrame(CurrentFrame(), View);
+    ::RenderFrame({CurrentLook(), Slots}, View);
 }
 
 // ---- Editing commands ----
@@ -708,12 +650,12 @@ void TForm1::BezButClick()
 
 void TForm1::materialClick()
 {
+    GlassBlend = GlassBlendFor(MaterialItemIndex());
     if (MaterialItemIndex() != PictureItem) {
         Panel1->setEnabled(true);
         Panel1->show();
         Button1->setEnabled(false);
         CheckBox2->setEnabled(false);
-        GlassBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     } else {
         if (FirstPictureChoice) {
             // The first choice of "Picture" asks for the picture at once,
@@ -721,7 +663,6 @@ void TForm1::materialClick()
             Button1Click();
             FirstPictureChoice = false;
         }
-        GlassBlend = {GL_ONE, GL_ONE};
         Panel1->setEnabled(false);
         Panel1->hide();
         CheckBox2->setEnabled(true);
@@ -855,12 +796,8 @@ void TForm1::trackChange()
 
 void TForm1::Check1Click()
 {
-    if (View.Ready()) {
-        if (Check1->isChecked())
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
-    }
+    if (View.Ready())
+        CullForViewMode(Check1->isChecked());
     RenderFrame();
 }
 
@@ -925,23 +862,8 @@ void TForm1::Button3Click()
 
 void TForm1::WriteMaterialReport()
 {
-    AddReportLine(QStringLiteral("Material properties :"));
-    if (MaterialItemIndex() == PictureItem) {
-        AddReportLine(QStringLiteral("  Texture :") +
-                      FileNamePart(QFile::decodeName(QByteArray::fromStdString(PictureFileName))));
-    } else {
-        AddReportLine(QStringLiteral("  r = ") + QString::number(MaterialRed));
-        AddReportLine(QStringLiteral("  g = ") + QString::number(MaterialGreen));
-        AddReportLine(QStringLiteral("  b = ") + QString::number(MaterialBlue));
-    }
-    AddReportLine(QStringLiteral("GL_SHINENESS :  ") +
-                  QString::number(int(ShininessFromTrack(track->value()))));
-    AddReportLine(QStringLiteral("Specular Color :"));
-    AddReportLine(QStringLiteral("  r = ") + QString::number(SpecularRed));
-    AddReportLine(QStringLiteral("  g = ") + QString::number(SpecularGreen));
-    AddReportLine(QStringLiteral("  b = ") + QString::number(SpecularBlue));
-    AddReportLine(QStringLiteral("Transparency :") + FlagToText(Check2->isChecked()));
-    AddReportLine(QStringLiteral("Enviromental mapping :") + FlagToText(EnvMapping));
+    for (const std::string& line : MaterialReportLines(CurrentLook()))
+        AddReportLine(QFile::decodeName(QByteArray::fromStdString(line)));
 }
 
 void TForm1::AddReportLine(const QString& text)
@@ -952,7 +874,7 @@ void TForm1::AddReportLine(const QString& text)
 void TForm1::CopyAsOpenGLCode()
 {
     QGuiApplication::clipboard()->setText(
-        QString::fromStdString(MaterialCodeFragment(CurrentFrame())));
+        QString::fromStdString(MaterialCodeFragment(CurrentLook())));
 }
 
 QMenu* TForm1::MakeMemoMenu()

@@ -12,6 +12,7 @@
 #include "render/GLBinding.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "render/model/EditorState.h"
 #include "ui/Dialogs.h"
 
 class ColorSwatch;
@@ -35,18 +36,9 @@ class QToolButton;
 class QWindow;
 class ViewSurface;
 
-// Splits a 0x00BBGGRR colour into its components, each 0..255.
-void SplitColor(uint32_t value, int32_t& red, int32_t& green, int32_t& blue);
-
-// "1" for on, "0" for off.
-QString FlagToText(bool flag);
-
-// The text after the last "/" of a path; the whole path when it has none.
-QString FileNamePart(const QString& path);
-
-// The main window: the form with its controls, the editor's state and every
-// handler. One exists per run.
-class TForm1 : public QMainWindow {
+// The main window: the form with its controls, the editor's state (its
+// EditorState fields) and every handler. One exists per run.
+class TForm1 : public QMainWindow, public EditorState {
     Q_OBJECT
 public:
     // Makes the window-system binding for the view's surface; the program's
@@ -63,27 +55,10 @@ public:
 
     bool StartupFailed() const { return startupFailed_; }
 
-    // The editor's state.
-    int32_t LastMouseX = 0;
-    int32_t LastMouseY = 0;
-    std::string PictureFileName;
-    bool RotateMode = false;
-    bool View3D = false;
-    bool SphereMode = false;
-    bool EnvMapping = false;
-    bool FirstPictureChoice = false;
-    bool DrawEdges = false;
-    float Shininess = 0.0f;
-    float HalfWidth = 0.0f;
-    float HalfHeight = 0.0f;
-    float HalfDepth = 0.0f;
-    int32_t MaterialRed = 0, MaterialGreen = 0, MaterialBlue = 0;
-    int32_t SpecularRed = 0, SpecularGreen = 0, SpecularBlue = 0;
-
     // State of the run that lives beside the editor's: the blend used for
     // "Glass", whether a button is held on the view, the two textures and
     // the view's OpenGL binding. They belong to the one window's context.
-    BlendFactors GlassBlend;
+    BlendFactors GlassBlend = GlassBlendFor(SingleColorItem);
     bool MouseHeld = false;
     TextureSlots Slots = {0, 0};
     RenderContext View;
@@ -205,19 +180,16 @@ private:
     bool ChoosePictureFile(const QString& title, std::string& path);
     // The shared colour dialog for one swatch and the components it sets.
     void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
-    FrameInputs CurrentFrame() const;
+    // The look the editor and its controls describe now.
+    MaterialLook CurrentLook() const;
 
     Dialogs& dialogs_;
     std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
-    bool destroyed_ = false;
     // The status text from before the picture loads that are running.
     QString statusBeforeLoads_;
     QShortcut* cancelLoads_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QElapsedTimer loadStarted_;
 };
-
-// The program's one main window.
-extern TForm1* Form1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/pictures/PictureBuffer.h"
+#include "render/model/TextureSide.h"
 #include "render/pictures/PictureScale.h"
 #include "render/pictures/RowBands.h"
 

@@ -5,11 +5,6 @@
 #include "render/RgbImage.h"
 #include "render/pictures/LoadControl.h"
 
-// The side a texture is given for a picture side: a power of two, the one
-// GLU's mipmap builder picks (sides of 1.5 * 2^k and above round up), and at
-// most `largest`.
-int32_t TextureSide(int32_t side, int32_t largest);
-
 // `image` resampled to width x height by area averaging: every output pixel
 // is the mean of the source area it covers. Large pictures are split into
 // bands of rows on several threads. Advances `control` by one unit a row of

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "render/MaterialCode.h"
+#include "render/model/MaterialCode.h"
 
 namespace {
 
 struct Case {
     const char* name;
-    FrameInputs frame;
+    MaterialLook frame;
     std::vector<std::string> expected;    // lines the fragment must hold
     std::vector<std::string> unexpected;  // lines it must not
 };
 
-FrameInputs SingleColor()
+MaterialLook SingleColor()
 {
-    FrameInputs frame;
+    MaterialLook frame;
     frame.MaterialItem = SingleColorItem;
     frame.MaterialRed = 255;
     frame.MaterialGreen = 0;
@@ -31,9 +31,9 @@ FrameInputs SingleColor()
     return frame;
 }
 
-FrameInputs Picture(bool mapped, bool glass, BlendFactors blend)
+MaterialLook Picture(bool mapped, bool glass, BlendFactors blend)
 {
-    FrameInputs frame;
+    MaterialLook frame;
     frame.MaterialItem = PictureItem;
     frame.EnvMapping = mapped;
     frame.Glass = glass;
@@ -47,7 +47,7 @@ FrameInputs Picture(bool mapped, bool glass, BlendFactors blend)
 
 std::vector<Case> Cases()
 {
-    FrameInputs glassColor = SingleColor();
+    MaterialLook glassColor = SingleColor();
     glassColor.Glass = true;
     return {
         {"single_colour",
@@ -55,9 +55,7 @@ std::vector<Case> Cases()
          {"glMaterialf(GL_FRONT, GL_SHININESS, 118.0f);", "glColor4f(1.0f, 0.0f, 0.2f, 0.5f);",
           "glEnable(GL_DEPTH_TEST);", "glDisable(GL_BLEND);", "glDisable(GL_TEXTURE_2D);",
           "    static const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};",
-          "    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 75.0f);",
-          "    static const GLfloat position[4] = {1.0f, -2.0f, 7.0f, 1.0f};",
-          "    static const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};"},
+          "glEnable(GL_LIGHT1);"},
          {"glEnable(GL_BLEND);", "glEnable(GL_TEXTURE_GEN_S);"}},
         {"single_colour_glass",
          glassColor,
@@ -65,18 +63,18 @@ std::vector<Case> Cases()
           "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);"},
          {"glEnable(GL_DEPTH_TEST);"}},
         {"picture_sphere_map",
-         Picture(true, false, {GL_ONE, GL_ONE}),
+         Picture(true, false, GlassBlendFor(PictureItem)),
          {"glMaterialf(GL_FRONT, GL_SHININESS, 1.0f);", "glColor4f(1.0f, 1.0f, 1.0f, 1.0f);",
           "glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);", "glEnable(GL_TEXTURE_GEN_S);",
           "glEnable(GL_TEXTURE_GEN_T);", "glEnable(GL_TEXTURE_2D);",
           "    static const GLfloat specular[4] = {0.0f, 1.0f, 0.0f, 1.0f};"},
          {"glEnable(GL_BLEND);"}},
         {"picture_glass_adds",
-         Picture(false, true, {GL_ONE, GL_ONE}),
+         Picture(false, true, GlassBlendFor(PictureItem)),
          {"glBlendFunc(GL_ONE, GL_ONE);", "glDisable(GL_TEXTURE_GEN_S);"},
          {"glEnable(GL_TEXTURE_GEN_S);"}},
         {"picture_glass_half",
-         Picture(false, true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}),
+         Picture(false, true, GlassBlendFor(SingleColorItem)),
          {"glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);"},
          {}},
     };
@@ -126,14 +124,6 @@ TEST(MaterialCodeLight, GivesTheSpotDirectionRightAfterThePosition)
     const size_t at = code.find(position);
     ASSERT_NE(at, std::string::npos) << code;
     EXPECT_EQ(code.compare(at + position.size(), direction.size(), direction), 0) << code;
-}
-
-TEST(HighlightHalfAngle, FollowsTheExponent)
-{
-    // cos^n(a) = 1/2: n = 1 gives 60 degrees; higher exponents narrow it.
-    EXPECT_NEAR(HighlightHalfAngle(1.0), 60.0, 1e-9);
-    EXPECT_NEAR(HighlightHalfAngle(2.0), 45.0, 1e-9);
-    EXPECT_NEAR(HighlightHalfAngle(128.0), 5.95, 0.01);
 }
 
 }  // namespace

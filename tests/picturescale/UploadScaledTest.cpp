@@ -6,6 +6,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "tests/support/EglBinding.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
 TEST(UploadScaled, EveryRowAndColumnOfTheTextureHoldsThePicture)
@@ -17,15 +18,7 @@ TEST(UploadScaled, EveryRowAndColumnOfTheTextureHoldsThePicture)
 
     for (const auto& [width, height] :
          std::vector<std::pair<int32_t, int32_t>>{{96, 64}, {64, 100}, {100, 60}}) {
-        RgbImage image;
-        image.SizeX = width;
-        image.SizeY = height;
-        image.Data.reset(new uint8_t[size_t(width) * size_t(height) * 3]);
-        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-            image.Data[i * 3] = 40;
-            image.Data[i * 3 + 1] = 160;
-            image.Data[i * 3 + 2] = 220;
-        }
+        const RgbImage image = SolidPicture(width, height, {40, 160, 220});
         TextureSlots slots = {0, 0};
         ASSERT_EQ(UploadTextureSlot(slots, MaterialSlot, image), "");
         glBindTexture(GL_TEXTURE_2D, slots[MaterialSlot]);

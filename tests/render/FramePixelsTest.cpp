@@ -263,7 +263,7 @@ TEST_P(ModelSizeTest, ModelCoversWhatItsSizeAndDistanceGive)
     // where the lines of sight touch it, at tan = r / sqrt(4^2 - r^2).
     double halfX = 0, halfY = 0, z = -1.0;
     if (size.Sphere) {
-        constexpr double radius = 0.7;
+        constexpr double radius = SphereRadius;
         halfX = halfY = radius / std::sqrt(ModelDistance * ModelDistance - radius * radius);
     } else {
         halfX = size.HalfWidth;
@@ -326,7 +326,7 @@ TEST_F(FrameTest, PictureFaceShowsTheMaterialPictureOnceUpright)
 
 // The nearest point of the sphere (radius 0.7) is its pole at eye
 // z = -3.3, straight in front of the camera; a vertex of the quadric.
-constexpr double SphereFrontEyeZ = -ModelDistance + 0.7;
+constexpr double SphereFrontEyeZ = -ModelDistance + SphereRadius;
 
 TEST_F(FrameTest, SingleColourSphereIsLitAndUntextured)
 {
@@ -353,7 +353,8 @@ TEST_F(FrameTest, PictureSphereWrapsTheMaterialPicture)
 
     // Off the pole, where t = 1 would wrap onto the picture's bottom row.
     for (const auto& [x, y] : {std::pair{0.0, 0.3}, {0.3, 0.0}, {-0.2, -0.2}}) {
-        const Pixel at = PixelOfEyePoint({x, y, -ModelDistance + std::sqrt(0.49 - x * x - y * y)});
+        const Pixel at = PixelOfEyePoint(
+            {x, y, -ModelDistance + std::sqrt(SphereRadius * SphereRadius - x * x - y * y)});
         EXPECT_TRUE(LitTexel(frame.At(at.X, at.Y), Green)) << "at (" << x << ", " << y << ")";
     }
 }
@@ -371,7 +372,7 @@ TEST_F(GlassTest, SingleColourGlassBlendsHalfFaceHalfBackground)
     Inputs.View3D = false;
     const Frame opaque = Render(Inputs, "opaque");
     Inputs.Glass = true;
-    Inputs.GlassBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    Inputs.GlassBlend = GlassBlendFor(SingleColorItem);
     const Frame glass = Render(Inputs, "glass");
     const Frame background = RenderBackgroundOnly("background");
 
@@ -392,7 +393,7 @@ TEST_F(GlassTest, PictureGlassAddsTheFaceToTheBackground)
     Inputs.View3D = false;
     const Frame opaque = Render(Inputs, "opaque");
     Inputs.Glass = true;
-    Inputs.GlassBlend = {GL_ONE, GL_ONE};
+    Inputs.GlassBlend = GlassBlendFor(PictureItem);
     const Frame glass = Render(Inputs, "glass");
     const Frame background = RenderBackgroundOnly("background");
 

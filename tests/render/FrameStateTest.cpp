@@ -11,7 +11,7 @@
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
 #include "tests/render/PreviewScene.h"
-#include "tests/support/FailingBinding.h"
+#include "tests/support/StepFailingBinding.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ FrameInputs WithMode(FrameInputs inputs, const Mode& mode)
     inputs.SphereMode = sphere;
     inputs.MaterialItem = picture ? PictureItem : SingleColorItem;
     inputs.Glass = glass;
-    inputs.GlassBlend =
-        picture ? BlendFactors{GL_ONE, GL_ONE} : BlendFactors{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    inputs.GlassBlend = GlassBlendFor(inputs.MaterialItem);
     inputs.EnvMapping = env;
     inputs.View3D = view3D;
     return inputs;
@@ -73,7 +72,7 @@ TEST_F(FrameStateTest, ManyFramesLeaveTheMatricesAsTheyWere)
     for (int i = 0; i < 1000; ++i) {
         const Mode mode{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0, (i & 8) != 0, (i & 16) != 0};
         const FrameInputs inputs = WithMode(Inputs, mode);
-        CullAsTheViewModeWants(inputs.View3D);
+        CullForViewMode(inputs.View3D);
         RenderFrame(inputs, Context);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -94,7 +93,9 @@ TEST_F(FrameStateTest, ManyFramesLeaveTheMatricesAsTheyWere)
 struct GlassState {
     const char* Name;
     bool Glass;
-    BlendFactors Blend;
+    int MaterialItem;
+    GLenum Source;  // the blend OpenGL is left with when glass is on
+    GLenum Destination;
 };
 
 void PrintTo(const GlassState& state, std::ostream* out)
@@ -105,12 +106,16 @@ void PrintTo(const GlassState& state, std::ostream* out)
 class GlassStateTest : public WithPreview<::testing::TestWithParam<GlassState>> {};
 
 // Glass is drawn over what is already there without depth testing, so the
-// slab's far parts show through the near ones; solid slabs hide them.
+// slab's far parts show through the near ones; solid slabs hide them. The
+// blend is the one the window picks for the material.
 TEST_P(GlassStateTest, GlassBlendsWithoutDepthTestAndSolidTestsDepthWithoutBlending)
 {
     const GlassState state = GetParam();
+    if (state.MaterialItem == PictureItem)
+        UsePictureMaterial({180, 120, 60});
+    Inputs.MaterialItem = state.MaterialItem;
     Inputs.Glass = state.Glass;
-    Inputs.GlassBlend = state.Blend;
+    Inputs.GlassBlend = GlassBlendFor(state.MaterialItem);
     Render(Inputs, "frame");
 
     EXPECT_EQ(glIsEnabled(GL_BLEND), state.Glass ? GL_TRUE : GL_FALSE);
@@ -119,17 +124,19 @@ TEST_P(GlassStateTest, GlassBlendsWithoutDepthTestAndSolidTestsDepthWithoutBlend
         GLint source = 0, destination = 0;
         glGetIntegerv(GL_BLEND_SRC, &source);
         glGetIntegerv(GL_BLEND_DST, &destination);
-        EXPECT_EQ(static_cast<GLenum>(source), state.Blend.Source);
-        EXPECT_EQ(static_cast<GLenum>(destination), state.Blend.Destination);
+        EXPECT_EQ(static_cast<GLenum>(source), state.Source);
+        EXPECT_EQ(static_cast<GLenum>(destination), state.Destination);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, GlassStateTest,
-    ::testing::Values(GlassState{"Solid", false, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}},
-                      GlassState{"SingleColourGlass", true, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}},
-                      GlassState{"PictureGlass", true, {GL_ONE, GL_ONE}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Modes, GlassStateTest,
+                         ::testing::Values(GlassState{"Solid", false, SingleColorItem, 0, 0},
+                                           GlassState{"SolidPicture", false, PictureItem, 0, 0},
+                                           GlassState{"SingleColourGlass", true, SingleColorItem,
+                                                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+                                           GlassState{"PictureGlass", true, PictureItem, GL_ONE,
+                                                      GL_ONE}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // --- Material and light ---------------------------------------------------
 
@@ -175,22 +182,22 @@ INSTANTIATE_TEST_SUITE_P(TrackPositions, HighlightTest,
 
 TEST_F(FrameStateTest, LightTurnsWithTheModel)
 {
-    // A quarter turn about z takes the light's (1, -2, 7) to (2, 1, 7);
-    // the camera then moves it 4 units away.
+    // A quarter turn about z takes the light's (x, y, z) to (-y, x, z); the
+    // camera then moves it CameraDistance away.
     glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
     Render(Inputs, "frame");
 
     std::array<GLfloat, 4> position{};
     glGetLightfv(GL_LIGHT1, GL_POSITION, position.data());
-    EXPECT_NEAR(position[0], 2.0f, 1e-5f);
-    EXPECT_NEAR(position[1], 1.0f, 1e-5f);
-    EXPECT_NEAR(position[2], 3.0f, 1e-5f);
+    EXPECT_NEAR(position[0], -LightPosition[1], 1e-5f);
+    EXPECT_NEAR(position[1], LightPosition[0], 1e-5f);
+    EXPECT_NEAR(position[2], LightPosition[2] - CameraDistance, 1e-5f);
     EXPECT_NEAR(position[3], 1.0f, 1e-6f);
     GLfloat cutoff = 0.0f, exponent = 0.0f;
     glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, &cutoff);
     glGetLightfv(GL_LIGHT1, GL_SPOT_EXPONENT, &exponent);
-    EXPECT_EQ(cutoff, 75.0f);
-    EXPECT_EQ(exponent, 4.0f);
+    EXPECT_EQ(cutoff, SpotCutoff);
+    EXPECT_EQ(exponent, SpotExponent);
 }
 
 // --- Without a ready context ----------------------------------------------
@@ -199,7 +206,7 @@ TEST_F(FrameStateTest, FrameWithoutReadyContextLeavesTheBufferAndStateAlone)
 {
     // A set-up that failed half-way: the context knows its binding but holds
     // no GL context.
-    FailingBinding failed(BindingStep::CreateContext);
+    StepFailingBinding failed(BindingStep::CreateContext);
     RecordingMessages messages;
     RenderContext notReady;
     ASSERT_FALSE(SetupRenderContext(notReady, failed, messages));

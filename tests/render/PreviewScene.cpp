@@ -5,7 +5,7 @@
 
 Pixel PixelOfEyePoint(const Vec3& eye)
 {
-    const double f = 1.0 / std::tan(22.5 * std::numbers::pi / 180.0);
+    const double f = 1.0 / std::tan(FieldOfView / 2.0 * std::numbers::pi / 180.0);
     const double aspect = static_cast<double>(ViewWidth) / ViewHeight;
     const double ndcX = f / aspect * eye.X / -eye.Z;
     const double ndcY = f * eye.Y / -eye.Z;
@@ -15,55 +15,13 @@ Pixel PixelOfEyePoint(const Vec3& eye)
 
 Rgb BackgroundAt(double eyeX, double eyeY)
 {
-    const double s = (eyeX + 10.0) / 2.0;
-    const double t = (eyeY + 10.0) / 2.0;
+    const double extent = BackgroundExtent;
+    const double repeats = BackgroundRepeats;
+    const double s = (eyeX + extent) / (2.0 * extent) * repeats;
+    const double t = (eyeY + extent) / (2.0 * extent) * repeats;
     const bool right = s - std::floor(s) >= 0.5;
     const bool upper = t - std::floor(t) >= 0.5;
     if (upper)
         return right ? BackgroundUpperRight : BackgroundUpperLeft;
     return right ? BackgroundLowerRight : BackgroundLowerLeft;
-}
-
-namespace {
-
-void Put(RgbImage& image, int x, int y, Rgb colour)
-{
-    uint8_t* p = image.Data.get() + (static_cast<size_t>(y) * image.SizeX + x) * 3;
-    p[0] = static_cast<uint8_t>(colour.R);
-    p[1] = static_cast<uint8_t>(colour.G);
-    p[2] = static_cast<uint8_t>(colour.B);
-}
-
-RgbImage Blank(int width, int height)
-{
-    RgbImage image;
-    image.SizeX = width;
-    image.SizeY = height;
-    image.Data = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * height * 3);
-    return image;
-}
-
-}  // namespace
-
-RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight)
-{
-    RgbImage image = Blank(size, size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const bool right = x >= size / 2;
-            const bool upper = y >= size / 2;  // row 0 is the bottom row
-            Put(image, x, y,
-                upper ? (right ? upperRight : upperLeft) : (right ? lowerRight : lowerLeft));
-        }
-    }
-    return image;
-}
-
-RgbImage SolidPicture(int width, int height, Rgb colour)
-{
-    RgbImage image = Blank(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            Put(image, x, y, colour);
-    return image;
 }

@@ -8,10 +8,13 @@
 #include "render/FrameRenderer.h"
 #include "render/RenderContext.h"
 #include "render/RgbImage.h"
+#include "render/SceneState.h"
 #include "render/TextureSlots.h"
+#include "render/model/SceneConstants.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/Frame.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
 // The preview as the program has it once its window is up: 600 x 450, set up
@@ -31,10 +34,10 @@ struct Pixel {
     int Y = 0;
 };
 
-// The model sits 4 units in front of the camera; the face of the default
-// slab (half depth 0.1) is at eye z = -3.9.
-inline constexpr double ModelDistance = 4.0;
-inline constexpr double DefaultFaceEyeZ = -ModelDistance + 0.1;
+// The model sits CameraDistance in front of the camera; the face of the
+// default slab is at its half depth in front of the model's origin.
+inline constexpr double ModelDistance = CameraDistance;
+inline constexpr double DefaultFaceEyeZ = -ModelDistance + static_cast<double>(SlabHalfDepth);
 
 // Where an eye-space point lands in the view, worked out from ReshapeView's
 // 45 degree perspective: x and y are divided by -z, scaled by
@@ -50,15 +53,13 @@ inline constexpr Rgb BackgroundLowerRight = {40, 200, 40};
 inline constexpr Rgb BackgroundUpperLeft = {40, 40, 220};
 inline constexpr Rgb BackgroundUpperRight = {220, 220, 40};
 
-// The background's colour at eye (x, y): the quad spans -10..10 at z = -7
-// with texture coordinates 0..10, so s = (x + 10) / 2 and t = (y + 10) / 2,
-// and the fraction of each picks the quarter. Valid away from the quarters'
-// borders, where filtering mixes colours.
+// The background's colour at eye (x, y): the quad spans -BackgroundExtent
+// to BackgroundExtent at BackgroundDepth with the picture repeated
+// BackgroundRepeats times, so s = (x + extent) / (2 extent) * repeats, t
+// likewise, and the fraction of each picks the quarter. Valid away from the
+// quarters' borders, where filtering mixes colours.
 Rgb BackgroundAt(double eyeX, double eyeY);
-inline constexpr double BackgroundEyeZ = -7.0;
-
-RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft, Rgb upperRight);
-RgbImage SolidPicture(int width, int height, Rgb colour);
+inline constexpr double BackgroundEyeZ = BackgroundDepth;
 
 // Element i of a column-major GL matrix query.
 template <GLenum Query> std::array<double, 16> CurrentMatrix()
@@ -95,9 +96,7 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return;
         ReshapeView(ViewWidth, ViewHeight);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT1);
-        glEnable(GL_TEXTURE_2D);
+        EnableLightingAndTexturing();
         ASSERT_EQ(UploadTextureSlot(Inputs.Textures, BackgroundSlot,
                                     QuarteredPicture(8, BackgroundLowerLeft, BackgroundLowerRight,
                                                      BackgroundUpperLeft, BackgroundUpperRight)),
@@ -114,18 +113,9 @@ protected:
     // the view mode and reads it back.
     Frame Render(const FrameInputs& inputs, std::string label)
     {
-        CullAsTheViewModeWants(inputs.View3D);
+        CullForViewMode(inputs.View3D);
         RenderFrame(inputs, this->Context);
         return Frames.Keep(std::move(label), Frame::ReadBack(ViewWidth, ViewHeight));
-    }
-
-    // The program culls back faces in the 3D view and not in the 2D view.
-    static void CullAsTheViewModeWants(bool view3D)
-    {
-        if (view3D)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
     }
 
     // The background with nothing in front of it, as a frame draws it.

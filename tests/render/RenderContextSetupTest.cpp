@@ -6,14 +6,14 @@
 #include <string>
 
 #include "render/RenderContext.h"
-#include "tests/support/FailingBinding.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/StepFailingBinding.h"
 
 namespace {
 
 // Releasing a context whose handles are already forgotten must give nothing
 // back a second time and show nothing.
-void ExpectReleaseAgainDoesNothing(FailingBinding& binding, RenderContext& context,
+void ExpectReleaseAgainDoesNothing(CountingBinding& binding, RenderContext& context,
                                    RecordingMessages& messages)
 {
     binding.ClearLog();
@@ -49,7 +49,7 @@ int IndexOf(const std::vector<BindingStep>& log, BindingStep step)
 TEST_P(SetupFailureTest, ShowsOneErrorNamingTheStepAndReleasesWhatWasAcquired)
 {
     const SetupFailure failure = GetParam();
-    FailingBinding binding(failure.Failing);
+    StepFailingBinding binding(failure.Failing);
     RecordingMessages messages;
     RenderContext context;
 
@@ -77,7 +77,7 @@ TEST_P(SetupFailureTest, ShowsOneErrorNamingTheStepAndReleasesWhatWasAcquired)
 
 TEST_P(SetupFailureTest, SecondReleaseAfterFailedSetupDoesNothing)
 {
-    FailingBinding binding(GetParam().Failing);
+    StepFailingBinding binding(GetParam().Failing);
     RecordingMessages messages;
     RenderContext context;
     ASSERT_FALSE(SetupRenderContext(context, binding, messages));
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderContextTest, SetupAndReleaseShowNothingAndReleaseEverything)
 {
-    FailingBinding binding;
+    CountingBinding binding;
     RecordingMessages messages;
     RenderContext context;
 
@@ -132,7 +132,7 @@ class ReleaseFailureTest : public ::testing::TestWithParam<ReleaseFailure> {};
 TEST_P(ReleaseFailureTest, ShowsOneShutdownErrorAndStillReleasesTheRest)
 {
     const ReleaseFailure failure = GetParam();
-    FailingBinding binding(failure.Failing);
+    StepFailingBinding binding(failure.Failing);
     RecordingMessages messages;
     RenderContext context;
     ASSERT_TRUE(SetupRenderContext(context, binding, messages));

@@ -22,7 +22,7 @@ double Dot(const Vec3& a, const Vec3& b)
 {
     return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
 }
-Vec3 Unit(const Vec3& a)
+Vec3 Normalized(const Vec3& a)
 {
     return (1.0 / std::sqrt(Dot(a, a))) * a;
 }
@@ -33,23 +33,22 @@ int Channel(double value)
 }
 
 constexpr double GlobalAmbient = 0.2;
-constexpr double Light1Ambient = 0.4;
-constexpr double Light1Diffuse = 0.6;
-constexpr double Light1Specular = 0.4;
-constexpr double SpotCutoffDegrees = 75.0;
-constexpr double SpotExponent = 4.0;
+constexpr double Light1Ambient = LightAmbient[0];
+constexpr double Light1Diffuse = LightDiffuse[0];
+constexpr double Light1Specular = LightSpecular[0];
+constexpr double SpotCutoffDegrees = SpotCutoff;
 
 }  // namespace
 
 Rgb LitVertexColour(const SpotScene& scene, const Vec3& vertexEye)
 {
-    const Vec3 toLight = Unit(scene.LightEye - vertexEye);
-    const double spotCos = Dot(-1.0 * toLight, Unit(scene.SpotDirectionEye));
+    const Vec3 toLight = Normalized(scene.LightEye - vertexEye);
+    const double spotCos = Dot(-1.0 * toLight, Normalized(scene.SpotDirectionEye));
     const double spot = spotCos < std::cos(SpotCutoffDegrees * std::numbers::pi / 180.0)
                             ? 0.0
-                            : std::pow(spotCos, SpotExponent);
+                            : std::pow(spotCos, static_cast<double>(SpotExponent));
     const double diffuse = std::max(Dot(scene.NormalEye, toLight), 0.0);
-    const Vec3 halfway = Unit(toLight + Vec3{0, 0, 1});
+    const Vec3 halfway = Normalized(toLight + Vec3{0, 0, 1});
     const double specular =
         diffuse > 0.0 ? std::pow(std::max(Dot(scene.NormalEye, halfway), 0.0), scene.Shininess)
                       : 0.0;

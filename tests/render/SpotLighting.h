@@ -4,9 +4,8 @@
 
 // OpenGL's fixed-function lighting equation for one front-facing vertex, as
 // the preview lights it: the global ambient at its default 0.2, GL_LIGHT1
-// with ambient 0.4, diffuse 0.6, specular 0.4, a spot of cutoff 75 degrees
-// and exponent 4, no attenuation, the viewer at infinity, and colour
-// material feeding ambient and diffuse. Worked out independently of the
+// with the scene's colours and spot, no attenuation, the viewer at infinity,
+// and colour material feeding ambient and diffuse. Worked out independently of the
 // renderer, so a frame can be checked against what the scene should look
 // like rather than against itself.
 struct SpotScene {
@@ -18,7 +17,8 @@ struct SpotScene {
     double Shininess = 118.0;
 };
 
-// The light at (1, -2, 7) in model space, 4 units in front of the camera.
-inline constexpr Vec3 UnrotatedLightEye = {1.0, -2.0, 7.0 - ModelDistance};
+// The light at LightPosition in model space, the model in front of the camera.
+inline constexpr Vec3 UnrotatedLightEye = {LightPosition[0], LightPosition[1],
+                                           LightPosition[2] - ModelDistance};
 
 Rgb LitVertexColour(const SpotScene& scene, const Vec3& vertexEye);

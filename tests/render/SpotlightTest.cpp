@@ -17,8 +17,8 @@
 
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
-#include "render/MaterialCode.h"
 #include "render/ModelRotation.h"
+#include "render/model/MaterialCode.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/render/SpotLighting.h"
 #include "tests/support/ScratchDirectory.h"
@@ -26,7 +26,7 @@
 namespace {
 
 constexpr Rgb FaceColour = {98, 190, 221};
-constexpr Vec3 LightModel = {1.0, -2.0, 7.0};
+constexpr Vec3 LightModel = {LightPosition[0], LightPosition[1], LightPosition[2]};
 
 using ModelView = std::array<double, 16>;
 
@@ -252,7 +252,7 @@ TEST_P(SquareOnFrameTest, FrameIsPixelForPixelTheOneDrawnBefore)
     const SquareOnFrame mode = GetParam();
     if (mode.Picture) {
         UsePictureMaterial({180, 120, 60});
-        Inputs.GlassBlend = {GL_ONE, GL_ONE};
+        Inputs.GlassBlend = GlassBlendFor(PictureItem);
     }
     Inputs.SphereMode = mode.Sphere;
     Inputs.EnvMapping = mode.EnvMapping;

@@ -10,24 +10,15 @@
 #include "render/FrameRenderer.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
+#include "render/SceneState.h"
 #include "render/TextureSlots.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/EglBinding.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
-
-// Resident memory of this process, from /proc.
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 std::string WritePicture(const std::filesystem::path& path, int width, int height, uint8_t shade)
 {
@@ -58,8 +49,7 @@ FrameInputs ModeNumber(int n, const TextureSlots& slots)
     frame.View3D = (n & 8) != 0;
     frame.EnvMapping = (n & 16) != 0;
     frame.TrackPosition = (n * 7) % 128;
-    frame.GlassBlend =
-        frame.MaterialItem == PictureItem ? BlendFactors{GL_ONE, GL_ONE} : BlendFactors{};
+    frame.GlassBlend = GlassBlendFor(frame.MaterialItem);
     return frame;
 }
 
@@ -76,9 +66,7 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     RenderContext context;
     RecordingMessages messages;
     ASSERT_TRUE(SetupRenderContext(context, binding, messages));
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_TEXTURE_2D);
+    EnableLightingAndTexturing();
     ReshapeView(320, 240);
 
     // A directory of its own: another run's soak writing the same files
@@ -98,16 +86,18 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
         ASSERT_EQ(LoadTextureSlot(slots, material, MaterialSlot, context), "");
         for (int f = 0; f < FramesPerIteration; ++f) {
             RotateModelView(3, -2);
-            RenderFrame(ModeNumber(i * FramesPerIteration + f, slots), context);
+            const FrameInputs frame = ModeNumber(i * FramesPerIteration + f, slots);
+            CullForViewMode(frame.View3D);
+            RenderFrame(frame, context);
         }
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "after iteration " << i;
         if (i == 99) {
             glFinish();
-            residentAfterWarmUp = ResidentKilobytes();
+            residentAfterWarmUp = static_cast<long>(ProcessStatusBytes("VmRSS") / 1024);
         }
     }
     glFinish();
-    const long residentAtEnd = ResidentKilobytes();
+    const long residentAtEnd = static_cast<long>(ProcessStatusBytes("VmRSS") / 1024);
 
     EXPECT_EQ(ModelViewDepth(), depth);
     EXPECT_EQ(binding.SwapCount(), Iterations * FramesPerIteration);

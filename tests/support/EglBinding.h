@@ -46,7 +46,6 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    EGLDisplay Display() const { return display_; }
     int SwapCount() const { return swaps_; }
 
 private:

@@ -1,23 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
-// One pixel's colour in 0..255 per channel.
-struct Rgb {
-    int R = 0;
-    int G = 0;
-    int B = 0;
-
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& colour);
-
-// True when every channel of `a` is within `tolerance` of `b`'s.
-bool Near(const Rgb& a, const Rgb& b, int tolerance);
+#include "tests/support/Rgb.h"
 
 // The colour buffer of the current context, read back after a frame.
 class Frame {

@@ -192,9 +192,9 @@ void EditingTest::colourDialogOpensOnItsLastColour()
     QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue), QColor(0, 255, 0));
 
     // A cancel changes nothing but still redraws.
-    const int swaps = f.binding->swaps;
+    const int swaps = f.Swaps();
     QTest::mouseClick(form.Panel1, Qt::LeftButton);
-    QCOMPARE(f.binding->swaps, swaps + 1);
+    QCOMPARE(f.Swaps(), swaps + 1);
     QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(98, 190, 221));
     QCOMPARE(form.Panel1->Color(), 14532194u);
 
@@ -224,8 +224,10 @@ void EditingTest::glassBlendFollowsTheMaterialKind()
     QCOMPARE(destination, GLint(GL_ONE));
 
     form.materialItems->button(SingleColorItem)->click();
-    QCOMPARE(form.GlassBlend.Source, GLenum(GL_SRC_ALPHA));
-    QCOMPARE(form.GlassBlend.Destination, GLenum(GL_ONE_MINUS_SRC_ALPHA));
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    QCOMPARE(source, GLint(GL_SRC_ALPHA));
+    QCOMPARE(destination, GLint(GL_ONE_MINUS_SRC_ALPHA));
 
     form.Check2->click();
     QVERIFY(!glIsEnabled(GL_BLEND));
@@ -361,11 +363,11 @@ void EditingTest::dragBeforeArmingDoesNothing()
     FormFixture f;
     TForm1& form = *f.form;
     const auto before = ModelView();
-    const int swaps = f.binding->swaps;
+    const int swaps = f.Swaps();
     Drag(form, QPoint(100, 100), QPoint(280, 150), 6);
     QVERIFY(SameMatrix(ModelView(), before));
     QCOMPARE(form.Label2->text(), QString());
-    QCOMPARE(f.binding->swaps, swaps);
+    QCOMPARE(f.Swaps(), swaps);
     QVERIFY(!form.MouseHeld);
 }
 

@@ -6,20 +6,33 @@
 #include <QTest>
 
 #include "render/GL.h"
+#include "ui/QtGLBinding.h"
 #include "ui/ViewSurface.h"
 
-FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
+namespace {
+
+std::unique_ptr<CountingBinding> CountedProgramBinding(QWindow& surface,
+                                                       std::optional<BindingStep> failing)
+{
+    auto real = std::make_unique<QtGLBinding>(surface);
+    if (failing)
+        return std::make_unique<StepFailingBinding>(*failing, std::move(real));
+    return std::make_unique<CountingBinding>(std::move(real));
+}
+
+}  // namespace
+
+FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
 {
     backgroundPath =
         WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
     auto makeBinding = [this, failing](QWindow& surface) {
-        auto made = std::make_unique<FaultyBinding>(surface, failing);
+        auto made = CountedProgramBinding(surface, failing);
         binding = made.get();
         return made;
     };
     form = std::make_unique<TForm1>(dialogs, makeBinding,
                                     QFile::encodeName(backgroundPath).toStdString());
-    Form1 = form.get();
     if (show && !form->StartupFailed()) {
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
@@ -35,7 +48,6 @@ FormFixture::FormFixture(FaultyBinding::Step failing, bool show)
 FormFixture::~FormFixture()
 {
     form.reset();
-    Form1 = nullptr;
 }
 
 bool FormFixture::WaitForPictureLoads(int timeoutMs)
@@ -89,11 +101,4 @@ QColor FormFixture::ViewPixel(double fx, double fy)
 void FormFixture::SaveView(const QString& name)
 {
     GrabView().save(name + QStringLiteral(".png"));
-}
-
-bool Near(QColor a, QColor b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance &&
-           std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "tests/ui/FaultyBinding.h"
-#include "tests/ui/ScriptedDialogs.h"
+#include "tests/support/Rgb.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StepFailingBinding.h"
 #include "ui/Unit1.h"
 
 // A main window over the real OpenGL view with scripted dialogs, started on a
 // background picture of its own in a scratch directory.
 class FormFixture {
 public:
-    explicit FormFixture(FaultyBinding::Step failing = FaultyBinding::None, bool show = true);
+    // The program's own binding, counted; with `failing`, that set-up step
+    // fails.
+    explicit FormFixture(std::optional<BindingStep> failing = {}, bool show = true);
     ~FormFixture();
 
     // Writes a bitmap of `size` whose left half is `left` and right half
@@ -35,9 +39,14 @@ public:
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     QString backgroundPath;
-    FaultyBinding* binding = nullptr;
+    CountingBinding* binding = nullptr;
+    // Frames shown so far.
+    int Swaps() const { return binding->Calls(BindingStep::SwapBuffers); }
     std::unique_ptr<TForm1> form;
 };
 
-// True when each component of `a` is within `tolerance` of `b`.
-bool Near(QColor a, QColor b, int tolerance = 8);
+// Near() for the colours Qt reads from the screen.
+inline bool Near(QColor a, QColor b, int tolerance = 8)
+{
+    return Near(Rgb{a.red(), a.green(), a.blue()}, Rgb{b.red(), b.green(), b.blue()}, tolerance);
+}

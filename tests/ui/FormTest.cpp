@@ -148,7 +148,10 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(!form.RotateMode);
     QVERIFY(form.View3D);
     QVERIFY(form.DrawEdges);
-    QCOMPARE(form.Shininess, 118.0f);
+    // The first frame has set the track's exponent on the material.
+    GLfloat shininess = 0.0f;
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    QCOMPARE(shininess, 118.0f);
     QCOMPARE(form.HalfDepth, 0.1f);
     QVERIFY(form.BezBut->isDefault());
     QVERIFY(form.Surface->isVisible());
@@ -203,14 +206,14 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("text");
-    QTest::newRow("surface") << int(FaultyBinding::AcquireSurface_)
+    QTest::newRow("surface") << int(BindingStep::AcquireSurface)
                              << "Can't Create A GL Device Context.";
     QTest::newRow("format choice")
-        << int(FaultyBinding::ChooseFormat_) << "Can't Find A Suitable PixelFormat.";
-    QTest::newRow("format") << int(FaultyBinding::ApplyFormat_) << "Can't Set The PixelFormat.";
-    QTest::newRow("context") << int(FaultyBinding::CreateContext_)
+        << int(BindingStep::ChooseFormat) << "Can't Find A Suitable PixelFormat.";
+    QTest::newRow("format") << int(BindingStep::ApplyFormat) << "Can't Set The PixelFormat.";
+    QTest::newRow("context") << int(BindingStep::CreateContext)
                              << "Can't Create A GL Rendering Context.";
-    QTest::newRow("activation") << int(FaultyBinding::MakeCurrent_)
+    QTest::newRow("activation") << int(BindingStep::MakeCurrent)
                                 << "Can't Activate The GL Rendering Context.";
 }
 
@@ -218,7 +221,7 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
 {
     QFETCH(int, step);
     QFETCH(QString, text);
-    auto f = std::make_unique<FormFixture>(FaultyBinding::Step(step));
+    auto f = std::make_unique<FormFixture>(BindingStep(step));
     TForm1& form = *f->form;
 
     QCOMPARE(f->dialogs.messages.size(), size_t(1));
@@ -250,24 +253,25 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
     form.Tab->setCurrentIndex(1);
     form.Button3->click();
     QVERIFY(form.Memo1->toPlainText().startsWith(QStringLiteral("Material properties :")));
-    QCOMPARE(f->binding->swaps, 0);
+    QCOMPARE(f->Swaps(), 0);
 
     // Nothing more at shutdown: what failed was released once already.
-    f.reset();
+    f->form.reset();
+    QCOMPARE(f->dialogs.messages.size(), size_t(1));
 }
 
 void FormTest::setupFailureLeavesTheViewPanelGrey_data()
 {
     QTest::addColumn<int>("step");
-    QTest::newRow("surface") << int(FaultyBinding::AcquireSurface_);
-    QTest::newRow("context") << int(FaultyBinding::CreateContext_);
-    QTest::newRow("activation") << int(FaultyBinding::MakeCurrent_);
+    QTest::newRow("surface") << int(BindingStep::AcquireSurface);
+    QTest::newRow("context") << int(BindingStep::CreateContext);
+    QTest::newRow("activation") << int(BindingStep::MakeCurrent);
 }
 
 void FormTest::setupFailureLeavesTheViewPanelGrey()
 {
     QFETCH(int, step);
-    FormFixture f{FaultyBinding::Step(step)};
+    FormFixture f{BindingStep(step)};
     TForm1& form = *f.form;
     QVERIFY(!form.View.Ready());
 
@@ -360,9 +364,9 @@ void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()
          QList<QWidget*>{form.Check2, form.track, form.materialItems->button(1)}) {
         control->setFocus();
         QTRY_VERIFY(control->hasFocus());
-        const int before = f.binding->swaps;
+        const int before = f.Swaps();
         QTest::keyClick(control, Qt::Key_Return);
-        QVERIFY2(f.binding->swaps == before + 1, qPrintable(control->objectName()));
+        QVERIFY2(f.Swaps() == before + 1, qPrintable(control->objectName()));
     }
     QVERIFY(!form.Check2->isChecked());
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         loopWentOn = true;
         QCoreApplication::quit();
     });
-    application.exec();
+    QCoreApplication::exec();
 
     const bool ok = receiver.handled == 2 && reports.size() == 2 &&
                     reports.value(0) == QStringLiteral("the handler failed") && loopWentOn;

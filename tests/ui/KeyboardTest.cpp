@@ -139,7 +139,7 @@ void KeyboardTest::walkFromStart()
     TForm1& form = *f.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const int swapsAtStart = f.binding->swaps;
+    const int swapsAtStart = f.Swaps();
     QTRY_COMPARE(FocusName(), trail[0]);
 
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -170,7 +170,7 @@ void KeyboardTest::walkFromStart()
                                     .arg(step, FocusName(), trail[i + 1])));
     }
 
-    QCOMPARE(f.binding->swaps - swapsAtStart, redraws);
+    QCOMPARE(f.Swaps() - swapsAtStart, redraws);
     QCOMPARE(int(f.dialogs.pictureDialogs.size()), pictureDialogs);
     QCOMPARE(int(f.dialogs.colorDialogsOpenedOn.size()), colorDialogs);
     // Only F10 opens the menu; its caption stays as it was.

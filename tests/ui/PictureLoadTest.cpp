@@ -264,12 +264,12 @@ void PictureLoadTest::everyControlWorksWhileAPictureLoads()
 
     // Each control does what it does, and redraws, while the load runs.
     auto redraws = [&](const char* what, const std::function<void()>& act) {
-        const int before = f.binding->swaps;
+        const int before = f.Swaps();
         act();
         QCoreApplication::processEvents();
-        if (f.binding->swaps <= before)
+        if (f.Swaps() <= before)
             qWarning("%s did not redraw", what);
-        return f.binding->swaps > before;
+        return f.Swaps() > before;
     };
     QVERIFY(redraws("Draw", [&] { form.BezBut->click(); }));
     QVERIFY(redraws("3D/2D view", [&] { form.Check1->click(); }));

@@ -56,7 +56,7 @@ void SessionTest::everyModeBothPicturesRotationReportAndClose()
     QCOMPARE(form.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 11);
     QVERIFY(form.Slots[MaterialSlot] != 0);
     QVERIFY(f->dialogs.messages.empty());
-    QCOMPARE(f->binding->swaps > 20, true);
+    QCOMPARE(f->Swaps() > 20, true);
 
     form.Exit1->trigger();
     QVERIFY(!form.isVisible());

@@ -1,12 +1,15 @@
-#include "render/MaterialCode.h"
+#include "render/model/MaterialCode.h"
 
 #include <array>
-#include <cmath>
 #include <cstdio>
+
+#include "render/model/SceneConstants.h"
+#include "render/model/Shininess.h"
 
 namespace {
 
-std::string Float(double value)
+// `value` as a C float literal: "0.4f", "75.0f".
+std::string FloatLiteral(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.6gf", value);
@@ -17,55 +20,37 @@ std::string Float(double value)
     return result;
 }
 
-std::string Vector(const std::array<double, 4>& v)
+// Values as the initializer of a C array: "{0.4f, 0.4f, 0.4f, 1.0f}".
+template <size_t Count> std::string ArrayInitializer(const std::array<float, Count>& v)
 {
-    return "{" + Float(v[0]) + ", " + Float(v[1]) + ", " + Float(v[2]) + ", " + Float(v[3]) + "}";
+    std::string text = "{";
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += FloatLiteral(v[i]);
+    }
+    return text + "}";
 }
 
-const char* BlendFactorName(GLenum factor)
+const char* BlendFactorName(BlendFactor factor)
 {
     switch (factor) {
-    case GL_ZERO:
-        return "GL_ZERO";
-    case GL_ONE:
+    case BlendFactor::One:
         return "GL_ONE";
-    case GL_SRC_COLOR:
-        return "GL_SRC_COLOR";
-    case GL_ONE_MINUS_SRC_COLOR:
-        return "GL_ONE_MINUS_SRC_COLOR";
-    case GL_SRC_ALPHA:
+    case BlendFactor::SourceAlpha:
         return "GL_SRC_ALPHA";
-    case GL_ONE_MINUS_SRC_ALPHA:
+    case BlendFactor::OneMinusSourceAlpha:
         return "GL_ONE_MINUS_SRC_ALPHA";
-    case GL_DST_ALPHA:
-        return "GL_DST_ALPHA";
-    case GL_ONE_MINUS_DST_ALPHA:
-        return "GL_ONE_MINUS_DST_ALPHA";
-    case GL_DST_COLOR:
-        return "GL_DST_COLOR";
-    case GL_ONE_MINUS_DST_COLOR:
-        return "GL_ONE_MINUS_DST_COLOR";
-    default:
-        return "GL_ONE";
     }
-}
-
-double Unit(int32_t component)
-{
-    return static_cast<float>(component) / 255.0f;
+    return "GL_ONE";
 }
 
 }  // namespace
 
-double HighlightHalfAngle(double exponent)
+std::string MaterialCodeFragment(const MaterialLook& look)
 {
-    return std::acos(std::pow(0.5, 1.0 / exponent)) * 180.0 / M_PI;
-}
-
-std::string MaterialCodeFragment(const FrameInputs& frame)
-{
-    const bool picture = frame.MaterialItem == PictureItem;
-    const bool mapped = picture && frame.EnvMapping && !frame.SphereMode;
+    const bool picture = look.MaterialItem == PictureItem;
+    const bool mapped = picture && look.EnvMapping && !look.SphereMode;
     std::string code;
     auto line = [&code](const std::string& text) { code += text + "\n"; };
 
@@ -75,51 +60,52 @@ std::string MaterialCodeFragment(const FrameInputs& frame)
     line("glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);");
     line("{");
     line("    static const GLfloat specular[4] = " +
-         Vector(
-             {Unit(frame.SpecularRed), Unit(frame.SpecularGreen), Unit(frame.SpecularBlue), 1.0}) +
+         ArrayInitializer<4>({ComponentFraction(look.SpecularRed),
+                              ComponentFraction(look.SpecularGreen),
+                              ComponentFraction(look.SpecularBlue), 1.0f}) +
          ";");
     line("    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);");
     line("}");
-    line("glMaterialf(GL_FRONT, GL_SHININESS, " + Float(ShininessFromTrack(frame.TrackPosition)) +
-         ");");
+    line("glMaterialf(GL_FRONT, GL_SHININESS, " +
+         FloatLiteral(ShininessFromTrack(look.TrackPosition)) + ");");
     if (picture)
         line("glColor4f(1.0f, 1.0f, 1.0f, 1.0f);");
     else
-        line("glColor4f(" + Float(Unit(frame.MaterialRed)) + ", " +
-             Float(Unit(frame.MaterialGreen)) + ", " + Float(Unit(frame.MaterialBlue)) +
-             ", 0.5f);");
+        line("glColor4f(" + FloatLiteral(ComponentFraction(look.MaterialRed)) + ", " +
+             FloatLiteral(ComponentFraction(look.MaterialGreen)) + ", " +
+             FloatLiteral(ComponentFraction(look.MaterialBlue)) + ", " +
+             FloatLiteral(SingleColorAlpha) + ");");
 
     line("");
     line("/* Light: GL_LIGHT1, a spotlight whose position and direction are given in model "
          "coordinates, so it turns with the model. */");
     line("{");
-    line("    static const GLfloat ambient[4] = " +
-         Vector({LightAmbient[0], LightAmbient[1], LightAmbient[2], LightAmbient[3]}) + ";");
-    line("    static const GLfloat diffuse[4] = " +
-         Vector({LightDiffuse[0], LightDiffuse[1], LightDiffuse[2], LightDiffuse[3]}) + ";");
-    line("    static const GLfloat position[4] = {1.0f, -2.0f, 7.0f, 1.0f};");
-    line("    static const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};");
+    line("    static const GLfloat ambient[4] = " + ArrayInitializer(LightAmbient) + ";");
+    line("    static const GLfloat diffuse[4] = " + ArrayInitializer(LightDiffuse) + ";");
+    line("    static const GLfloat position[4] = " + ArrayInitializer(LightPosition) + ";");
+    line("    static const GLfloat direction[3] = " + ArrayInitializer(SpotDirection) + ";");
     line("    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);");
+    static_assert(LightSpecular == LightAmbient, "the light's specular is written as its ambient");
     line("    glLightfv(GL_LIGHT1, GL_SPECULAR, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_POSITION, position);");
     line("    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);");
-    line("    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 75.0f);");
-    line("    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, 4.0f);");
+    line("    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, " + FloatLiteral(SpotCutoff) + ");");
+    line("    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, " + FloatLiteral(SpotExponent) + ");");
     line("}");
-    line("glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);");
+    line("glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, " + FloatLiteral(TwoSidedLighting) + ");");
     line("glEnable(GL_LIGHTING);");
     line("glEnable(GL_LIGHT1);");
 
     line("");
-    if (frame.Glass) {
+    if (look.Glass) {
         line(std::string("/* Glass: no depth test; ") +
              (picture ? "the picture is added to what lies behind. */"
                       : "the colour is half transparent. */"));
         line("glDisable(GL_DEPTH_TEST);");
         line("glEnable(GL_BLEND);");
-        line(std::string("glBlendFunc(") + BlendFactorName(frame.GlassBlend.Source) + ", " +
-             BlendFactorName(frame.GlassBlend.Destination) + ");");
+        line(std::string("glBlendFunc(") + BlendFactorName(look.GlassBlend.Source) + ", " +
+             BlendFactorName(look.GlassBlend.Destination) + ");");
     } else {
         line("/* Opaque: depth test on, no blending. */");
         line("glEnable(GL_DEPTH_TEST);");
@@ -127,7 +113,7 @@ std::string MaterialCodeFragment(const FrameInputs& frame)
     }
 
     line("");
-    if (picture && mapped) {
+    if (mapped) {
         line("/* Texture: the picture as a sphere-map reflection (bind your texture first). */");
         line("glEnable(GL_TEXTURE_2D);");
         line("glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);");
