@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "render/pictures/PictureBuffer.h"
 #include "render/model/TextureSide.h"
+#include "render/pictures/PictureBuffer.h"
 #include "render/pictures/PictureScale.h"
 #include "render/pictures/RowBands.h"
 
