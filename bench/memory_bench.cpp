@@ -49,9 +49,11 @@ int main(int argc, char** argv)
     int width = Side;
     int height = Side;
     if (argc >= 3) {
-        width = std::atoi(argv[1]);
-        height = std::atoi(argv[2]);
-        if (width <= 0 || height <= 0) {
+        char* widthEnd = nullptr;
+        char* heightEnd = nullptr;
+        width = static_cast<int>(std::strtol(argv[1], &widthEnd, 10));
+        height = static_cast<int>(std::strtol(argv[2], &heightEnd, 10));
+        if (*widthEnd != '\0' || *heightEnd != '\0' || width <= 0 || height <= 0) {
             std::fprintf(stderr, "usage: memory_bench [WIDTH HEIGHT]\n");
             return 2;
         }
