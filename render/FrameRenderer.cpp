@@ -94,7 +94,13 @@ void RenderFrame(const FrameInputs& frame, RenderContext& context)
 {
     if (!context.Ready())
         return;
+    DrawFrame(frame);
+    glFlush();
+    context.ViewWindow->SwapBuffers();
+}
 
+void DrawFrame(const FrameInputs& frame)
+{
     glEnable(GL_LIGHT1);
     glDepthFunc(GL_LEQUAL);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -138,9 +144,6 @@ void RenderFrame(const FrameInputs& frame, RenderContext& context)
             DrawSlabSides(frame);
         }
     }
-
-    glFlush();
-    context.ViewWindow->SwapBuffers();
 }
 
 void DrawBackground(const FrameInputs& frame)

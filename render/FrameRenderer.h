@@ -14,6 +14,10 @@ struct FrameInputs : MaterialLook {
 // the context's binding. Does nothing without a ready context.
 void RenderFrame(const FrameInputs& frame, RenderContext& context);
 
+// The GL work of RenderFrame without the flush and the swap: the frame is
+// left in the back buffer. Needs a current context.
+void DrawFrame(const FrameInputs& frame);
+
 // The steps of a frame, in the order RenderFrame runs them.
 void DrawBackground(const FrameInputs& frame);
 void ApplyLighting(const FrameInputs& frame);

@@ -54,3 +54,20 @@ std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int in
     // level is freed as soon as it is uploaded.
     return UploadTextureSlot(slots, index, std::move(picture.Image));
 }
+
+void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index)
+{
+    if (slots[index] != 0 && slots[index] != staged[index])
+        glDeleteTextures(1, &slots[index]);
+    slots[index] = staged[index];
+    staged[index] = 0;
+}
+
+void DeleteTextureSlots(TextureSlots& slots)
+{
+    for (GLuint& name : slots) {
+        if (name != 0)
+            glDeleteTextures(1, &name);
+        name = 0;
+    }
+}

@@ -33,3 +33,13 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
 // is made.
 std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
                             const RenderContext& context);
+
+// Pictures are loaded into slots of their own first when several must load
+// or none change. Gives `staged[index]` to `slots[index]`, deleting the
+// texture that slot held; staged[index] becomes 0. Needs a current context
+// whenever either slot holds a texture.
+void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index);
+
+// Deletes the textures the slots hold, leaving every slot 0. Needs a current
+// context whenever a slot holds a texture.
+void DeleteTextureSlots(TextureSlots& slots);

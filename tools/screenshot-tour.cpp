@@ -89,6 +89,20 @@ public:
         return picture;
     }
 
+    std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QString&,
+                                            const QString&) override
+    {
+        Note(QStringLiteral("a save dialog opened that the tour did not expect"));
+        return std::nullopt;
+    }
+
+    std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QString&,
+                                            const QString&) override
+    {
+        Note(QStringLiteral("an open dialog opened that the tour did not expect"));
+        return std::nullopt;
+    }
+
     // Stops the tour if anything went wrong in the step just taken.
     void Check(const char* step) const
     {

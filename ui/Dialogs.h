@@ -28,6 +28,20 @@ public:
                                                  const QString& filter,
                                                  const QString& initialDirectory) = 0;
 
+    // A dialog that chooses a file to write, opening on `proposedPath` (a
+    // folder and a file name). Returns the full path of the accepted file;
+    // empty when the user cancels. Asking before replacing a file is the
+    // dialog's own work.
+    virtual std::optional<QString> ChooseFileToSave(QWidget* owner, const QString& title,
+                                                    const QString& filter,
+                                                    const QString& proposedPath) = 0;
+
+    // A dialog that chooses an existing file to read, opening in
+    // `initialDirectory`. Empty when the user cancels.
+    virtual std::optional<QString> ChooseFileToOpen(QWidget* owner, const QString& title,
+                                                    const QString& filter,
+                                                    const QString& initialDirectory) = 0;
+
     // Messages of the OpenGL view have no owner window.
     void ShowMessage(std::string_view caption, std::string_view text, MessageIcon icon) override
     {

@@ -6,9 +6,21 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "ui/ColorSwatch.h"
 #include "ui/PicturePreview.h"
+
+QtDialogs::QtDialogs() : settings_(std::make_unique<QTemporaryDir>())
+{
+    if (!settings_->isValid())
+        return;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings_->path());
+}
+
+QtDialogs::~QtDialogs() = default;
 
 void QtDialogs::ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
                                MessageIcon icon)
@@ -73,6 +85,44 @@ std::optional<QString> QtDialogs::ChoosePicture(QWidget* owner, const QString& t
     if (QDir(initialDirectory).exists())
         dialog.setDirectory(initialDirectory);
     AttachPicturePreview(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+std::optional<QString> QtDialogs::ChooseFileToSave(QWidget* owner, const QString& title,
+                                                   const QString& filter,
+                                                   const QString& proposedPath)
+{
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QtNameFilters(filter));
+    const QFileInfo proposed(proposedPath);
+    if (proposed.dir().exists())
+        dialog.setDirectory(proposed.dir());
+    dialog.selectFile(proposed.fileName());
+    // A name typed without the extension gets the filter's.
+    const QString suffix = proposed.suffix();
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* owner, const QString& title,
+                                                   const QString& filter,
+                                                   const QString& initialDirectory)
+{
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(QtNameFilters(filter));
+    if (QDir(initialDirectory).exists())
+        dialog.setDirectory(initialDirectory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(

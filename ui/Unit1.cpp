@@ -168,6 +168,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         startupFailed_ = true;
         return;
     }
+    BackgroundFileName = backgroundPath;
 
     RenderFrame();
 
@@ -374,6 +375,18 @@ void TForm1::BuildMenu()
     // The captions carry no mnemonic, so the menu is reached as on other
     // desktop programs on Linux.
     MenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    OpenLook1 = File1->addAction(QStringLiteral("Open Look..."));
+    OpenLook1->setObjectName(QStringLiteral("OpenLook1"));
+    OpenLook1->setShortcut(QKeySequence::Open);
+    SaveLook1 = File1->addAction(QStringLiteral("Save Look..."));
+    SaveLook1->setObjectName(QStringLiteral("SaveLook1"));
+    SaveLook1->setShortcut(QKeySequence::Save);
+    File1->addSeparator();
+    SavePicture1 = File1->addAction(QStringLiteral("Save Picture..."));
+    SavePicture1->setObjectName(QStringLiteral("SavePicture1"));
+    CopyPicture1 = File1->addAction(QStringLiteral("Copy Picture"));
+    CopyPicture1->setObjectName(QStringLiteral("CopyPicture1"));
+    File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
@@ -409,6 +422,10 @@ void TForm1::SetTabOrder()
 void TForm1::ConnectHandlers()
 {
     connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
+    connect(OpenLook1, &QAction::triggered, this, &TForm1::OpenLook1Click);
+    connect(SaveLook1, &QAction::triggered, this, &TForm1::SaveLook1Click);
+    connect(SavePicture1, &QAction::triggered, this, &TForm1::SavePicture1Click);
+    connect(CopyPicture1, &QAction::triggered, this, &TForm1::CopyPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(MenuKey, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(File1->menuAction()); });
@@ -689,9 +706,7 @@ void TForm1::LoadPicture(const std::string& path, int slot)
     if (!View.Ready()) {
         // Without a view there is nothing to upload, but the file is still
         // read and checked.
-        const std::string error = LoadTextureSlot(Slots, path, slot, View);
-        if (!error.empty())
-            ShowLoadError(error);
+        PictureLoaded(slot, path, LoadTextureSlot(Slots, path, slot, View));
         return;
     }
     Loader->Start(slot, path, LargestTextureSide());
@@ -733,6 +748,9 @@ void TForm1::PictureLoaded(int slot, const std::string& path, const std::string&
     // Named in the report only once it is the picture shown.
     if (slot == MaterialSlot)
         PictureFileName = path;
+    // Whichever command loaded it, a look saved now names this background.
+    if (slot == BackgroundSlot)
+        BackgroundFileName = path;
     RenderFrame();
 }
 
@@ -746,10 +764,15 @@ void TForm1::CancelPictureLoads()
 {
     if (!PictureLoading())
         return;
+    DropPictureLoads();
+    Label2->setText(statusBeforeLoads_);
+}
+
+void TForm1::DropPictureLoads()
+{
     Loader->CancelAll();
     cancelLoads_->setEnabled(false);
     ShowLoadProgress();
-    Label2->setText(statusBeforeLoads_);
 }
 
 void TForm1::Button1Click()

@@ -16,6 +16,7 @@
 #include "ui/Dialogs.h"
 
 class ColorSwatch;
+struct Look;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -99,6 +100,12 @@ public:
     QMenu* File1 = nullptr;
     // F10 opens "File".
     QShortcut* MenuKey = nullptr;
+    // "Open Look...", "Save Look...", "Save Picture..." and "Copy Picture",
+    // before "Exit".
+    QAction* OpenLook1 = nullptr;
+    QAction* SaveLook1 = nullptr;
+    QAction* SavePicture1 = nullptr;
+    QAction* CopyPicture1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -155,6 +162,24 @@ public:
     // The memo's context menu: the standard one and "Copy as OpenGL code".
     QMenu* MakeMemoMenu();
 
+    // The view as a picture (ViewPicture.cpp). ShownPicture draws the current
+    // look and reads that frame back at the view's device-pixel size; it is
+    // null without a view. The others show an "Error" box when they fail and
+    // then change nothing.
+    QImage ShownPicture();
+    void SavePicture1Click();
+    void CopyPicture1Click();
+    bool SavePicture(const QString& path);
+
+    // Looks kept in files (LookCommands.cpp). OpenLook reads the file and its
+    // pictures and applies the whole look only when every part could be
+    // read; otherwise an "Error" box says which part failed and nothing
+    // changes.
+    void SaveLook1Click();
+    void OpenLook1Click();
+    bool SaveLook(const QString& path);
+    bool OpenLook(const QString& path);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -177,11 +202,25 @@ private:
     void PictureLoaded(int slot, const std::string& path, const std::string& error);
     void ShowLoadProgress();
     void ShowLoadError(const std::string& error);
+    // Drops the running picture loads; the slots keep their textures.
+    void DropPictureLoads();
     bool ChoosePictureFile(const QString& title, std::string& path);
     // The shared colour dialog for one swatch and the components it sets.
     void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
     // The look the editor and its controls describe now.
     MaterialLook CurrentLook() const;
+    // The settings a look file keeps, with its pictures named as a look file
+    // in `lookDirectory` names them.
+    Look LookToSave(const QString& lookDirectory) const;
+    // Sets the editor and its controls to `look`, with its pictures already
+    // in their slots, and draws it.
+    void ShowLook(const Look& look, const std::string& materialPath,
+                  const std::string& backgroundPath);
+    // Where the save and open dialogs of this run start: nothing of it is
+    // kept beyond the run.
+    QString DialogFolder() const;
+    QString lastPictureSaved_;
+    QString lastLookFile_;
 
     Dialogs& dialogs_;
     std::unique_ptr<GLBinding> binding_;

@@ -25,6 +25,13 @@ constexpr void SplitColor(uint32_t color, int32_t& red, int32_t& green, int32_t&
     blue = BlueOf(color);
 }
 
+// The 0x00BBGGRR colour of three components, each 0..255.
+constexpr uint32_t ColorOf(int32_t red, int32_t green, int32_t blue)
+{
+    return static_cast<uint32_t>(red) | (static_cast<uint32_t>(green) << 8) |
+           (static_cast<uint32_t>(blue) << 16);
+}
+
 // A component 0..255 as OpenGL takes it, 0..1. Worked in single precision,
 // as the renderer hands it over, so the code generator writes the same value.
 constexpr float ComponentFraction(int32_t component)

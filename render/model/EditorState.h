@@ -25,8 +25,11 @@ struct EditorState {
     int32_t LastMouseX = 0;  // last mouse position seen on the view, in view pixels
     int32_t LastMouseY = 0;
     std::string PictureFileName;  // last picture accepted in the material dialog
-    bool RotateMode = false;      // the rotate tool has been armed; it stays armed
-    bool View3D = true;           // "3D/2D view", refreshed from its check box by every frame
+    // The file the background slot holds: the start-up background, then the
+    // last one accepted. Saved with a look; the report does not name it.
+    std::string BackgroundFileName;
+    bool RotateMode = false;  // the rotate tool has been armed; it stays armed
+    bool View3D = true;       // "3D/2D view", refreshed from its check box by every frame
     bool SphereMode = false;
     bool EnvMapping = false;
     bool FirstPictureChoice = true;  // the first choice of "Picture" opens the dialog itself

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/model/MaterialCode.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ TEST_P(MaterialCodeTest, CarriesTheFramesValues)
 
 TEST_P(MaterialCodeTest, CompilesAsAFunctionBody)
 {
-    const std::filesystem::path dir = testing::TempDir();
-    const std::filesystem::path source = dir / (std::string(GetParam().name) + ".c");
+    const ScratchDirectory dir;
+    const std::filesystem::path source = dir.path() / (std::string(GetParam().name) + ".c");
     {
         std::ofstream out(source);
         out << "#include <GL/gl.h>\n\nvoid ApplyMaterial(void)\n{\n"

@@ -1,8 +1,10 @@
 // The PNG icons painted from the SVG at build time, and the painter itself:
-// what it draws from the few SVG elements it knows, and that it refuses the
-// rest instead of leaving them out.
+// what it draws, that the icons look as another SVG renderer draws the same
+// file, and that it refuses what it cannot read instead of leaving it out.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QColor>
 #include <QFile>
@@ -17,14 +19,19 @@ struct RasterRun {
     QString errors;
 };
 
-RasterRun Raster(const QString& svg, int size, const QString& png)
+RasterRun Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(VELLORIA_ICON_RASTER), {svg, QString::number(size), png});
+    process.start(program, arguments);
     if (!process.waitForFinished(20000))
-        return {};
+        return {-1, program + QStringLiteral(" did not finish: ") + process.errorString()};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+RasterRun Raster(const QString& svg, int size, const QString& png)
+{
+    return Run(QStringLiteral(VELLORIA_ICON_RASTER), {svg, QString::number(size), png});
 }
 
 QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& text)
@@ -91,6 +98,51 @@ TEST(IconRaster, BuiltIconsShowTheBallAndItsAxes)
     ExpectIcon(QStringLiteral(VELLORIA_ICON_DIR "/256x256/io.velloria.Velloria.png"), 256);
 }
 
+// librsvg's picture of the same file, at the same size.
+QImage DrawnByLibrsvg(const QTemporaryDir& dir, const QString& svg, int size)
+{
+    const QString png = dir.filePath(QStringLiteral("rsvg-%1.png").arg(size));
+    const RasterRun run =
+        Run(QStringLiteral("rsvg-convert"),
+            {QStringLiteral("--width"), QString::number(size), QStringLiteral("--height"),
+             QString::number(size), QStringLiteral("--output"), png, svg});
+    if (run.status != 0) {
+        ADD_FAILURE() << "rsvg-convert (librsvg2-bin) failed: " << run.errors.toStdString();
+        return {};
+    }
+    return QImage(png).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Two renderers smooth edges a little differently; a part of the picture
+// left out or drawn elsewhere differs by far more than that.
+TEST(IconRaster, BuiltIconsLookAsLibrsvgDrawsTheSvg)
+{
+    QTemporaryDir dir;
+    for (int size : {48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage ours =
+            QImage(QStringLiteral(VELLORIA_ICON_DIR "/%1x%1/io.velloria.Velloria.png").arg(size))
+                .convertToFormat(QImage::Format_ARGB32);
+        const QImage theirs = DrawnByLibrsvg(dir, QStringLiteral(VELLORIA_ICON_SVG), size);
+        ASSERT_EQ(ours.size(), QSize(size, size));
+        ASSERT_EQ(theirs.size(), ours.size());
+        long long difference = 0;
+        int farApart = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QColor a = ours.pixelColor(x, y), b = theirs.pixelColor(x, y);
+                const int most =
+                    std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+                difference += most;
+                farApart += most > 64 ? 1 : 0;
+            }
+        const double mean = double(difference) / (size * size);
+        EXPECT_LT(mean, 3.0) << "mean difference per pixel";
+        EXPECT_LT(farApart, size * size / 100) << "pixels far apart";
+    }
+}
+
 TEST(IconRaster, PaintsAnySizeAskedFor)
 {
     QTemporaryDir dir;
@@ -147,32 +199,47 @@ TEST(IconRaster, StrokeDrawsOverTheFill)
     EXPECT_EQ(image.pixelColor(97, 50).alpha(), 0) << "nothing beyond the square's stroke";
 }
 
-// Something the painter does not know must stop it, naming what it was.
-void ExpectRefused(const char* body, const char* named)
+TEST(IconRaster, PaintsWhatTheIconDoesNotUseYet)
 {
+    // A square turned by 45 degrees about its centre, in a named colour.
     QTemporaryDir dir;
-    const QByteArray svg = QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64"
-        height="64" viewBox="0 0 64 64">)svg") +
-                           body + "</svg>";
-    const QString png = dir.filePath(QStringLiteral("refused.png"));
-    const RasterRun run = Raster(Write(dir, "refused.svg", svg), 64, png);
-    EXPECT_EQ(run.status, 1) << body;
-    EXPECT_TRUE(run.errors.contains(QLatin1String(named)))
-        << "the message does not name " << named << ": " << run.errors.toStdString();
-    EXPECT_FALSE(QFile::exists(png)) << "a picture was written all the same";
+    const QString svg = Write(dir, "turned.svg", R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+         width="100" height="100" viewBox="0 0 100 100">
+      <rect x="30" y="30" width="40" height="40" fill="red" transform="rotate(45 50 50)"/>
+    </svg>)svg");
+    const QString png = dir.filePath(QStringLiteral("turned.png"));
+    const RasterRun run = Raster(svg, 200, png);
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(255, 0, 0)) << "the centre";
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(255, 0, 0)) << "toward the top corner, turned up";
+    EXPECT_EQ(image.pixelColor(64, 64).alpha(), 0) << "the square's own corner, turned away";
 }
 
-TEST(IconRaster, RefusesWhatItCannotPaint)
+// What the renderer cannot read must stop the painter, naming what it was.
+TEST(IconRaster, RefusesWhatItCannotRead)
 {
-    ExpectRefused(R"svg(<rect x="1" y="1" width="10" height="10"/>)svg", "rect");
-    ExpectRefused(R"svg(<circle cx="8" cy="8" r="4" transform="rotate(10)"/>)svg", "transform");
-    ExpectRefused(R"svg(<circle cx="8" cy="8" r="4" fill="red"/>)svg", "red");
-    ExpectRefused(R"svg(<defs><linearGradient id="l"/></defs>)svg", "radialGradient");
-    ExpectRefused(R"svg(<defs><radialGradient id="g" cx="0.5" cy="0.5" r="0.5" fx="0.5" fy="0.5">
-        </radialGradient></defs>)svg",
-                  "userSpaceOnUse");
-    ExpectRefused(R"svg(<circle cx="8" cy="8" r="4" fill="url(#missing)"/>)svg", "missing");
-    ExpectRefused(R"svg(<polygon points="1,1 5"/>)svg", "5");
+    struct Refused {
+        QByteArray svg;
+        const char* named;
+    };
+    const QByteArray open = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"
+        viewBox="0 0 64 64">)svg";
+    const Refused cases[] = {
+        {"not a picture at all", "not an SVG picture"},
+        {open + R"svg(<circle cx="8" cy="8" r="4">)svg", "not an SVG picture"},
+        {open + R"svg(<circle cx="8" cy="8" r="4" fill="url(#missing)"/></svg>)svg", "missing"},
+    };
+    for (const Refused& refused : cases) {
+        SCOPED_TRACE(refused.svg.toStdString());
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("refused.png"));
+        const RasterRun run = Raster(Write(dir, "refused.svg", refused.svg), 64, png);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.contains(QLatin1String(refused.named)))
+            << "the message does not say " << refused.named << ": " << run.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(png)) << "a picture was written all the same";
+    }
 }
 
 TEST(IconRaster, RefusesABadSize)

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Starts the real program in a scratch working directory under the current
-# X display and checks what it shows and how it ends.
+# Starts the real program in a scratch working directory on an X server of
+# its own and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND
 # Scenarios: missing, not-a-bitmap, truncated, header124, no-opengl, normal.
 set -u
 program=$1
 scenario=$2
 good_background=$3
+
+# Windows are found by their titles: on a display of its own no other
+# program's window can be taken for this one's, and none covers it.
+if [ -z "${PROGRAM_UNDER_FAULTS_DISPLAY:-}" ]; then
+    export PROGRAM_UNDER_FAULTS_DISPLAY=1
+    exec "$(dirname "$0")/../../scripts/with-display" bash "$0" "$@"
+fi
 
 work=$(mktemp -d)
 pid=""
@@ -23,11 +30,17 @@ fail() {
     exit 1
 }
 
+# The program's top-level windows (no window manager here: those are the
+# root window's children; the view inside the main window has its title too).
+top_windows() {
+    xdotool search --maxdepth 1 --onlyvisible --name "$1" 2>/dev/null
+}
+
 # The id of the first window titled exactly $1, waiting up to $2 seconds.
 wait_window() {
-    local name=$1 seconds=$2 id
-    for _ in $(seq 1 $((seconds * 10))); do
-        id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    local name=$1 deadline=$((SECONDS + $2)) id
+    while [ $SECONDS -lt $deadline ]; do
+        id=$(top_windows "^$name\$" | head -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -41,7 +54,7 @@ wait_window() {
 }
 
 window_exists() {
-    [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" ]
+    [ -n "$(top_windows "^$1\$" | head -n 1)" ]
 }
 
 dismiss() {
@@ -49,15 +62,25 @@ dismiss() {
     xdotool key --clearmodifiers Return
 }
 
-# File, then its first item, Exit.
+# File, then its last item, Exit: Up in a menu opened by the mouse goes to
+# the last item. The menu is a window of its own: the keys are sent once it
+# is shown. The program handles the window system's events in order, so by
+# then it has also handled every click sent before.
 exit_from_menu() {
+    local before deadline=$((SECONDS + 20))
+    before=$(top_windows '' | wc -l)
     xdotool mousemove --window "$1" 14 9 click 1
-    sleep 0.5
-    xdotool mousemove --window "$1" 30 30 click 1
+    while [ "$(top_windows '' | wc -l)" -le "$before" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its menu opened"
+        [ $SECONDS -lt $deadline ] || fail "the File menu did not open"
+        sleep 0.05
+    done
+    xdotool key --clearmodifiers Up Return
 }
 
 wait_exit() {
-    for _ in $(seq 1 100); do
+    local deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             status=$?
@@ -127,8 +150,6 @@ no-opengl)
     # The controls still work without a view: Glass, Draw, then the Output page.
     xdotool mousemove --window "$main" 625 400 click 1
     xdotool mousemove --window "$main" 700 100 click 1
-    sleep 0.3
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while its controls were used"
     exit_from_menu "$main"
     wait_exit
     [ "$status" -eq 0 ] || fail "exit status $status"
@@ -138,7 +159,6 @@ no-opengl)
     ;;
 normal)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
-    sleep 0.5
     exit_from_menu "$main"
     wait_exit
     [ "$status" -eq 0 ] || fail "exit status $status"

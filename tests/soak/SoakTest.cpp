@@ -2,6 +2,8 @@
 // GL state, the texture names and the process's memory stay where they were.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,16 @@
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
+
+// Bytes the process's allocator has handed out and not had back, in kB: what
+// a leak through malloc or new (ours or the driver's) adds to. Unlike the
+// resident size it does not move with where the allocator and the driver's
+// threads happen to place things.
+long HeapKilobytesInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+}
 
 std::string WritePicture(const std::filesystem::path& path, int width, int height, uint8_t shade)
 {
@@ -69,16 +81,14 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     EnableLightingAndTexturing();
     ReshapeView(320, 240);
 
-    // A directory of its own: another run's soak writing the same files
-    // meanwhile would make the loads refuse them as changed.
-    const ScratchDirectory scratch;
-    const std::filesystem::path& dir = scratch.path();
-    const std::string background = WritePicture(dir / "soak-background.bmp", 64, 64, 40);
-    const std::string material = WritePicture(dir / "soak-material.bmp", 48, 30, 200);
+    const ScratchDirectory dir;
+    const std::string background = WritePicture(dir.path() / "background.bmp", 64, 64, 40);
+    const std::string material = WritePicture(dir.path() / "material.bmp", 48, 30, 200);
 
     TextureSlots slots = {0, 0};
     const GLint depth = ModelViewDepth();
     long residentAfterWarmUp = 0;
+    long heapAfterWarmUp = 0;
     constexpr int Iterations = 1000;
     constexpr int FramesPerIteration = 10;
     for (int i = 0; i < Iterations; ++i) {
@@ -94,10 +104,12 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
         if (i == 99) {
             glFinish();
             residentAfterWarmUp = static_cast<long>(ProcessStatusBytes("VmRSS") / 1024);
+            heapAfterWarmUp = HeapKilobytesInUse();
         }
     }
     glFinish();
     const long residentAtEnd = static_cast<long>(ProcessStatusBytes("VmRSS") / 1024);
+    const long heapAtEnd = HeapKilobytesInUse();
 
     EXPECT_EQ(ModelViewDepth(), depth);
     EXPECT_EQ(binding.SwapCount(), Iterations * FramesPerIteration);
@@ -109,13 +121,23 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     EXPECT_EQ(live, 2u);
     EXPECT_TRUE(glIsTexture(slots[BackgroundSlot]));
     EXPECT_TRUE(glIsTexture(slots[MaterialSlot]));
-    EXPECT_LT(residentAtEnd - residentAfterWarmUp, 2048)
+    // Leaking the smaller picture once a load would add nearly 4 MB over
+    // these 900 iterations, and 1 kB a load already fails the heap check.
+    // Measured: the heap in use stays within 64 kB; the resident size moved
+    // by up to 3 MB on two busy cores, so it only backs the heap check up
+    // for memory the driver maps itself.
+    EXPECT_LT(heapAtEnd - heapAfterWarmUp, 512)
+        << "the heap in use grew from " << heapAfterWarmUp << " kB to " << heapAtEnd << " kB";
+    EXPECT_LT(residentAtEnd - residentAfterWarmUp, 8192)
         << "resident memory grew from " << residentAfterWarmUp << " kB to " << residentAtEnd
         << " kB";
     RecordProperty("ResidentAfterWarmUpKB", std::to_string(residentAfterWarmUp));
     RecordProperty("ResidentAtEndKB", std::to_string(residentAtEnd));
-    std::printf("resident memory: %ld kB after 100 iterations, %ld kB after %d\n",
-                residentAfterWarmUp, residentAtEnd, Iterations);
+    RecordProperty("HeapAfterWarmUpKB", std::to_string(heapAfterWarmUp));
+    RecordProperty("HeapAtEndKB", std::to_string(heapAtEnd));
+    std::printf("resident memory: %ld kB after 100 iterations, %ld kB after %d; heap in use: %ld "
+                "kB, %ld kB\n",
+                residentAfterWarmUp, residentAtEnd, Iterations, heapAfterWarmUp, heapAtEnd);
 
     ReleaseRenderContext(context, messages);
     EXPECT_TRUE(messages.Shown.empty());

@@ -9,9 +9,9 @@
 
 #include "ui/Dialogs.h"
 
-// Dialogs answered from a script: each colour or picture dialog takes the
-// next answer queued for it (a cancel when none is queued), and every dialog
-// shown is recorded.
+// Dialogs answered from a script: each colour, picture or file dialog takes
+// the next answer queued for it (a cancel when none is queued), and every
+// dialog shown is recorded.
 class ScriptedDialogs : public Dialogs {
 public:
     struct MessageBoxShown {
@@ -26,11 +26,21 @@ public:
         QString initialDirectory;
     };
 
+    struct FileDialogShown {
+        QString title;
+        QString filter;
+        QString place;  // the proposed path of a save dialog, the folder of an open one
+    };
+
     std::vector<MessageBoxShown> messages;
     std::vector<uint32_t> colorDialogsOpenedOn;
     std::vector<PictureDialogShown> pictureDialogs;
     std::deque<std::optional<uint32_t>> colorAnswers;
     std::deque<std::optional<QString>> pictureAnswers;
+    std::vector<FileDialogShown> saveDialogs;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::vector<FileDialogShown> openDialogs;
+    std::deque<std::optional<QString>> openAnswers;
 
     void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
                         MessageIcon icon) override
@@ -49,6 +59,20 @@ public:
     {
         pictureDialogs.push_back({title, filter, initialDirectory});
         return Next(pictureAnswers);
+    }
+
+    std::optional<QString> ChooseFileToSave(QWidget*, const QString& title, const QString& filter,
+                                            const QString& proposedPath) override
+    {
+        saveDialogs.push_back({title, filter, proposedPath});
+        return Next(saveAnswers);
+    }
+
+    std::optional<QString> ChooseFileToOpen(QWidget*, const QString& title, const QString& filter,
+                                            const QString& initialDirectory) override
+    {
+        openDialogs.push_back({title, filter, initialDirectory});
+        return Next(openAnswers);
     }
 
 private:

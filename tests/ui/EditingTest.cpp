@@ -192,9 +192,7 @@ void EditingTest::colourDialogOpensOnItsLastColour()
     QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue), QColor(0, 255, 0));
 
     // A cancel changes nothing but still redraws.
-    const int swaps = f.Swaps();
-    QTest::mouseClick(form.Panel1, Qt::LeftButton);
-    QCOMPARE(f.Swaps(), swaps + 1);
+    QCOMPARE(f.SwapsDuring([&] { QTest::mouseClick(form.Panel1, Qt::LeftButton); }), 1);
     QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(98, 190, 221));
     QCOMPARE(form.Panel1->Color(), 14532194u);
 
@@ -330,6 +328,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     QCOMPARE(form.Slots[MaterialSlot], shown);
     QCOMPARE(form.Slots[BackgroundSlot], background);
     QCOMPARE(QString::fromStdString(form.PictureFileName), good);
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
     QCOMPARE(form.track->value(), 50);
     QCOMPARE(form.MaterialItemIndex(), int(PictureItem));
     form.BezBut->click();
@@ -343,7 +342,9 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     const QColor cornerBefore = f.ViewPixel(0.02, 0.02);
     const GLuint material = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
-    f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green)};
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
+    const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
+    f.dialogs.pictureAnswers = {green};
     form.Button2->click();
     QVERIFY(f.WaitForPictureLoads());
 
@@ -353,6 +354,8 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     QTRY_VERIFY_WITH_TIMEOUT(!glIsTexture(background), 10000);
     QCOMPARE(form.Slots[MaterialSlot], material);
     QVERIFY(form.PictureFileName.empty());
+    // A look saved now names the new background.
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), green);
     const QColor corner = f.ViewPixel(0.02, 0.02);
     QVERIFY2(!Near(corner, cornerBefore, 20), qPrintable(corner.name()));
     QVERIFY2(Near(corner, QColor(0, 255, 0), 6), qPrintable(corner.name()));
@@ -363,11 +366,9 @@ void EditingTest::dragBeforeArmingDoesNothing()
     FormFixture f;
     TForm1& form = *f.form;
     const auto before = ModelView();
-    const int swaps = f.Swaps();
-    Drag(form, QPoint(100, 100), QPoint(280, 150), 6);
+    QCOMPARE(f.SwapsDuring([&] { Drag(form, QPoint(100, 100), QPoint(280, 150), 6); }), 0);
     QVERIFY(SameMatrix(ModelView(), before));
     QCOMPARE(form.Label2->text(), QString());
-    QCOMPARE(f.Swaps(), swaps);
     QVERIFY(!form.MouseHeld);
 }
 

@@ -1,6 +1,8 @@
 #include "tests/ui/FormFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -42,12 +44,58 @@ FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
         if (form->View.Ready() &&
             !QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
             qWarning("the view was not exposed");
+        if (!Settle())
+            qWarning("the window did not settle");
     }
 }
 
 FormFixture::~FormFixture()
 {
     form.reset();
+    if (QTest::currentTestFailed()) {
+        dir.setAutoRemove(false);
+        qWarning("kept the failed test's files in %s", qPrintable(dir.path()));
+    }
+}
+
+bool FormFixture::Settle(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QWindow* view = form->PerspectiveSurface;
+    int quietRounds = 0;
+    while (quietRounds < 2) {
+        if (deadline.hasExpired())
+            return false;
+        const int swapsBefore = binding ? Swaps() : 0;
+        // A round trip: whatever the window system has sent until now is
+        // delivered, posted events (layouts, geometry) too, and with them the
+        // requests they make, whose answers the next round picks up.
+        QGuiApplication::sync();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Without a context the view's surface stays hidden behind its panel.
+        const bool placed =
+            form->PerspectiveContainer->isHidden() ||
+            (view->isExposed() && view->size() == form->PerspectiveContainer->size());
+        const bool drew = (binding ? Swaps() : 0) != swapsBefore;
+        quietRounds = placed && !drew ? quietRounds + 1 : 0;
+    }
+    return true;
+}
+
+int FormFixture::SwapsDuring(const std::function<void()>& action)
+{
+    if (!Settle()) {
+        qWarning("the window did not settle before the action");
+        return -1;
+    }
+    const int before = Swaps();
+    action();
+    if (!Settle()) {
+        qWarning("the window did not settle after the action");
+        return -1;
+    }
+    return Swaps() - before;
 }
 
 bool FormFixture::WaitForPictureLoads(int timeoutMs)
@@ -71,9 +119,10 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
 QImage FormFixture::GrabView()
 {
     // What the window system shows, not what OpenGL holds. A swapped frame
-    // reaches the screen a little later on a busy X server, so grab until
-    // two grabs agree.
+    // reaches the screen a little later on a busy X server, so grab after a
+    // round trip, and until two grabs agree.
     glFinish();
+    QGuiApplication::sync();
     auto grab = [this] {
         QCoreApplication::processEvents();
         return form->PerspectiveSurface->screen()
@@ -100,5 +149,7 @@ QColor FormFixture::ViewPixel(double fx, double fy)
 
 void FormFixture::SaveView(const QString& name)
 {
-    GrabView().save(name + QStringLiteral(".png"));
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (GrabView().save(path))
+        qWarning("saved the view in %s", qPrintable(path));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,7 +14,9 @@
 #include "ui/Unit1.h"
 
 // A main window over the real OpenGL view with scripted dialogs, started on a
-// background picture of its own in a scratch directory.
+// background picture of its own in a scratch directory. The directory is the
+// test's own: removed when the test passes, kept (and its path printed) when
+// it fails.
 class FormFixture {
 public:
     // The program's own binding, counted; with `failing`, that set-up step
@@ -30,10 +33,25 @@ public:
     // they are still running after `timeoutMs`.
     bool WaitForPictureLoads(int timeoutMs = 30000);
 
+    // Waits until the window system has nothing more to tell the window: the
+    // view is exposed at the size of its panel (unless it is hidden for want
+    // of a context), and a round trip to the window system brings no event
+    // that draws (no expose, no resize) twice in a row. False when that does
+    // not happen within `timeoutMs`. A shown window is settled once before
+    // the test starts.
+    bool Settle(int timeoutMs = 10000);
+
+    // The frames `action` draws: the window settled first, so that a late
+    // expose is not counted as the action's, and settled again after it, so
+    // that a frame the action leaves for later is. -1 (with a warning) when
+    // the window does not settle.
+    int SwapsDuring(const std::function<void()>& action);
+
     // What the view shows now, top row first.
     QImage GrabView();
     QColor ViewPixel(double fx, double fy);
-    // Saves the view's picture next to the test for a look after a failure.
+    // Saves the view's picture in the test's directory, which a failing test
+    // keeps, and prints where.
     void SaveView(const QString& name);
 
     QTemporaryDir dir;

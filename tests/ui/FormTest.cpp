@@ -100,7 +100,7 @@ void FormTest::windowDoesNotShrinkBelowItsMinimum()
     FormFixture f;
     TForm1& form = *f.form;
     form.resize(300, 200);
-    QTest::qWait(50);
+    QVERIFY(f.Settle());
     // 800 x 580 outside is the client area less the 8 x 46 of frame, caption
     // and menu bar the design counted: 792 x 534 below the menu bar.
     QCOMPARE(form.centralWidget()->width(), 792);
@@ -170,11 +170,17 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(glIsEnabled(GL_LIGHT1));
     QVERIFY(glIsEnabled(GL_CULL_FACE));
 
-    // The menu: File with Exit, and About.
+    // The menu: File with the looks, the picture and Exit last, and About.
     const QList<QAction*> menu = form.menuBar()->actions();
     QCOMPARE(menu.size(), 2);
     QCOMPARE(menu[0]->text(), QStringLiteral("File"));
-    QCOMPARE(menu[0]->menu()->actions().constFirst()->text(), QStringLiteral("&Exit"));
+    QStringList items;
+    for (const QAction* item : menu[0]->menu()->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(items, QStringList({QStringLiteral("Open Look..."), QStringLiteral("Save Look..."),
+                                 QStringLiteral("-"), QStringLiteral("Save Picture..."),
+                                 QStringLiteral("Copy Picture"), QStringLiteral("-"),
+                                 QStringLiteral("&Exit")}));
     QCOMPARE(menu[1]->text(), QStringLiteral("About"));
 }
 
@@ -364,9 +370,9 @@ void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()
          QList<QWidget*>{form.Check2, form.track, form.materialItems->button(1)}) {
         control->setFocus();
         QTRY_VERIFY(control->hasFocus());
-        const int before = f.Swaps();
-        QTest::keyClick(control, Qt::Key_Return);
-        QVERIFY2(f.Swaps() == before + 1, qPrintable(control->objectName()));
+        const int swaps = f.SwapsDuring([&] { QTest::keyClick(control, Qt::Key_Return); });
+        QVERIFY2(swaps == 1,
+                 qPrintable(QStringLiteral("%1: %2 frames").arg(control->objectName()).arg(swaps)));
     }
     QVERIFY(!form.Check2->isChecked());
 

@@ -139,6 +139,9 @@ void KeyboardTest::walkFromStart()
     TForm1& form = *f.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Only the walk's own frames count: not one of an expose that follows
+    // the activation, but one the walk leaves for later.
+    QVERIFY(f.Settle());
     const int swapsAtStart = f.Swaps();
     QTRY_COMPARE(FocusName(), trail[0]);
 
@@ -170,6 +173,7 @@ void KeyboardTest::walkFromStart()
                                     .arg(step, FocusName(), trail[i + 1])));
     }
 
+    QVERIFY(f.Settle());
     QCOMPARE(f.Swaps() - swapsAtStart, redraws);
     QCOMPARE(int(f.dialogs.pictureDialogs.size()), pictureDialogs);
     QCOMPARE(int(f.dialogs.colorDialogsOpenedOn.size()), colorDialogs);
