@@ -140,6 +140,7 @@ private slots:
     void everyControlWorksWhileAPictureLoads();
     void closingDuringALoadEndsCleanly();
     void withoutASharedContextTheWindowUploadsBetweenEvents();
+    void aLookOpenedWhileAPictureLoadsWins();
 };
 
 void PictureLoadTest::latestOfTwoQuickChoicesWins()
@@ -376,6 +377,40 @@ void PictureLoadTest::withoutASharedContextTheWindowUploadsBetweenEvents()
     QVERIFY(!glIsTexture(background));
     QCOMPARE(form.Slots[MaterialSlot], red);
     QVERIFY2(Greenish(f.ViewPixel(0.02, 0.02)), qPrintable(f.ViewPixel(0.02, 0.02).name()));
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
+    const QString red = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
+    f.dialogs.pictureAnswers = {green};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    const QString look = f.dir.filePath(QStringLiteral("look.json"));
+    f.dialogs.saveAnswers = {look};
+    form.SaveLook1->trigger();
+    QVERIFY(f.dialogs.messages.empty());
+
+    // A red picture chosen, still loading when the look is opened.
+    form.Loader->SetPreparer(HeldAt({{red, {&gate, true}}}));
+    f.dialogs.pictureAnswers = {red};
+    form.Button1->click();
+    QVERIFY(form.PictureLoading());
+    f.dialogs.openAnswers = {look};
+    form.OpenLook1->trigger();
+    QVERIFY(!form.PictureLoading());
+    gate.Open();
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(QString::fromStdString(form.PictureFileName), green);
+    form.BezBut->click();
+    QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QVERIFY(f.dialogs.messages.empty());
 }
 
