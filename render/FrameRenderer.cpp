@@ -88,6 +88,20 @@ void Quad(const std::array<std::array<float, 3>, 4>& corners)
     glEnd();
 }
 
+// The single colour writes alpha 0.5, and glass blends alpha too. The view's
+// buffer may have an alpha channel whatever its format asked for (Wayland's
+// has one), and a compositor that honours it would show the view
+// see-through: the frame ends with alpha 1 in every pixel. The clear colour's
+// alpha is 1 (InitSceneState).
+void LeaveOpaque()
+{
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+}
+
 }  // namespace
 
 void RenderFrame(const FrameInputs& frame, RenderContext& context)
@@ -144,6 +158,7 @@ void DrawFrame(const FrameInputs& frame)
             DrawSlabSides(frame);
         }
     }
+    LeaveOpaque();
 }
 
 void DrawBackground(const FrameInputs& frame)

@@ -10,8 +10,9 @@ struct FrameInputs : MaterialLook {
     TextureSlots Textures = {0, 0};
 };
 
-// Draws one complete preview into the back buffer, flushes and swaps through
-// the context's binding. Does nothing without a ready context.
+// Draws one complete preview into the back buffer, leaves alpha 1 in every
+// pixel of it, flushes and swaps through the context's binding. Does nothing
+// without a ready context.
 void RenderFrame(const FrameInputs& frame, RenderContext& context);
 
 // The GL work of RenderFrame without the flush and the swap: the frame is

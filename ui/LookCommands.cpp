@@ -148,15 +148,19 @@ bool TForm1::OpenLook(const QString& path)
         {"background picture", &look.BackgroundPicture, BackgroundSlot, {}},
     };
     TextureSlots staged = {0, 0};
+    // Without a current context the pictures are still read, so that a bad
+    // one is reported, but there is nowhere to put their textures.
+    RenderContext target = View;
+    target.ContextHeld = MakeViewCurrent();
     for (Part& part : parts) {
         if (part.picture == nullptr)
             continue;
         const QString place = LookPicturePlace(*part.picture, lookDirectory);
         part.path = LocalPath(place);
         Label2->setText(QStringLiteral("Loading texture ..."));
-        const std::string error = LoadTextureSlot(staged, part.path, part.slot, View);
+        const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
         if (!error.empty()) {
-            if (View.Ready())
+            if (target.Ready())
                 DeleteTextureSlots(staged);
             return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
                               .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)));
@@ -166,7 +170,7 @@ bool TForm1::OpenLook(const QString& path)
     // The look is the latest choice for both slots: a picture still loading
     // from an earlier command must not replace its pictures afterwards.
     DropPictureLoads();
-    if (View.Ready()) {
+    if (target.Ready()) {
         MoveTextureSlot(staged, Slots, MaterialSlot);
         MoveTextureSlot(staged, Slots, BackgroundSlot);
     }

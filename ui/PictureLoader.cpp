@@ -3,6 +3,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "render/pictures/Refusal.h"
+
 namespace {
 
 // The GUI thread uploads for about this long before it answers its other
@@ -13,8 +15,9 @@ constexpr size_t StripBytes = size_t(2) << 20;
 }  // namespace
 
 PictureLoader::PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
-                             QObject* parent)
-    : QObject(parent), textures_(textures), sharedContext_(std::move(sharedContext))
+                             ViewActivation makeViewCurrent, QObject* parent)
+    : QObject(parent), textures_(textures), sharedContext_(std::move(sharedContext)),
+      makeViewCurrent_(std::move(makeViewCurrent))
 {
     uploadTimer_.setInterval(0);
     connect(&uploadTimer_, &QTimer::timeout, this, &PictureLoader::UploadSome);
@@ -69,6 +72,9 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
                                    this, [this, id, name, error] { Uploaded(id, name, error); },
                                    Qt::QueuedConnection);
                            });
+        } else if (!makeViewCurrent_()) {
+            // The view's context cannot be had (its box has been shown).
+            End(slot, ConversionErrorMessage);
         } else {
             load->Upload =
                 std::make_unique<TextureUpload>(std::move(picture->Levels), load->Control.get());
@@ -125,7 +131,7 @@ void PictureLoader::Finish(int slot, GLuint name)
         return;
     if (thread_)
         thread_->Delete(previous);
-    else
+    else if (makeViewCurrent_())
         glDeleteTextures(1, &previous);
 }
 
@@ -145,6 +151,15 @@ void PictureLoader::JoinWorker(uint64_t id)
 void PictureLoader::UploadSome()
 {
     const auto until = std::chrono::steady_clock::now() + UploadSlice;
+    if (!makeViewCurrent_()) {
+        // Nothing can be uploaded now; the uploads end with what they had.
+        for (int slot = 0; slot < int(loads_.size()); ++slot)
+            if (loads_[slot] != nullptr && loads_[slot]->Upload != nullptr) {
+                End(slot, ConversionErrorMessage);
+                break;
+            }
+        return;
+    }
     bool uploading = false;
     for (int slot = 0; slot < int(loads_.size()); ++slot) {
         Load* load = loads_[slot].get();
@@ -176,6 +191,12 @@ void PictureLoader::End(int slot, const std::string& error)
 
 void PictureLoader::CancelAll()
 {
+    // An upload on this thread deletes its texture name as it goes.
+    bool uploading = false;
+    for (const std::unique_ptr<Load>& load : loads_)
+        uploading = uploading || (load != nullptr && load->Upload != nullptr);
+    if (uploading)
+        makeViewCurrent_();
     for (std::unique_ptr<Load>& load : loads_) {
         if (load != nullptr)
             load->Control->Cancel();

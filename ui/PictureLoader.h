@@ -25,8 +25,8 @@
 // shared context can be had, the GUI thread uploads the levels itself, a
 // strip at a time between its other events. One load runs per slot: a new
 // load into a slot drops the one running there, whose worker stops at its
-// next row and frees what it held. Every call is made on the GUI thread,
-// with the view's context current.
+// next row and frees what it held. Every call is made on the GUI thread;
+// the loader makes the view's context current itself where it needs it.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +34,12 @@ public:
     // null for none.
     using SharedContextSource = std::function<std::unique_ptr<SharedGLContext>()>;
 
+    // Makes the view's context current on the GUI thread before the loader
+    // uses it; false when it cannot be.
+    using ViewActivation = std::function<bool()>;
+
     PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
-                  QObject* parent = nullptr);
+                  ViewActivation makeViewCurrent, QObject* parent = nullptr);
     ~PictureLoader() override;
 
     // Starts loading `path` into slots[slot] for a context whose textures
@@ -92,6 +96,7 @@ private:
 
     TextureSlots& textures_;
     SharedContextSource sharedContext_;
+    ViewActivation makeViewCurrent_;
     std::unique_ptr<TextureThread> thread_;
     bool threadTried_ = false;
     std::array<std::unique_ptr<Load>, 2> loads_;

@@ -4,6 +4,8 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
+#include "render/GL.h"
+
 namespace {
 
 // The surface is made here, on the GUI thread as Qt wants; the context is
@@ -98,7 +100,18 @@ bool QtGLBinding::CreateContext()
 
 bool QtGLBinding::MakeCurrent()
 {
-    return context_ && context_->makeCurrent(&surface_);
+    if (!context_ || !context_->makeCurrent(&surface_))
+        return false;
+    // On Wayland the window has no EGL surface until it has a size on screen,
+    // so the first bind (in the window's constructor) is made without one,
+    // and some drivers then leave the draw buffer at GL_NONE. The first bind
+    // on the window on screen draws and reads the back buffer again.
+    if (!boundOnScreen_ && surface_.isExposed()) {
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        boundOnScreen_ = true;
+    }
+    return true;
 }
 
 bool QtGLBinding::ReleaseCurrent()
@@ -111,6 +124,7 @@ bool QtGLBinding::ReleaseCurrent()
 bool QtGLBinding::DeleteContext()
 {
     context_.reset();
+    boundOnScreen_ = false;
     return true;
 }
 

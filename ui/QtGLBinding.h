@@ -33,4 +33,7 @@ public:
 private:
     QWindow& surface_;
     std::unique_ptr<QOpenGLContext> context_;
+    // Whether the context has been current on the surface while it was on
+    // screen.
+    bool boundOnScreen_ = false;
 };

@@ -151,8 +151,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         EnableLightingAndTexturing();
         // The first frame is drawn before the window is first shown and laid
         // out by the window system, so the projection is set here already.
-        const QSize size = ViewPixelSize();
-        ReshapeView(size.width(), size.height());
+        ReshapeToView();
     } else {
         // Nothing will ever be drawn on the native surface: hidden, it no
         // longer covers the panel, which shows its own grey face and bevel
@@ -273,7 +272,8 @@ void TForm1::BuildForm()
     LoadProgress->hide();
 
     Loader = new PictureLoader(
-        Slots, [this] { return binding_ ? binding_->CreateSharedContext() : nullptr; }, this);
+        Slots, [this] { return binding_ ? binding_->CreateSharedContext() : nullptr; },
+        [this] { return MakeViewCurrent(); }, this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(LoadProgressIntervalMs);
     cancelLoads_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -522,13 +522,17 @@ QSize TForm1::ViewPixelSize() const
     return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
+void TForm1::ReshapeToView()
+{
+    reshapedPixels_ = ViewPixelSize();
+    ReshapeView(reshapedPixels_.width(), reshapedPixels_.height());
+}
+
 void TForm1::FormResize()
 {
     ArrangeControls();
-    if (View.Ready()) {
-        const QSize size = ViewPixelSize();
-        ReshapeView(size.width(), size.height());
-    }
+    if (MakeViewCurrent())
+        ReshapeToView();
     RenderFrame();
 }
 
@@ -552,6 +556,12 @@ void TForm1::CentreOnScreen()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+        topLevelExposed_ = false;
+        windowHandle()->installEventFilter(this);
+        nudgesLeft_ = 50;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
+    }
     if (centredWithFrame_)
         return;
     centredWithFrame_ = true;
@@ -609,8 +619,41 @@ void TForm1::About1Click()
                             MessageIcon::Information);
 }
 
+void TForm1::ExposeEmbeddedView()
+{
+    if (PerspectiveContainer->isHidden() || PerspectiveSurface->isExposed())
+        return;
+    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+        // Any change will do; the container puts the window back in its place.
+        const QRect place = PerspectiveSurface->geometry();
+        PerspectiveSurface->setGeometry(place.adjusted(0, 0, 0, 1));
+        PerspectiveSurface->setGeometry(place);
+    }
+    // A nudge made while the compositor is late with the window's frame
+    // exposes nothing, and the window's own expose can come before the
+    // nudge could count: a few more follow until the view is exposed.
+    if (nudgesLeft_ > 0) {
+        --nudgesLeft_;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
+    }
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // Only when the window comes on screen: Qt's Wayland plugin also
+        // hides it, and shows it again, whenever the compositor is late with
+        // a frame, and a nudge for every expose then feeds a busy compositor
+        // more frames than it takes. Posted, so that the top-level counts as
+        // exposed when the view's geometry changes.
+        const bool exposed = windowHandle()->isExposed();
+        if (exposed && !topLevelExposed_) {
+            nudgesLeft_ = 20;
+            QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
+        }
+        topLevelExposed_ = exposed;
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == Perspective && PerspectiveContainer->isHidden()) {
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
@@ -653,9 +696,32 @@ void TForm1::RenderFrame()
     Shininess = ShininessFromTrack(track->value());
     // A frame drawn while the view is not on screen would never be seen; the
     // view draws the current state when it is exposed.
-    if (!PerspectiveSurface->isExposed())
+    if (!PerspectiveSurface->isExposed() || !MakeViewCurrent())
         return;
+    // A new screen scale changes the view's device pixels but not its size
+    // in the window, so no resize tells of it (a window moved to another
+    // monitor).
+    if (ViewPixelSize() != reshapedPixels_)
+        ReshapeToView();
     ::RenderFrame({CurrentLook(), Slots}, View);
+}
+
+bool TForm1::MakeViewCurrent()
+{
+    if (!View.Ready())
+        return false;
+    if (View.ViewWindow->MakeCurrent()) {
+        activationFailureShown_ = false;
+        return true;
+    }
+    // Once, not for every frame of a drag.
+    if (!activationFailureShown_) {
+        activationFailureShown_ = true;
+        dialogs_.ShowMessageBox(nullptr, QStringLiteral("ERROR"),
+                                QStringLiteral("Can't Activate The GL Rendering Context."),
+                                MessageIcon::Warning);
+    }
+    return false;
 }
 
 // ---- Editing commands ----
@@ -819,7 +885,7 @@ void TForm1::trackChange()
 
 void TForm1::Check1Click()
 {
-    if (View.Ready())
+    if (MakeViewCurrent())
         CullForViewMode(Check1->isChecked());
     RenderFrame();
 }
@@ -865,7 +931,7 @@ void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    if (View.Ready())
+    if (MakeViewCurrent())
         RotateModelView(dx, dy);
     RenderFrame();
 }

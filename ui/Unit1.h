@@ -221,11 +221,29 @@ private:
     QString DialogFolder() const;
     QString lastPictureSaved_;
     QString lastLookFile_;
+    // Makes the view's context current on its surface; every GL use after
+    // set-up starts here, because the window system may give the surface its
+    // drawable only later (Wayland does once the view is on screen) or
+    // replace it. False without a ready context, and when the binding fails:
+    // the first failure after a success is shown in an "ERROR" box.
+    bool MakeViewCurrent();
+    // Viewport and projection for the view's present size in device pixels.
+    void ReshapeToView();
+    // Qt 6.4's Wayland plugin does not expose an embedded window on its
+    // top-level's first configure; a change of its geometry does.
+    void ExposeEmbeddedView();
 
     Dialogs& dialogs_;
     std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
+    // The view's size in device pixels that the projection was last set for.
+    QSize reshapedPixels_;
+    bool activationFailureShown_ = false;
+    // Whether the top-level window was exposed at its last expose event.
+    bool topLevelExposed_ = false;
+    // Further nudges of the view before it gives up until the next expose.
+    int nudgesLeft_ = 0;
     // The status text from before the picture loads that are running.
     QString statusBeforeLoads_;
     QShortcut* cancelLoads_ = nullptr;

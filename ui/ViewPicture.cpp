@@ -41,8 +41,12 @@ QImage TForm1::ShownPicture()
     View3D = Check1->isChecked();
     Shininess = ShininessFromTrack(track->value());
     const QSize size = ViewPixelSize();
+    RenderContext target = View;
+    target.ContextHeld = MakeViewCurrent();
+    if (target.ContextHeld && size != reshapedPixels_)
+        ReshapeToView();
     return ImageFromRgb(
-        RenderFrameAndReadBack({CurrentLook(), Slots}, View, size.width(), size.height()));
+        RenderFrameAndReadBack({CurrentLook(), Slots}, target, size.width(), size.height()));
 }
 
 bool TForm1::SavePicture(const QString& path)

@@ -18,6 +18,14 @@ Frame Frame::ReadBack(int width, int height)
     return frame;
 }
 
+std::vector<uint8_t> ReadAlphaBack(int width, int height)
+{
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    return alpha;
+}
+
 Rgb Frame::At(int x, int y) const
 {
     const size_t i =

@@ -34,3 +34,7 @@ private:
     int height_ = 0;
     std::vector<uint8_t> rgb_;  // bottom row first, as glReadPixels gives it
 };
+
+// The alpha channel of the current read buffer, width x height pixels from
+// the lower left corner, bottom row first.
+std::vector<uint8_t> ReadAlphaBack(int width, int height);

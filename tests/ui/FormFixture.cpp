@@ -19,18 +19,22 @@ std::unique_ptr<CountingBinding> CountedProgramBinding(QWindow& surface,
     auto real = std::make_unique<QtGLBinding>(surface);
     if (failing)
         return std::make_unique<StepFailingBinding>(*failing, std::move(real));
-    return std::make_unique<CountingBinding>(std::move(real));
+    return std::make_unique<ObservedBinding>(std::move(real));
 }
 
 }  // namespace
 
-FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
+FormFixture::FormFixture(std::optional<BindingStep> failing, bool show, bool keepFrames)
 {
     backgroundPath =
         WritePicture(QStringLiteral("background.bmp"), QColor(200, 60, 40), QColor(40, 60, 200));
-    auto makeBinding = [this, failing](QWindow& surface) {
+    auto makeBinding = [this, failing, keepFrames](QWindow& surface) {
         auto made = CountedProgramBinding(surface, failing);
         binding = made.get();
+        if (!failing) {
+            observed = static_cast<ObservedBinding*>(made.get());
+            observed->keepFrames = keepFrames;
+        }
         return made;
     };
     form = std::make_unique<TForm1>(dialogs, makeBinding,
@@ -41,8 +45,10 @@ FormFixture::FormFixture(std::optional<BindingStep> failing, bool show)
             qWarning("the main window was not exposed");
         // Without a context the view's surface stays hidden and the panel
         // shows instead.
-        if (form->View.Ready() &&
-            !QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000))
+        viewExposed =
+            form->View.Ready() &&
+            QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000);
+        if (form->View.Ready() && !viewExposed)
             qWarning("the view was not exposed");
         if (!Settle())
             qWarning("the window did not settle");

@@ -11,6 +11,7 @@
 #include "tests/support/Rgb.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StepFailingBinding.h"
+#include "tests/ui/ObservedBinding.h"
 #include "ui/Unit1.h"
 
 // A main window over the real OpenGL view with scripted dialogs, started on a
@@ -20,8 +21,10 @@
 class FormFixture {
 public:
     // The program's own binding, counted; with `failing`, that set-up step
-    // fails.
-    explicit FormFixture(std::optional<BindingStep> failing = {}, bool show = true);
+    // fails. Without, the binding is observed (`observed`), and with
+    // `keepFrames` it reads every frame back from the first one on.
+    explicit FormFixture(std::optional<BindingStep> failing = {}, bool show = true,
+                         bool keepFrames = false);
     ~FormFixture();
 
     // Writes a bitmap of `size` whose left half is `left` and right half
@@ -58,6 +61,9 @@ public:
     ScriptedDialogs dialogs;
     QString backgroundPath;
     CountingBinding* binding = nullptr;
+    ObservedBinding* observed = nullptr;
+    // Whether the view's window was exposed within the fixture's deadline.
+    bool viewExposed = false;
     // Frames shown so far.
     int Swaps() const { return binding->Calls(BindingStep::SwapBuffers); }
     std::unique_ptr<TForm1> form;

@@ -35,6 +35,7 @@ private slots:
     void setupFailureLeavesTheViewPanelGrey_data();
     void setupFailureLeavesTheViewPanelGrey();
     void normalShutdownShowsNoBox();
+    void contextLostAfterSetupIsShownOnceAndDrawsNothing();
     void missingBackgroundStopsStartUp();
     void exitClosesTheWindow();
     void aboutTellsWhatTheProgramIs();
@@ -321,6 +322,35 @@ void FormTest::normalShutdownShowsNoBox()
         dialogs = &f->dialogs;
         QVERIFY(dialogs->messages.empty());
     }
+}
+
+void FormTest::contextLostAfterSetupIsShownOnceAndDrawsNothing()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    QVERIFY(f.dialogs.messages.empty());
+    const int swaps = f.Swaps();
+
+    f.observed->makeCurrentFails = true;
+    form.BezBut->click();
+    form.BezBut->click();
+    form.Check1->click();
+    QCOMPARE(f.Swaps(), swaps);
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("ERROR"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Can't Activate The GL Rendering Context."));
+    QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Warning);
+
+    // Drawn again as soon as the context can be made current; a later loss
+    // is shown again.
+    f.observed->makeCurrentFails = false;
+    form.BezBut->click();
+    QCOMPARE(f.Swaps(), swaps + 1);
+    f.observed->makeCurrentFails = true;
+    form.BezBut->click();
+    QCOMPARE(f.dialogs.messages.size(), size_t(2));
+    f.observed->makeCurrentFails = false;
 }
 
 void FormTest::missingBackgroundStopsStartUp()
