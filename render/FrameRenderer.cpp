@@ -88,6 +88,18 @@ void Quad(const std::array<std::array<float, 3>, 4>& corners)
     glEnd();
 }
 
+void BeginPass(const FrameInputs& frame)
+{
+    if (frame.Pass != nullptr)
+        frame.Pass->Begin();
+}
+
+void EndPass(const FrameInputs& frame)
+{
+    if (frame.Pass != nullptr)
+        frame.Pass->End();
+}
+
 // The single colour writes alpha 0.5, and glass blends alpha too. The view's
 // buffer may have an alpha channel whatever its format asked for (Wayland's
 // has one), and a compositor that honours it would show the view
@@ -138,12 +150,16 @@ void DrawFrame(const FrameInputs& frame)
     glColor3f(1.0f, 1.0f, 1.0f);
 
     if (frame.SphereMode) {
+        BeginPass(frame);
         DrawSphere(frame);
+        EndPass(frame);
     } else {
+        BeginPass(frame);
         if (frame.MaterialItem == PictureItem)
             DrawPictureFace(frame, sx, sy);
         else
             DrawSingleColorFace(frame, sx, sy);
+        EndPass(frame);
         if (frame.EnvMapping) {
             glDisable(GL_TEXTURE_GEN_S);
             glDisable(GL_TEXTURE_GEN_T);

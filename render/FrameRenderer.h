@@ -5,9 +5,22 @@
 #include "render/TextureSlots.h"
 #include "render/model/EditorState.h"
 
-// Everything one frame needs: the material's look and the two textures.
+// Wraps the draw calls of the material, the slab's face or the sphere, for
+// whoever wants them drawn another way, e.g. through a shader program in
+// place of the fixed pipeline. The state they are drawn with is set before
+// Begin; End comes before anything else is drawn.
+class MaterialPass {
+public:
+    virtual ~MaterialPass() = default;
+    virtual void Begin() = 0;
+    virtual void End() = 0;
+};
+
+// Everything one frame needs: the material's look and the two textures, and
+// the pass the material is drawn in (none: the fixed pipeline).
 struct FrameInputs : MaterialLook {
     TextureSlots Textures = {0, 0};
+    MaterialPass* Pass = nullptr;
 };
 
 // Draws one complete preview into the back buffer, leaves alpha 1 in every

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -201,10 +204,23 @@ public:
                 return tip != nullptr;
             },
             "the track's readout");
+        PanelShot(name, {tip});
+    }
+
+    // The side panel with pop-up windows over it (a tool tip, menus): the
+    // screen's parts that show the panel or one of them; the rest is left
+    // transparent.
+    void PanelShot(const QString& name, const QList<QWidget*>& popups)
+    {
         QScreen* screen = form_.screen();
         const QRect panel(form_.Oldalpanel->mapToGlobal(QPoint(0, 0)), form_.Oldalpanel->size());
-        const QRect tipPlace = tip->frameGeometry();
-        const QRect place = panel.united(tipPlace.adjusted(0, 0, 6, 6));
+        QRegion shown(panel);
+        QRect place = panel;
+        for (QWidget* popup : popups) {
+            const QRect popupPlace = popup->frameGeometry();
+            shown += popupPlace;
+            place = place.united(popupPlace.adjusted(0, 0, 6, 6));
+        }
         const QImage screenPart = Grab([&] {
             return screen->grabWindow(0, place.x(), place.y(), place.width(), place.height())
                 .toImage();
@@ -213,8 +229,7 @@ public:
         QImage shot(screenPart.size(), QImage::Format_ARGB32);
         shot.fill(Qt::transparent);
         QPainter painter(&shot);
-        painter.setClipRegion(QRegion(panel.translated(-place.topLeft())) +
-                              QRegion(tipPlace.translated(-place.topLeft())));
+        painter.setClipRegion(shown.translated(-place.topLeft()));
         painter.drawImage(0, 0, screenPart);
         painter.end();
         Save(name, shot);
@@ -359,6 +374,19 @@ void TakePictures(const QString& output)
     if (!form.Memo1->toPlainText().startsWith(QStringLiteral("Material properties :")))
         Fail(QStringLiteral("the report was not written"));
     tour.Shot(QStringLiteral("output"));
+
+    // The memo's menu with the "Copy as GLSL" submenu open on its first
+    // variant, as the right arrow opens it.
+    std::unique_ptr<QMenu> menu(form.MakeMemoMenu());
+    menu->popup(form.Memo1->viewport()->mapToGlobal(QPoint(30, 40)));
+    WaitUntil([&] { return menu->isVisible(); }, "the memo's menu");
+    menu->setActiveAction(form.CopyAsGlsl->menuAction());
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu.get(), &right);
+    WaitUntil([&] { return form.CopyAsGlsl->isVisible(); }, "the GLSL submenu");
+    form.CopyAsGlsl->setActiveAction(form.CopyAsGlsl120);
+    tour.PanelShot(QStringLiteral("glsl-menu"), {menu.get(), form.CopyAsGlsl});
+    menu->close();
 
     if (!dialogs.pictures.empty() || !dialogs.colors.empty())
         Fail(QStringLiteral("a dialog the tour answered did not open"));

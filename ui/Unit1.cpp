@@ -27,6 +27,7 @@
 #include "render/SceneState.h"
 #include "render/model/MaterialCode.h"
 #include "render/model/MaterialReport.h"
+#include "render/model/ShaderCode.h"
 #include "render/model/Shininess.h"
 #include "ui/ColorSwatch.h"
 #include "ui/FormAccessibility.h"
@@ -365,6 +366,20 @@ void TForm1::BuildOutputPage()
     CopyAsCode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     CopyAsCode->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(CopyAsCode);
+
+    // "Copy as GLSL", a submenu of the shading languages; Ctrl+Shift+G in the
+    // memo copies the first.
+    CopyAsGlsl = new QMenu(QStringLiteral("Copy as GLSL"), Memo1);
+    CopyAsGlsl->setObjectName(QStringLiteral("CopyAsGlsl"));
+    CopyAsGlsl120 = CopyAsGlsl->addAction(QStringLiteral("GLSL 1.20 (OpenGL 2.1)"));
+    CopyAsGlsl120->setObjectName(QStringLiteral("CopyAsGlsl120"));
+    CopyAsGlsl120->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    CopyAsGlsl120->setShortcutContext(Qt::WidgetShortcut);
+    Memo1->addAction(CopyAsGlsl120);
+    CopyAsGlsl330 = CopyAsGlsl->addAction(QStringLiteral("GLSL 3.30 core"));
+    CopyAsGlsl330->setObjectName(QStringLiteral("CopyAsGlsl330"));
+    CopyAsGlslEs300 = CopyAsGlsl->addAction(QStringLiteral("GLSL ES 3.00 (WebGL 2)"));
+    CopyAsGlslEs300->setObjectName(QStringLiteral("CopyAsGlslEs300"));
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -452,6 +467,12 @@ void TForm1::ConnectHandlers()
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     connect(CopyAsCode, &QAction::triggered, this, &TForm1::CopyAsOpenGLCode);
+    connect(CopyAsGlsl120, &QAction::triggered, this,
+            [this] { CopyAsGLSL(ShaderDialect::Glsl120); });
+    connect(CopyAsGlsl330, &QAction::triggered, this,
+            [this] { CopyAsGLSL(ShaderDialect::Glsl330Core); });
+    connect(CopyAsGlslEs300, &QAction::triggered, this,
+            [this] { CopyAsGLSL(ShaderDialect::GlslEs300); });
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -966,10 +987,17 @@ void TForm1::CopyAsOpenGLCode()
         QString::fromStdString(MaterialCodeFragment(CurrentLook())));
 }
 
+void TForm1::CopyAsGLSL(ShaderDialect dialect)
+{
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(ShaderCodeText(CurrentLook(), dialect)));
+}
+
 QMenu* TForm1::MakeMemoMenu()
 {
     QMenu* menu = Memo1->createStandardContextMenu();
     menu->addSeparator();
     menu->addAction(CopyAsCode);
+    menu->addMenu(CopyAsGlsl);
     return menu;
 }

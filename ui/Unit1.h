@@ -13,6 +13,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "render/model/EditorState.h"
+#include "render/model/ShaderCode.h"
 #include "ui/Dialogs.h"
 
 class ColorSwatch;
@@ -97,6 +98,12 @@ public:
     QPushButton* Button3 = nullptr;
     // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
     QAction* CopyAsCode = nullptr;
+    // "Copy as GLSL" beside it, a submenu: GLSL 1.20 (Ctrl+Shift+G in the
+    // memo), GLSL 3.30 core, GLSL ES 3.00.
+    QMenu* CopyAsGlsl = nullptr;
+    QAction* CopyAsGlsl120 = nullptr;
+    QAction* CopyAsGlsl330 = nullptr;
+    QAction* CopyAsGlslEs300 = nullptr;
     QMenu* File1 = nullptr;
     // F10 opens "File".
     QShortcut* MenuKey = nullptr;
@@ -159,7 +166,10 @@ public:
     void AddReportLine(const QString& text);
     // Puts the OpenGL calls of the current look on the clipboard.
     void CopyAsOpenGLCode();
-    // The memo's context menu: the standard one and "Copy as OpenGL code".
+    // Puts the current look's shaders in `dialect` on the clipboard.
+    void CopyAsGLSL(ShaderDialect dialect);
+    // The memo's context menu: the standard one, "Copy as OpenGL code" and
+    // "Copy as GLSL".
     QMenu* MakeMemoMenu();
 
     // The view as a picture (ViewPicture.cpp). ShownPicture draws the current

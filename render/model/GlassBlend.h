@@ -21,3 +21,17 @@ constexpr BlendFactors GlassBlendFor(int materialItem)
         return {BlendFactor::One, BlendFactor::One};
     return {BlendFactor::SourceAlpha, BlendFactor::OneMinusSourceAlpha};
 }
+
+// A blend factor by its OpenGL name, as the generated code writes it.
+constexpr const char* BlendFactorName(BlendFactor factor)
+{
+    switch (factor) {
+    case BlendFactor::One:
+        return "GL_ONE";
+    case BlendFactor::SourceAlpha:
+        return "GL_SRC_ALPHA";
+    case BlendFactor::OneMinusSourceAlpha:
+        return "GL_ONE_MINUS_SRC_ALPHA";
+    }
+    return "GL_ONE";
+}

@@ -32,19 +32,6 @@ template <size_t Count> std::string ArrayInitializer(const std::array<float, Cou
     return text + "}";
 }
 
-const char* BlendFactorName(BlendFactor factor)
-{
-    switch (factor) {
-    case BlendFactor::One:
-        return "GL_ONE";
-    case BlendFactor::SourceAlpha:
-        return "GL_SRC_ALPHA";
-    case BlendFactor::OneMinusSourceAlpha:
-        return "GL_ONE_MINUS_SRC_ALPHA";
-    }
-    return "GL_ONE";
-}
-
 }  // namespace
 
 std::string MaterialCodeFragment(const MaterialLook& look)

@@ -19,6 +19,16 @@ inline constexpr std::array<float, 4> LightDiffuse = {0.6f, 0.6f, 0.6f, 1.0f};
 // The light's specular colour is its ambient colour.
 inline constexpr std::array<float, 4> LightSpecular = LightAmbient;
 
+// What the scene leaves at OpenGL's start values: no attenuation (constant,
+// linear, quadratic), the light model's ambient, no emission, and a back
+// material with no specular colour and exponent 0 (the specular colour and
+// exponent are given for the front only).
+inline constexpr std::array<float, 3> LightAttenuation = {1.0f, 0.0f, 0.0f};
+inline constexpr std::array<float, 4> SceneAmbient = {0.2f, 0.2f, 0.2f, 1.0f};
+inline constexpr std::array<float, 4> MaterialEmission = {0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr std::array<float, 4> BackSpecular = {0.0f, 0.0f, 0.0f, 1.0f};
+inline constexpr float BackShininess = 0.0f;
+
 // GL_LIGHT_MODEL_TWO_SIDE is a switch: OpenGL takes any non-zero value as
 // "on". The scene has always passed 2.0, and the code generator writes the
 // same value so that the pasted code reads like the program's own set-up.

@@ -56,7 +56,9 @@ EGLint ConfigAttribute(EGLDisplay display, EGLConfig config, EGLint attribute)
 
 }  // namespace
 
-EglBinding::EglBinding(int width, int height) : width_(width), height_(height) {}
+EglBinding::EglBinding(int width, int height, Profile profile)
+    : width_(width), height_(height), profile_(profile)
+{}
 
 EglBinding::~EglBinding()
 {
@@ -131,9 +133,17 @@ bool EglBinding::CreateContext()
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
         return false;
     // The renderer is fixed-function OpenGL 1.1: a compatibility profile.
-    constexpr std::array<EGLint, 3> attributes = {
+    constexpr std::array<EGLint, 3> compatibility = {
         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, attributes.data());
+    constexpr std::array<EGLint, 7> core = {EGL_CONTEXT_MAJOR_VERSION,
+                                            3,
+                                            EGL_CONTEXT_MINOR_VERSION,
+                                            3,
+                                            EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                            EGL_NONE};
+    context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT,
+                                profile_ == Profile::Core33 ? core.data() : compatibility.data());
     return context_ != EGL_NO_CONTEXT;
 }
 

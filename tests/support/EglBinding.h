@@ -5,7 +5,7 @@
 #include "render/GLBinding.h"
 
 // A GLBinding over Mesa's surfaceless EGL platform: a desktop OpenGL
-// compatibility context on an off-screen pbuffer, so the renderer can be run
+// compatibility (or core) context on an off-screen pbuffer, so the renderer can be run
 // and read back without any display.
 //
 // The steps map onto EGL as follows:
@@ -26,7 +26,11 @@
 // only one EglBinding may hold the display at a time.
 class EglBinding : public GLBinding {
 public:
-    EglBinding(int width, int height);
+    // The OpenGL the context gives: the compatibility profile the renderer
+    // needs, or an OpenGL 3.3 core profile, which has no fixed pipeline.
+    enum class Profile { Compatibility, Core33 };
+
+    EglBinding(int width, int height, Profile profile = Profile::Compatibility);
     ~EglBinding() override;
 
     EglBinding(const EglBinding&) = delete;
@@ -51,6 +55,7 @@ public:
 private:
     int width_;
     int height_;
+    Profile profile_;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLConfig config_ = nullptr;
     EGLSurface surface_ = EGL_NO_SURFACE;
