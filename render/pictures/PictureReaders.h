@@ -66,7 +66,9 @@ PictureDescription DescribePicture(std::span<const uint8_t> bytes,
 
 // The two steps with a reader already chosen, for the file loader, which
 // picks the reader from the first bytes before reading the rest.
+// With a `control`, the picture's size is given to it (ExpectPicture) once
+// the header is accepted, and the reader reads watched by it.
 DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
-                                const PictureLimits& limits);
+                                const PictureLimits& limits, LoadControl* control = nullptr);
 PictureDescription DescribeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
                                       const PictureLimits& limits);

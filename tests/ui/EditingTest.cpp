@@ -286,6 +286,7 @@ void EditingTest::materialPictureIsShownAndNamed()
                                         format.constData());
     f.dialogs.pictureAnswers.push_back(wood);
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
 
     QVERIFY(form.Slots[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.PictureFileName), wood);
@@ -335,6 +336,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     }
     f.dialogs.pictureAnswers = {good};
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
     form.track->setValue(50);
     const GLuint shown = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
@@ -344,6 +346,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
         f.dialogs.pictureAnswers = {bad};
         f.dialogs.messages.clear();
         command->click();
+        QVERIFY(f.WaitForPictureLoads());
         QCOMPARE(f.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
         QCOMPARE(f.dialogs.messages[0].text,
@@ -371,10 +374,12 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
     f.dialogs.pictureAnswers = {green};
     form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
 
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select background texture ."));
     QVERIFY(form.Slots[BackgroundSlot] != background);
-    QVERIFY(!glIsTexture(background));
+    // The texture it held is given back, off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!glIsTexture(background), 10000);
     QCOMPARE(form.Slots[MaterialSlot], material);
     QVERIFY(form.PictureFileName.empty());
     // A look saved now names the new background.
@@ -533,6 +538,7 @@ void EditingTest::reportNamesTheMaterialPicture()
     form.Button1->click();
     f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("sky.bmp"), Qt::cyan, Qt::cyan)};
     form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
     form.CheckBox2->click();
     form.Tab->setCurrentIndex(1);
     form.Button3->click();
