@@ -9,12 +9,14 @@
 // decoded picture. Once the texture is built the decoded pixels must be
 // gone: after the load the program may hold only what it held before plus
 // the texture, whose size is measured by uploading the same pixels once
-// more from memory.
+// more from memory. While it loads, the program may hold at most a quarter
+// more than the decoded picture and its texture together.
 
 #include <QApplication>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/BenchBitmaps.h"
@@ -42,11 +44,25 @@ void Settle()
 
 int main(int argc, char** argv)
 {
+    // memory_bench [WIDTH HEIGHT]: another size than 4096 x 4096, such as a
+    // photo's 6000 x 4000, which is scaled to 4096 x 4096 on its way.
+    int width = Side;
+    int height = Side;
+    if (argc >= 3) {
+        char* widthEnd = nullptr;
+        char* heightEnd = nullptr;
+        width = static_cast<int>(std::strtol(argv[1], &widthEnd, 10));
+        height = static_cast<int>(std::strtol(argv[2], &heightEnd, 10));
+        if (*widthEnd != '\0' || *heightEnd != '\0' || width <= 0 || height <= 0) {
+            std::fprintf(stderr, "usage: memory_bench [WIDTH HEIGHT]\n");
+            return 2;
+        }
+    }
     // The picture is made and written before anything is measured; its bytes
     // are freed again.
     const std::string dir = bench::MakeScratchDirectory("velloria-memory");
     const std::string path = dir + "/picture.bmp";
-    if (!bench::WriteFile(path, bench::Bitmap24(Side, Side))) {
+    if (!bench::WriteFile(path, bench::Bitmap24(width, height))) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;
     }
@@ -62,6 +78,9 @@ int main(int argc, char** argv)
     const double before = ProcessStatusBytes("VmRSS");
     const bool peakReset = ResetPeakResident();
     form.Button1Click();
+    // The load runs on a worker and ends in the event loop.
+    if (!QTest::qWaitFor([&form] { return !form.PictureLoading(); }, 60000))
+        std::fprintf(stderr, "the load did not end\n");
     Settle();
     const double peak = ProcessStatusBytes("VmHWM");
     const double after = ProcessStatusBytes("VmRSS");
@@ -82,22 +101,28 @@ int main(int argc, char** argv)
     const double texture = ProcessStatusBytes("VmRSS") - holding;
     glDeleteTextures(1, &spare[0]);
 
-    const double decodedBytes = static_cast<double>(bench::DecodedBytes(Side, Side));
+    const double decodedBytes = static_cast<double>(bench::DecodedBytes(width, height));
     const double reference = before + decodedBytes;
-    // A decoded picture still held would add its 48 MiB; a quarter of it is
-    // left for the allocator's and the driver's slack.
+    // A decoded picture still held would add its size (48 MiB at 4096 x
+    // 4096); a quarter of it is left for the allocator's and the driver's
+    // slack.
     const double allowed = before + texture + decodedBytes / 4;
     std::fprintf(
         stderr,
         "before %.1f MiB, peak %.1f MiB, after %.1f MiB, texture %.1f MiB, decoded %.1f MiB\n",
         before / 1048576, peak / 1048576, after / 1048576, texture / 1048576,
         decodedBytes / 1048576);
-    bench::PrintRow({"peak RSS, 4096x4096 picture loaded by Button1Click",
-                     "peak " + bench::Mebibytes(peak) + ", after " + bench::Mebibytes(after),
+    char what[80];
+    std::snprintf(what, sizeof what, "peak RSS, %dx%d picture loaded by Button1Click", width,
+                  height);
+    bench::PrintRow({what, "peak " + bench::Mebibytes(peak) + ", after " + bench::Mebibytes(after),
                      "before " + bench::Mebibytes(before) + " + decoded " +
                          bench::Mebibytes(decodedBytes) + "; texture " + bench::Mebibytes(texture),
-                     peak / reference, "decoded pixels freed: after <= before + texture + 12 MiB",
-                     loaded && uploaded && after <= allowed});
+                     peak / reference,
+                     "decoded pixels freed: after <= before + texture + 12 MiB; "
+                     "peak <= before + 1.25 x (decoded + texture)",
+                     loaded && uploaded && after <= allowed &&
+                         peak - before <= 1.25 * (decodedBytes + texture)});
     bench::RemoveTree(dir);
     return 0;
 }

@@ -1,16 +1,17 @@
-// Loading a 4096 x 4096 24-bit picture file into a texture slot from start
-// to end (LoadTextureSlot: read the file, decode, build the mipmapped
-// texture, free the pixels), against its two halves measured alone: decoding
-// the same bytes held in memory, and the texture upload (UploadTextureSlot,
-// gluBuild2DMipmaps inside) on the same decoded pixels. The sum of the
-// halves is what loading costs with nothing in between. Drawn over an EGL
-// pbuffer; every iteration ends with glFinish. And what reading the file
-// into memory of our own adds to decoding it: LoadPictureFile against
-// DecodeBitmap on the bytes already in memory.
+// Loading 4096 x 4096 and 8192 x 8192 24-bit picture files into a texture
+// slot from start to end (LoadTextureSlot: read the file, decode, build the
+// mipmap levels, upload them, free the pixels), against the load as it was
+// done with GLU, measured in two halves: decoding the same bytes held in
+// memory, and gluBuild2DMipmaps on the same decoded pixels. Drawn over an
+// EGL pbuffer; every iteration ends with glFinish.
+// And what reading the file into memory of our own adds to decoding it:
+// LoadPictureFile against DecodeBitmap on the 4096 x 4096 bytes already in
+// memory.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +29,8 @@
 
 namespace {
 
-constexpr int Side = 4096;
-
 struct Setup {
+    int Side = 0;
     std::string path;
     std::vector<uint8_t> bytes;
     DecodedPicture decoded;
@@ -74,20 +74,31 @@ void LoadFile(benchmark::State& state, Setup* setup)
     }
 }
 
-// UploadTextureSlot, the program's own texture step, on pixels decoded once
-// beforehand; each upload replaces the slot's texture, as a load does.
+// The texture calls UploadTextureSlot made around gluBuild2DMipmaps before
+// it built its own levels, on pixels decoded once beforehand.
 void MipmapsAlone(benchmark::State& state, Setup* setup)
 {
-    TextureSlots slots = {0, 0};
+    const RgbImage& image = setup->decoded.Image;
+    GLuint previous = 0;
     while (state.KeepRunning()) {
-        const std::string error = UploadTextureSlot(slots, MaterialSlot, setup->decoded.Image);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.SizeX, image.SizeY, GL_RGB,
+                                              GL_UNSIGNED_BYTE, image.Data.get());
+        if (previous != 0)
+            glDeleteTextures(1, &previous);
+        previous = name;
         glFinish();
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
+        if (built != 0) {
+            state.SkipWithError("gluBuild2DMipmaps failed");
             break;
         }
     }
-    glDeleteTextures(1, &slots[MaterialSlot]);
+    glDeleteTextures(1, &previous);
 }
 
 }  // namespace
@@ -103,38 +114,55 @@ int main(int argc, char** argv)
     }
 
     const std::string dir = bench::MakeScratchDirectory("velloria-upload");
-    Setup setup;
-    setup.path = dir + "/picture.bmp";
-    setup.bytes = bench::Bitmap24(Side, Side);
-    if (!bench::WriteFile(setup.path, setup.bytes)) {
-        std::fprintf(stderr, "could not write %s\n", setup.path.c_str());
-        return 1;
+    std::vector<std::unique_ptr<Setup>> setups;
+    for (const int side : {4096, 8192}) {
+        auto setup = std::make_unique<Setup>();
+        setup->Side = side;
+        setup->path = dir + "/picture" + std::to_string(side) + ".bmp";
+        setup->bytes = bench::Bitmap24(side, side);
+        if (!bench::WriteFile(setup->path, setup->bytes)) {
+            std::fprintf(stderr, "could not write %s\n", setup->path.c_str());
+            return 1;
+        }
+        setup->decoded = DecodeBitmap(setup->bytes);
+        setup->context = &context;
+        setups.push_back(std::move(setup));
     }
-    setup.decoded = DecodeBitmap(setup.bytes);
-    setup.context = &context;
 
     using Function = void (*)(benchmark::State&, Setup*);
-    const std::pair<const char*, Function> benchmarks[] = {{"load_ours", EndToEnd},
-                                                           {"load_decode", DecodeAlone},
-                                                           {"load_mipmaps", MipmapsAlone},
-                                                           {"load_file", LoadFile}};
-    for (const auto& [name, function] : benchmarks)
-        benchmark::RegisterBenchmark(name, function, &setup)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
+    const std::pair<const char*, Function> benchmarks[] = {
+        {"load_ours", EndToEnd}, {"load_decode", DecodeAlone}, {"load_mipmaps", MipmapsAlone}};
+    for (const auto& setup : setups)
+        for (const auto& [name, function] : benchmarks)
+            benchmark::RegisterBenchmark((name + std::to_string(setup->Side)).c_str(), function,
+                                         setup.get())
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+    benchmark::RegisterBenchmark("load_file4096", LoadFile, setups.front().get())
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
     const auto medians = bench::RunMedians(argc, argv, 7);
-    const double ours = bench::MedianOf(medians, "load_ours");
-    const double decode = bench::MedianOf(medians, "load_decode");
-    const double mipmaps = bench::MedianOf(medians, "load_mipmaps");
-    const double ratio = ours / (decode + mipmaps);
-    bench::PrintRow({"LoadTextureSlot 4096x4096 24-bit file", bench::Duration(ours),
-                     "decode " + bench::Duration(decode) + " + mipmaps " + bench::Duration(mipmaps),
-                     ratio, "<= 1.15", ratio <= 1.15});
+    for (const auto& setup : setups) {
+        const std::string side = std::to_string(setup->Side);
+        const double ours = bench::MedianOf(medians, "load_ours" + side);
+        const double decode = bench::MedianOf(medians, "load_decode" + side);
+        const double mipmaps = bench::MedianOf(medians, "load_mipmaps" + side);
+        const double ratio = ours / (decode + mipmaps);
+        char what[64];
+        std::snprintf(what, sizeof what, "LoadTextureSlot %dx%d 24-bit file", setup->Side,
+                      setup->Side);
+        bench::PrintRow({what, bench::Duration(ours),
+                         "decode " + bench::Duration(decode) + " + gluBuild2DMipmaps " +
+                             bench::Duration(mipmaps),
+                         ratio, "<= 0.4", ratio <= 0.4});
+    }
     // The file's bytes are copied from the page cache into fresh pages of our
     // own before they are decoded; a mapping would save the copy but lets
     // another program truncating the file crash the loader.
-    const double file = bench::MedianOf(medians, "load_file");
+    const double decode = bench::MedianOf(medians, "load_decode4096");
+    const double file = bench::MedianOf(medians, "load_file4096");
     bench::PrintRow({"LoadPictureFile 4096x4096 24-bit file, vs decoding in memory",
                      bench::Duration(file), "decode " + bench::Duration(decode), file / decode,
                      "<= 2.5", file / decode <= 2.5});

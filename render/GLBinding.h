@@ -1,5 +1,21 @@
 #pragma once
 
+#include <memory>
+
+// A second OpenGL context that shares its textures with the view's, for a
+// thread other than the view's: textures it builds can be drawn by the view
+// once it has finished them (glFinish).
+class SharedGLContext {
+public:
+    virtual ~SharedGLContext() = default;
+    // Makes the context current on the calling thread; false when it cannot
+    // be had there.
+    virtual bool MakeCurrent() = 0;
+    // Leaves no context current on the calling thread and gives the context
+    // back; on the thread that made it current.
+    virtual void ReleaseCurrent() = 0;
+};
+
 // The window-system steps that bind OpenGL to the view. Each step reports
 // whether it worked, so SetupRenderContext can name the step that failed.
 // The program's binding sits on a Qt window; tests use one over EGL or one
@@ -27,4 +43,8 @@ public:
     virtual bool ReleaseSurface() = 0;
     // Shows the back buffer.
     virtual void SwapBuffers() = 0;
+    // A context that shares the view context's textures, to be made current
+    // on another thread, or null where the binding has none. On the view's
+    // thread, once the view context exists.
+    virtual std::unique_ptr<SharedGLContext> CreateSharedContext() { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "render/GL.h"
@@ -13,13 +14,17 @@ using TextureSlots = std::array<GLuint, 2>;
 inline constexpr int BackgroundSlot = 0;
 inline constexpr int MaterialSlot = 1;
 
+// The largest texture side the current context takes (GL_MAX_TEXTURE_SIZE).
+int32_t LargestTextureSide();
+
 // Builds a mipmapped RGB texture from `image` under a new name in
-// slots[index] and deletes the name the slot held before. Needs a current
-// context. Returns an empty string, or the message for a texture that could
-// not be built: OutOfMemoryMessage when GL reports any error on a step of the
-// build (GL_OUT_OF_MEMORY above all) or GLU runs out of memory,
-// ConversionErrorMessage when GLU refuses the picture otherwise. On failure
-// the new name is deleted and the slot keeps its texture, bound again.
+// slots[index] and deletes the name the slot held before: the picture
+// brought to its texture size (TextureSizeFor), its levels built
+// (BuildMipmapLevels) and uploaded level by level. Needs a current context.
+// Returns an empty string, or the message for a texture that could not be
+// built (the slot then keeps its texture). The first form takes the pixels
+// over, the second works on a copy.
+std::string UploadTextureSlot(TextureSlots& slots, int index, RgbImage&& image);
 std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image);
 
 // Reads the picture file at `path` (LoadPictureFile) into slots[index]. Returns an empty string on

@@ -324,6 +324,7 @@ void TakePictures(const QString& output)
     // "Picture" asks for the picture the first time.
     dialogs.pictures.push_back(WriteMaterialPicture(scratch.path()));
     form.materialItems->button(0)->click();
+    WaitUntil([&] { return !form.PictureLoading(); }, "the material picture");
     dialogs.Check("material picture");
     if (form.PictureFileName.empty())
         Fail(QStringLiteral("the material picture was not taken"));

@@ -167,6 +167,9 @@ bool TForm1::OpenLook(const QString& path)
         }
     }
 
+    // The look is the latest choice for both slots: a picture still loading
+    // from an earlier command must not replace its pictures afterwards.
+    DropPictureLoads();
     if (target.Ready()) {
         MoveTextureSlot(staged, Slots, MaterialSlot);
         MoveTextureSlot(staged, Slots, BackgroundSlot);

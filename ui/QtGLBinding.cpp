@@ -1,9 +1,51 @@
 #include "ui/QtGLBinding.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QWindow>
 
 #include "render/GL.h"
+
+namespace {
+
+// The surface is made here, on the GUI thread as Qt wants; the context is
+// made on the thread that first makes it current, which then owns it.
+class QtSharedContext : public SharedGLContext {
+public:
+    explicit QtSharedContext(QOpenGLContext& view) : view_(view)
+    {
+        surface_.setFormat(view.format());
+        surface_.create();
+    }
+
+    bool MakeCurrent() override
+    {
+        if (!context_) {
+            context_ = std::make_unique<QOpenGLContext>();
+            context_->setFormat(view_.format());
+            context_->setShareContext(&view_);
+            if (!context_->create() || !context_->shareContext()) {
+                context_.reset();
+                return false;
+            }
+        }
+        return surface_.isValid() && context_->makeCurrent(&surface_);
+    }
+
+    void ReleaseCurrent() override
+    {
+        if (context_)
+            context_->doneCurrent();
+        context_.reset();
+    }
+
+private:
+    QOpenGLContext& view_;
+    QOffscreenSurface surface_;
+    std::unique_ptr<QOpenGLContext> context_;
+};
+
+}  // namespace
 
 QSurfaceFormat ViewPixelFormat()
 {
@@ -90,6 +132,13 @@ bool QtGLBinding::ReleaseSurface()
 {
     // The native window belongs to the view panel and goes with it.
     return true;
+}
+
+std::unique_ptr<SharedGLContext> QtGLBinding::CreateSharedContext()
+{
+    if (!context_ || !QOpenGLContext::supportsThreadedOpenGL())
+        return nullptr;
+    return std::make_unique<QtSharedContext>(*context_);
 }
 
 void QtGLBinding::SwapBuffers()

@@ -28,6 +28,7 @@ public:
     bool DeleteContext() override;
     bool ReleaseSurface() override;
     void SwapBuffers() override;
+    std::unique_ptr<SharedGLContext> CreateSharedContext() override;
 
 private:
     QWindow& surface_;

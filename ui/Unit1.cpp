@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +35,7 @@
 #include "ui/FormAccessibility.h"
 #include "ui/PictureDialogSetup.h"
 #include "ui/PictureDrops.h"
+#include "ui/PictureLoader.h"
 #include "ui/QtGLBinding.h"
 #include "ui/QtPictureReaders.h"
 #include "ui/RotateButtonPicture.h"
@@ -50,6 +54,10 @@ constexpr int MinimumOuterWidth = 800;
 constexpr int MinimumOuterHeight = 580;
 constexpr int DesignFrameWidth = 8;
 constexpr int DesignFrameHeight = 46;
+
+// A picture load that lasts longer than this shows its progress.
+constexpr int LoadProgressDelayMs = 300;
+constexpr int LoadProgressIntervalMs = 50;
 
 QFont FormFont()
 {
@@ -261,6 +269,20 @@ void TForm1::BuildForm()
     Infopanel->setAccessibleName(QStringLiteral("Status line"));
     Label2 = MakeLabel(Infopanel, "Label2", "", QPoint(653, 12));
     Label2->resize(300, Label2->height());
+    LoadProgress = new QProgressBar(Infopanel);
+    LoadProgress->setObjectName(QStringLiteral("LoadProgress"));
+    LoadProgress->setAccessibleName(QStringLiteral("Loading progress"));
+    LoadProgress->setRange(0, 100);
+    LoadProgress->setGeometry(473, 12, 170, 17);
+    LoadProgress->hide();
+
+    Loader = new PictureLoader(
+        Slots, [this] { return binding_ ? binding_->CreateSharedContext() : nullptr; },
+        [this] { return MakeViewCurrent(); }, this);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(LoadProgressIntervalMs);
+    cancelLoads_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelLoads_->setEnabled(false);
 
     SetTabOrder();
 }
@@ -428,6 +450,10 @@ void TForm1::ConnectHandlers()
             [this] { menuBar()->setActiveAction(File1->menuAction()); });
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
+    connect(Loader, &PictureLoader::Finished, this, &TForm1::PictureLoaded);
+    connect(progressTimer_, &QTimer::timeout, this, &TForm1::ShowLoadProgress);
+    connect(cancelLoads_, &QShortcut::activated, this, &TForm1::CancelPictureLoads);
+
     connect(BezBut, &QPushButton::clicked, this, &TForm1::BezButClick);
     connect(materialItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
@@ -509,6 +535,7 @@ void TForm1::ArrangeControls()
     Oldalpanel->move(V + 2, Oldalpanel->y());
     Infopanel->move(Infopanel->x(), H - 89);
     Label2->move(V + 52, Label2->y());
+    LoadProgress->move(Label2->x() - 10 - LoadProgress->width(), LoadProgress->y());
 
     PerspectiveContainer->setGeometry(Perspective->contentsRect());
     FitTabPages();
@@ -589,6 +616,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormDestroy()
 {
+    // A load still running ends here: its worker stops at its next row and
+    // the texture it was uploading is deleted while the context exists.
+    // Shutting down again finds nothing running.
+    Loader->Shutdown();
     // Releasing again finds nothing held and does nothing.
     ReleaseRenderContext(View, dialogs_);
 }
@@ -769,23 +800,95 @@ bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
     return true;
 }
 
-bool TForm1::LoadPicture(const std::string& path, int slot)
+void TForm1::LoadPicture(const std::string& path, int slot, bool droppedMaterial)
 {
+    // The latest load of a slot wins, and with it what it was for.
+    if (slot == MaterialSlot)
+        materialDropPending_ = droppedMaterial;
+    if (!PictureLoading())
+        statusBeforeLoads_ = Label2->text();
     Label2->setText(QStringLiteral("Loading texture ..."));
-    // Without a current context the file is still read, so that a bad one is
-    // reported, but there is nowhere to put its texture.
-    RenderContext target = View;
-    target.ContextHeld = MakeViewCurrent();
-    const std::string error = LoadTextureSlot(Slots, path, slot, target);
-    if (!error.empty()) {
-        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                QString::fromLocal8Bit(error), MessageIcon::None);
-        return false;
+    if (!View.Ready()) {
+        // Without a view there is nothing to upload, but the file is still
+        // read and checked.
+        PictureLoaded(slot, path, LoadTextureSlot(Slots, path, slot, View));
+        return;
     }
+    Loader->Start(slot, path, LargestTextureSide());
+    cancelLoads_->setEnabled(true);
+    if (!progressTimer_->isActive()) {
+        LoadProgress->setValue(0);
+        progressTimer_->start();
+    }
+    loadStarted_.start();
+}
+
+bool TForm1::PictureLoading() const
+{
+    return Loader->Busy();
+}
+
+void TForm1::ShowLoadProgress()
+{
+    if (!PictureLoading()) {
+        progressTimer_->stop();
+        LoadProgress->hide();
+        return;
+    }
+    LoadProgress->setValue(int(Loader->Progress() * 100.0));
+    if (loadStarted_.elapsed() >= LoadProgressDelayMs)
+        LoadProgress->show();
+}
+
+void TForm1::PictureLoaded(int slot, const std::string& path, const std::string& error)
+{
+    const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
+    if (!PictureLoading()) {
+        cancelLoads_->setEnabled(false);
+        ShowLoadProgress();
+    }
+    if (!error.empty()) {
+        ShowLoadError(error);
+        return;
+    }
+    // Named in the report only once it is the picture shown.
+    if (slot == MaterialSlot)
+        PictureFileName = path;
     // Whichever command loaded it, a look saved now names this background.
     if (slot == BackgroundSlot)
         BackgroundFileName = path;
-    return true;
+    if (dropped) {
+        // As the first choice of "Picture" but with the picture already
+        // given: no dialog now, nor on a later choice.
+        FirstPictureChoice = false;
+        if (MaterialItemIndex() != PictureItem) {
+            // materialClick follows and redraws.
+            materialItems->button(PictureItem)->setChecked(true);
+            return;
+        }
+    }
+    RenderFrame();
+}
+
+void TForm1::ShowLoadError(const std::string& error)
+{
+    dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                            QString::fromLocal8Bit(error), MessageIcon::None);
+}
+
+void TForm1::CancelPictureLoads()
+{
+    if (!PictureLoading())
+        return;
+    DropPictureLoads();
+    Label2->setText(statusBeforeLoads_);
+}
+
+void TForm1::DropPictureLoads()
+{
+    Loader->CancelAll();
+    cancelLoads_->setEnabled(false);
+    ShowLoadProgress();
 }
 
 void TForm1::Button1Click()
@@ -793,32 +896,17 @@ void TForm1::Button1Click()
     std::string path;
     if (!ChoosePictureFile(QStringLiteral("Select material texture ."), path))
         return;
-    if (!LoadPicture(path, MaterialSlot))
-        return;
-    // Named in the report only once it is the picture shown.
-    PictureFileName = path;
-    RenderFrame();
+    LoadPicture(path, MaterialSlot);
 }
 
 void TForm1::DropMaterialPicture(const std::string& path)
 {
-    if (!LoadPicture(path, MaterialSlot))
-        return;
-    PictureFileName = path;
-    // As the first choice of "Picture" but with the picture already given:
-    // no dialog now, nor on a later choice.
-    FirstPictureChoice = false;
-    if (MaterialItemIndex() == PictureItem)
-        RenderFrame();
-    else
-        materialItems->button(PictureItem)->setChecked(true);
+    LoadPicture(path, MaterialSlot, true);
 }
 
 void TForm1::DropBackgroundPicture(const std::string& path)
 {
-    if (!LoadPicture(path, BackgroundSlot))
-        return;
-    RenderFrame();
+    LoadPicture(path, BackgroundSlot);
 }
 
 void TForm1::Button2Click()
@@ -826,9 +914,7 @@ void TForm1::Button2Click()
     std::string path;
     if (!ChoosePictureFile(QStringLiteral("Select background texture ."), path))
         return;
-    if (!LoadPicture(path, BackgroundSlot))
-        return;
-    RenderFrame();
+    LoadPicture(path, BackgroundSlot);
 }
 
 void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include "render/FrameRenderer.h"
@@ -24,12 +25,15 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class PictureLoader;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QShortcut;
 class QSlider;
 class QTabBar;
+class QTimer;
 class QToolButton;
 class QWindow;
 class ViewSurface;
@@ -73,6 +77,9 @@ public:
     QFrame* out = nullptr;
     QFrame* Infopanel = nullptr;
     QLabel* Label2 = nullptr;
+    // Beside Label2: how far the picture loads have come, shown while one
+    // takes longer than a moment.
+    QProgressBar* LoadProgress = nullptr;
     QPushButton* BezBut = nullptr;
     QPushButton* Button1 = nullptr;
     QGroupBox* material = nullptr;
@@ -126,6 +133,13 @@ public:
     void RenderFrame();
     // The size of the OpenGL surface inside the view panel, in device pixels.
     QSize ViewPixelSize() const;
+
+    // The picture loads that run off the GUI thread: Button1Click and
+    // Button2Click start one; it ends in PictureLoaded.
+    PictureLoader* Loader = nullptr;
+    bool PictureLoading() const;
+    // Esc while a picture loads: the loads are dropped and nothing changes.
+    void CancelPictureLoads();
 
     // Editing commands.
     void BezButClick();
@@ -197,9 +211,16 @@ private:
     void ConnectHandlers();
     void FitTabPages();
     void CentreOnScreen();
-    // Loads a picture chosen in a dialog into a slot. Returns false after
-    // showing the loader's "Error" box; the slot is then unchanged.
-    bool LoadPicture(const std::string& path, int slot);
+    // Starts loading a picture chosen in a dialog, or dropped, into a slot.
+    // A dropped material picture also chooses "Picture" once it has loaded.
+    void LoadPicture(const std::string& path, int slot, bool droppedMaterial = false);
+    // A load has ended: the slot holds the picture and the view shows it, or
+    // the loader's "Error" box is shown and everything stays as it was.
+    void PictureLoaded(int slot, const std::string& path, const std::string& error);
+    void ShowLoadProgress();
+    void ShowLoadError(const std::string& error);
+    // Drops the running picture loads; the slots keep their textures.
+    void DropPictureLoads();
     bool ChoosePictureFile(const QString& title, std::string& path);
     // The shared colour dialog for one swatch and the components it sets.
     void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
@@ -240,4 +261,11 @@ private:
     bool topLevelExposed_ = false;
     // Further nudges of the view before it gives up until the next expose.
     int nudgesLeft_ = 0;
+    // The status text from before the picture loads that are running.
+    QString statusBeforeLoads_;
+    // The material load under way came from a drop.
+    bool materialDropPending_ = false;
+    QShortcut* cancelLoads_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QElapsedTimer loadStarted_;
 };

@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::string_view BitmapKind = "Bitmap";
 
-DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits)
+DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                      LoadControl* control)
 {
     bitmap::Layout layout;
     if (const Refusal refused = bitmap::Inspect(bytes, limits, layout); refused != Refusal::None)
@@ -33,6 +34,8 @@ DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limit
         // Pixels the stream leaves out stay black.
         result.Image.Data = AllocatePictureBuffer(outBytes, true);
         const Refusal refused = bitmap::DecodeRunLength(layout, result.Image.Data.get());
+        if (control != nullptr)
+            control->Advance(static_cast<uint64_t>(rows));
         return refused == Refusal::None ? std::move(result) : DecodedPicture::Refused(refused);
     }
 
@@ -46,7 +49,8 @@ DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limit
                              result.Image.Data.get(),
                              static_cast<size_t>(header.width),
                              static_cast<size_t>(rows),
-                             header.TopDown()};
+                             header.TopDown(),
+                             control};
     bitmap::ConvertRows(job);
     return result;
 }
@@ -104,10 +108,12 @@ DecodedPicture DecodeBitmapSampled(std::span<const uint8_t> bytes, int32_t step,
     }
 }
 
-DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
+DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                            LoadControl* control)
 {
     try {
-        DecodedPicture decoded = Decode(bytes, PictureLimits::Tighter(limits, LargestBitmap));
+        DecodedPicture decoded =
+            Decode(bytes, PictureLimits::Tighter(limits, LargestBitmap), control);
         if (decoded.Reason != Refusal::NotRecognised)
             decoded.Kind = BitmapKind;
         return decoded;
@@ -156,6 +162,12 @@ PictureDescription BitmapReader::Describe(std::span<const uint8_t> bytes,
 DecodedPicture BitmapReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
 {
     return DecodeBitmap(bytes, limits);
+}
+
+DecodedPicture BitmapReader::ReadWatched(std::span<const uint8_t> bytes,
+                                         const PictureLimits& limits, LoadControl& control) const
+{
+    return DecodeBitmap(bytes, limits, &control);
 }
 
 DecodedPicture BitmapReader::ReadSampled(std::span<const uint8_t> bytes,

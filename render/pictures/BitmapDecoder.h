@@ -27,8 +27,10 @@ inline constexpr PictureLimits LargestBitmap{};
 //   or split colour mask, or a run-length stream that ends early or leaves the
 //   picture.
 // Pixels a run-length stream leaves out are black. Large pictures are
-// converted on a few threads.
-DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits = {});
+// converted on a few threads. With a `control`, advances it by a unit a row
+// and stops between rows once it is cancelled.
+DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits = {},
+                            LoadControl* control = nullptr);
 
 // DecodeBitmap keeping every step-th pixel of every step-th row (see
 // PictureSampling.h), with the same refusals; allocates only for the pixels
@@ -51,6 +53,8 @@ public:
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
     DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
+    DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                               LoadControl& control) const override;
     DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
                                int32_t step) const override;
 };

@@ -1,11 +1,11 @@
 #include "render/pictures/BitmapRows.h"
 
+#include "render/pictures/RowBands.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -252,34 +252,22 @@ constexpr unsigned MaxWorkers = 4;
 void ConvertRows(const RowJob& job)
 {
     const size_t outBytes = job.width * 3 * job.rows;
-    unsigned workers = 1;
-    if (outBytes >= ParallelOutputBytes) {
-        workers = std::clamp(std::thread::hardware_concurrency(), MinWorkers, MaxWorkers);
-    }
-    std::vector<std::thread> threads;
-    size_t begin = 0;
-    for (unsigned w = 1; w < workers; ++w) {
-        const size_t end = job.rows * w / workers;
-        try {
-            threads.emplace_back([&job, begin, end] { job.Run(begin, end); });
-        } catch (const std::system_error&) {
-            // No thread to be had: this band is left for the calling thread.
-            break;
-        }
-        begin = end;
-    }
-    job.Run(begin, job.rows);
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    unsigned bands = BandsFor(outBytes, ParallelOutputBytes, MaxWorkers);
+    if (outBytes >= ParallelOutputBytes)
+        bands = std::max(bands, MinWorkers);
+    RunRowBands(job.rows, bands, [&job](size_t begin, size_t end) { job.Run(begin, end); });
 }
 
 void RowJob::Run(size_t begin, size_t end) const
 {
     const size_t outStride = width * 3;
     for (size_t row = begin; row < end; ++row) {
+        if (control != nullptr && control->Cancelled())
+            return;
         const size_t stored = topDown ? rows - 1 - row : row;
         convert(source + stored * sourceStride, out + row * outStride, width, *format);
+        if (control != nullptr)
+            control->Advance(1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "render/pictures/BitmapFormat.h"
+#include "render/pictures/LoadControl.h"
 
 namespace bitmap {
 
@@ -26,6 +27,8 @@ struct RowJob {
     size_t width;
     size_t rows;
     bool topDown;
+    // Told of every row converted; once cancelled, no more are.
+    LoadControl* control = nullptr;
 
     void Run(size_t begin, size_t end) const;
 };

@@ -139,14 +139,14 @@ FileContents ReadPicture(const std::string& path, const PictureReaders& readers)
 }  // namespace
 
 DecodedPicture LoadPictureFile(const std::string& path, const PictureReaders& readers,
-                               const PictureLimits& limits)
+                               const PictureLimits& limits, LoadControl* control)
 {
     const FileContents contents = ReadPicture(path, readers);
     if (contents.reason != Refusal::None) {
         return DecodedPicture::Refused(contents.reason, path);
     }
     // The file's bytes are freed with `contents` once the picture is decoded.
-    return DecodeWithReader(*contents.reader, contents.bytes(), limits);
+    return DecodeWithReader(*contents.reader, contents.bytes(), limits, control);
 }
 
 SampledPicture LoadSampledPictureFile(const std::string& path, int32_t longest,

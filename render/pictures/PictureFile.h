@@ -18,9 +18,11 @@
 //   changed while it was read, or could not be read to its end;
 // - OutOfMemoryMessage, Refusal::NoMemory: no memory to read it into;
 // - otherwise as DecodePicture.
+// With a `control`, decodes watched by it (see DecodeWithReader).
 DecodedPicture LoadPictureFile(const std::string& path,
                                const PictureReaders& readers = ProgramPictureReaders(),
-                               const PictureLimits& limits = ProgramPictureLimits);
+                               const PictureLimits& limits = ProgramPictureLimits,
+                               LoadControl* control = nullptr);
 
 // LoadPictureFile for a preview: the file is read the same way and refused
 // for the same reasons, the whole picture against `limits` from its header,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/pictures/DecodedPicture.h"
+#include "render/pictures/LoadControl.h"
 #include "render/pictures/PictureLimits.h"
 
 // One kind of picture file. A reader is picked by the file's first bytes,
@@ -48,6 +49,18 @@ public:
     // `bytes` nor allocate past `limits`. May throw std::bad_alloc.
     virtual DecodedPicture Read(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const = 0;
+
+    // Read, advancing `control` by a unit a row decoded and stopping between
+    // rows once it is cancelled (what it gives then is to be dropped). A
+    // reader that cannot tell as it goes counts the rows once it is done.
+    virtual DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                       LoadControl& control) const
+    {
+        DecodedPicture decoded = Read(bytes, limits);
+        if (decoded.Ok())
+            control.Advance(static_cast<uint64_t>(decoded.Image.SizeY));
+        return decoded;
+    }
 
     // Decodes the picture sampled with `step` (see PictureSampling.h): every
     // step-th pixel of every step-th row, for a preview. Called, like Read,

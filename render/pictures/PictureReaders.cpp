@@ -80,7 +80,7 @@ PictureDescription DescribeWithReader(const PictureReader& reader, std::span<con
 }
 
 DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
-                                const PictureLimits& limits)
+                                const PictureLimits& limits, LoadControl* control)
 {
     const PictureDescription description = DescribeWithReader(reader, bytes, limits);
     if (!description.Ok()) {
@@ -89,8 +89,14 @@ DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uin
         return refused;
     }
     DecodedPicture decoded;
+    const PictureLimits narrowed = PictureLimits::Tighter(limits, reader.Largest());
     try {
-        decoded = reader.Read(bytes, PictureLimits::Tighter(limits, reader.Largest()));
+        if (control != nullptr) {
+            control->ExpectPicture(description.Width, description.Height);
+            decoded = reader.ReadWatched(bytes, narrowed, *control);
+        } else {
+            decoded = reader.Read(bytes, narrowed);
+        }
     } catch (const std::bad_alloc&) {
         decoded = DecodedPicture::Refused(Refusal::NoMemory);
     }

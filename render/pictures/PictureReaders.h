@@ -86,8 +86,10 @@ SampledPicture DecodeSampledPicture(std::span<const uint8_t> bytes, int32_t long
 
 // The two steps with a reader already chosen, for the file loader, which
 // picks the reader from the first bytes before reading the rest.
+// With a `control`, the picture's size is given to it (ExpectPicture) once
+// the header is accepted, and the reader reads watched by it.
 DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
-                                const PictureLimits& limits);
+                                const PictureLimits& limits, LoadControl* control = nullptr);
 PictureDescription DescribeWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,
                                       const PictureLimits& limits);
 SampledPicture DecodeSampledWithReader(const PictureReader& reader, std::span<const uint8_t> bytes,

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/PictureScale.h"
+#include "render/pictures/PictureScale.h"
 #include "tests/support/Pictures.h"
 
 namespace {

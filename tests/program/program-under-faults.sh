@@ -123,7 +123,7 @@ environment=()
 [ "$scenario" = no-opengl ] && environment=(QT_XCB_GL_INTEGRATION=none)
 if [ "$scenario" = texture-out-of-memory ]; then
     [ -f "$gl_faults" ] || fail "no GL faults library to preload"
-    environment=(VELLORIA_GL_FAULT=build-mipmaps:out-of-memory
+    environment=(VELLORIA_GL_FAULT=tex-image:out-of-memory
         LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$gl_faults")
 fi
 

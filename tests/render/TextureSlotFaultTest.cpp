@@ -18,6 +18,7 @@ struct FaultCase {
     const char* name;
     GLStep step;
     GLenum error;
+    const char* message;
 
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -58,8 +59,7 @@ TEST_P(TextureSlotFaultTest, SlotKeepsItsTextureAndTheNewNameIsDeleted)
     ASSERT_EQ(oldTexels, Solid(4, 4, {10, 20, 30}));
 
     FailNextGLStep(c.step, c.error);
-    EXPECT_EQ(UploadTextureSlot(slots, MaterialSlot, SolidPicture(8, 8, {200, 0, 0})),
-              "Out of memory.");
+    EXPECT_EQ(UploadTextureSlot(slots, MaterialSlot, SolidPicture(8, 8, {200, 0, 0})), c.message);
     ASSERT_TRUE(GLFaultHappened());
 
     const GLuint attempted = LastGeneratedTexture();
@@ -92,12 +92,16 @@ TEST_F(TextureSlotErrorLeftTest, DoesNotFailTheBuild)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, TextureSlotFaultTest,
-    testing::Values(FaultCase{"GenTexturesOutOfMemory", GLStep::GenTextures, GL_OUT_OF_MEMORY},
-                    FaultCase{"BindOutOfMemory", GLStep::BindTexture, GL_OUT_OF_MEMORY},
-                    FaultCase{"ParameterOutOfMemory", GLStep::TexParameter, GL_OUT_OF_MEMORY},
-                    FaultCase{"MipmapsOutOfMemory", GLStep::BuildMipmaps, GL_OUT_OF_MEMORY},
-                    FaultCase{"MipmapsInvalidOperation", GLStep::BuildMipmaps,
-                              GL_INVALID_OPERATION}),
+    testing::Values(
+        FaultCase{"GenTexturesOutOfMemory", GLStep::GenTextures, GL_OUT_OF_MEMORY,
+                  "Out of memory."},
+        FaultCase{"BindOutOfMemory", GLStep::BindTexture, GL_OUT_OF_MEMORY, "Out of memory."},
+        FaultCase{"ParameterOutOfMemory", GLStep::TexParameter, GL_OUT_OF_MEMORY, "Out of memory."},
+        FaultCase{"LevelOutOfMemory", GLStep::TexImage, GL_OUT_OF_MEMORY, "Out of memory."},
+        // Any other error fails the build too; the picture is then taken
+        // for one the driver cannot use.
+        FaultCase{"LevelInvalidOperation", GLStep::TexImage, GL_INVALID_OPERATION,
+                  "Image file conversion error."}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 }  // namespace

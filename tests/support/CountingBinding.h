@@ -44,6 +44,16 @@ public:
     bool DeleteContext() override { return Run(BindingStep::DeleteContext); }
     bool ReleaseSurface() override { return Run(BindingStep::ReleaseSurface); }
     void SwapBuffers() override { Run(BindingStep::SwapBuffers); }
+    // The wrapped binding's, unless a test has turned sharing off; none
+    // without a wrapped binding. Not a step: it is not counted.
+    std::unique_ptr<SharedGLContext> CreateSharedContext() override
+    {
+        return shareTextures && wrapped_ ? wrapped_->CreateSharedContext() : nullptr;
+    }
+
+    // False: no context to share textures with, as on a platform without
+    // threaded OpenGL.
+    bool shareTextures = true;
 
     int Calls(BindingStep step) const { return counts_[static_cast<size_t>(step)]; }
     const std::vector<BindingStep>& Log() const { return log_; }

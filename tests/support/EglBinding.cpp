@@ -17,6 +17,36 @@ EGLDisplay SurfacelessDisplay()
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
+class EglSharedContext : public SharedGLContext {
+public:
+    EglSharedContext(EGLDisplay display, EGLSurface surface, EGLContext context)
+        : display_(display), surface_(surface), context_(context)
+    {}
+    ~EglSharedContext() override
+    {
+        eglDestroyContext(display_, context_);
+        eglDestroySurface(display_, surface_);
+    }
+    EglSharedContext(const EglSharedContext&) = delete;
+    EglSharedContext& operator=(const EglSharedContext&) = delete;
+
+    bool MakeCurrent() override
+    {
+        // The API is chosen per thread.
+        return eglBindAPI(EGL_OPENGL_API) == EGL_TRUE &&
+               eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
+    }
+    void ReleaseCurrent() override
+    {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+private:
+    EGLDisplay display_;
+    EGLSurface surface_;
+    EGLContext context_;
+};
+
 EGLint ConfigAttribute(EGLDisplay display, EGLConfig config, EGLint attribute)
 {
     EGLint value = -1;
@@ -153,6 +183,24 @@ bool EglBinding::ReleaseSurface()
     display_ = EGL_NO_DISPLAY;
     config_ = nullptr;
     return released;
+}
+
+std::unique_ptr<SharedGLContext> EglBinding::CreateSharedContext()
+{
+    if (context_ == EGL_NO_CONTEXT)
+        return nullptr;
+    constexpr std::array<EGLint, 5> size = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(display_, config_, size.data());
+    if (surface == EGL_NO_SURFACE)
+        return nullptr;
+    constexpr std::array<EGLint, 3> attributes = {
+        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    const EGLContext context = eglCreateContext(display_, config_, context_, attributes.data());
+    if (context == EGL_NO_CONTEXT) {
+        eglDestroySurface(display_, surface);
+        return nullptr;
+    }
+    return std::make_unique<EglSharedContext>(display_, surface, context);
 }
 
 void EglBinding::SwapBuffers()

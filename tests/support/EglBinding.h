@@ -45,6 +45,8 @@ public:
     bool DeleteContext() override;
     bool ReleaseSurface() override;
     void SwapBuffers() override;
+    // A context sharing this one's textures, on a 1 x 1 pbuffer of its own.
+    std::unique_ptr<SharedGLContext> CreateSharedContext() override;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

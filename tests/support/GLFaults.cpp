@@ -15,7 +15,7 @@ std::atomic<GLenum> pendingError{GL_NO_ERROR};
 std::atomic<bool> happened{false};
 std::atomic<GLuint> lastGenerated{0};
 
-// The definition this one stands in front of, in libGL or libGLU.
+// The definition this one stands in front of, in libGL.
 template <typename Function> Function Next(const char* name)
 {
     void* found = ::dlsym(RTLD_NEXT, name);
@@ -38,7 +38,7 @@ bool FailsNow(GLStep step)
 
 // VELLORIA_GL_FAULT=<step>:<error>, read when the program starts with this
 // file preloaded: steps gen-textures, bind-texture, tex-parameter,
-// build-mipmaps; errors out-of-memory, invalid-operation.
+// tex-image; errors out-of-memory, invalid-operation.
 [[gnu::constructor]] void FaultFromEnvironment()
 {
     const char* text = std::getenv("VELLORIA_GL_FAULT");
@@ -55,8 +55,8 @@ bool FailsNow(GLStep step)
         FailNextGLStep(GLStep::BindTexture, code);
     else if (step == "tex-parameter")
         FailNextGLStep(GLStep::TexParameter, code);
-    else if (step == "build-mipmaps")
-        FailNextGLStep(GLStep::BuildMipmaps, code);
+    else if (step == "tex-image")
+        FailNextGLStep(GLStep::TexImage, code);
 }
 
 }  // namespace
@@ -117,14 +117,16 @@ void GLAPIENTRY glTexParameteri(GLenum target, GLenum name, GLint value)
     FailsNow(GLStep::TexParameter);
 }
 
-GLint GLAPIENTRY gluBuild2DMipmaps(GLenum target, GLint components, GLsizei width, GLsizei height,
-                                   GLenum format, GLenum type, const void* data)
+void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                             GLsizei height, GLint border, GLenum format, GLenum type,
+                             const void* pixels)
 {
-    using Build = GLint (*)(GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
-    static const auto next = Next<Build>("gluBuild2DMipmaps");
-    if (FailsNow(GLStep::BuildMipmaps))
-        return 0;
-    return next(target, components, width, height, format, type, data);
+    using TexImage =
+        void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+    static const auto next = Next<TexImage>("glTexImage2D");
+    if (FailsNow(GLStep::TexImage))
+        return;
+    next(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
 }  // extern "C"

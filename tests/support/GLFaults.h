@@ -1,11 +1,11 @@
 #pragma once
 
 // Faults of the OpenGL implementation, on demand: a test (or, preloaded, the
-// program) is given its own definitions of the GL and GLU entry points that
-// build a texture. Each passes the call on to libGL or libGLU, except when
-// the test has asked for its step to fail next: then the call is made (for
-// the mipmap builder, not made at all, as when the driver has no memory for
-// the levels), and the error is left for the next glGetError.
+// program) is given its own definitions of the GL entry points that build a
+// texture. Each passes the call on to libGL, except when the test has asked
+// for its step to fail next: then the call is made (for a level's storage,
+// not made at all, as when the driver has no memory for it), and the error
+// is left for the next glGetError.
 
 #include "render/GL.h"
 
@@ -13,7 +13,7 @@ enum class GLStep {
     GenTextures,   // glGenTextures
     BindTexture,   // glBindTexture
     TexParameter,  // glTexParameteri
-    BuildMipmaps,  // gluBuild2DMipmaps, which then returns 0 and builds nothing
+    TexImage,      // glTexImage2D, which then makes no storage
 };
 
 // The next call of `step` fails with `error` (GL_OUT_OF_MEMORY, say); once.

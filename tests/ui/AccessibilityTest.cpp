@@ -78,6 +78,7 @@ void AccessibilityTest::everyControlIsNamed_data()
         {"Perspective",     "Preview",                   "",                              ""},
         {"PerspectiveView", "Preview",                   "",                              ""},
         {"Infopanel",       "Status line",               "",                              ""},
+        {"LoadProgress",    "Loading progress",          "",                              ""},
         {"ToolBar",         "Toolbar",                   "",                              ""},
     };
     // clang-format on

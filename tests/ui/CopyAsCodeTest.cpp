@@ -77,17 +77,23 @@ void CopyAsCodeTest::memoMenuOffersTheGlslVariants()
     const QList<QAction*> actions = menu->actions();
     qsizetype code = -1;
     qsizetype glsl = -1;
+    QAction* glslAction = nullptr;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QString text = actions[i]->text().remove(QLatin1Char('&'));
         if (text == QStringLiteral("Copy as OpenGL code"))
             code = i;
-        if (text == QStringLiteral("Copy as GLSL"))
+        if (text == QStringLiteral("Copy as GLSL")) {
             glsl = i;
+            glslAction = actions[i];
+        }
     }
     QVERIFY(code >= 0);
     QCOMPARE(glsl, code + 1);
-    QMenu* submenu = actions[glsl]->menu();
-    QVERIFY(submenu != nullptr);
+    QMenu* submenu = glslAction != nullptr ? glslAction->menu() : nullptr;
+    if (submenu == nullptr) {
+        QFAIL("\"Copy as GLSL\" has no submenu");
+        return;  // QFAIL returns; said again for the static checks
+    }
     QStringList variants;
     for (QAction* action : submenu->actions())
         variants << action->text();

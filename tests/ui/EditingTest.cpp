@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -288,6 +289,7 @@ void EditingTest::materialPictureIsShownAndNamed()
                                         format.constData());
     f.dialogs.pictureAnswers.push_back(wood);
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
 
     QVERIFY(form.Slots[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.PictureFileName), wood);
@@ -337,6 +339,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     }
     f.dialogs.pictureAnswers = {good};
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
     form.track->setValue(50);
     const GLuint shown = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
@@ -346,6 +349,7 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
         f.dialogs.pictureAnswers = {bad};
         f.dialogs.messages.clear();
         command->click();
+        QVERIFY(f.WaitForPictureLoads());
         QCOMPARE(f.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
         QCOMPARE(f.dialogs.messages[0].text,
@@ -366,12 +370,14 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
 // only through glGetError: the picture shown and the name in the report stay.
 void EditingTest::textureTheDriverCannotBuildKeepsEverything()
 {
+    const auto clearFaults = qScopeGuard([] { ClearGLFaults(); });
     FormFixture f;
     TForm1& form = *f.form;
     const QString good = f.WritePicture(QStringLiteral("good.bmp"), Qt::yellow, Qt::yellow);
     const QString other = f.WritePicture(QStringLiteral("other.bmp"), Qt::blue, Qt::blue);
     f.dialogs.pictureAnswers = {good};
     form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
     const GLuint shown = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
     const QColor face = f.ViewPixel(0.45, 0.45);
@@ -380,8 +386,9 @@ void EditingTest::textureTheDriverCannotBuildKeepsEverything()
     for (QPushButton* command : {form.Button1, form.Button2}) {
         f.dialogs.pictureAnswers = {other};
         f.dialogs.messages.clear();
-        FailNextGLStep(GLStep::BuildMipmaps, GL_OUT_OF_MEMORY);
+        FailNextGLStep(GLStep::TexImage, GL_OUT_OF_MEMORY);
         command->click();
+        QVERIFY(f.WaitForPictureLoads());
         QVERIFY(GLFaultHappened());
         QCOMPARE(f.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
@@ -391,6 +398,7 @@ void EditingTest::textureTheDriverCannotBuildKeepsEverything()
     QCOMPARE(form.Slots[MaterialSlot], shown);
     QCOMPARE(form.Slots[BackgroundSlot], background);
     QCOMPARE(QString::fromStdString(form.PictureFileName), good);
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
     form.BezBut->click();
     QVERIFY2(Near(f.ViewPixel(0.45, 0.45), face, 2), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QVERIFY2(Near(f.ViewPixel(0.02, 0.02), corner, 2), qPrintable(f.ViewPixel(0.02, 0.02).name()));
@@ -407,10 +415,12 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
     f.dialogs.pictureAnswers = {green};
     form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
 
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select background texture ."));
     QVERIFY(form.Slots[BackgroundSlot] != background);
-    QVERIFY(!glIsTexture(background));
+    // The texture it held is given back, off the GUI thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!glIsTexture(background), 10000);
     QCOMPARE(form.Slots[MaterialSlot], material);
     QVERIFY(form.PictureFileName.empty());
     // A look saved now names the new background.
@@ -569,6 +579,7 @@ void EditingTest::reportNamesTheMaterialPicture()
     form.Button1->click();
     f.dialogs.pictureAnswers = {f.WritePicture(QStringLiteral("sky.bmp"), Qt::cyan, Qt::cyan)};
     form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
     form.CheckBox2->click();
     form.Tab->setCurrentIndex(1);
     form.Button3->click();

@@ -104,6 +104,11 @@ int FormFixture::SwapsDuring(const std::function<void()>& action)
     return Swaps() - before;
 }
 
+bool FormFixture::WaitForPictureLoads(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return !form->PictureLoading(); }, timeoutMs);
+}
+
 QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size,
                                   const char* format)
 {

@@ -32,6 +32,11 @@ public:
     QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64},
                          const char* format = "BMP");
 
+    // Waits until the picture loads started so far have ended (the slots
+    // hold their pictures, or the "Error" box has been shown); false when
+    // they are still running after `timeoutMs`.
+    bool WaitForPictureLoads(int timeoutMs = 30000);
+
     // Waits until the window system has nothing more to tell the window: the
     // view is exposed at the size of its panel (unless it is hidden for want
     // of a context), and a round trip to the window system brings no event

@@ -373,7 +373,7 @@ void FormTest::missingBackgroundStopsStartUp()
 
 void FormTest::backgroundTheDriverCannotBuildStopsStartUp()
 {
-    FailNextGLStep(GLStep::BuildMipmaps, GL_OUT_OF_MEMORY);
+    FailNextGLStep(GLStep::TexImage, GL_OUT_OF_MEMORY);
     FormFixture f({}, false);
     ClearGLFaults();
     QVERIFY(f.form->StartupFailed());

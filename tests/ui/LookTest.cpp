@@ -122,6 +122,8 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
     f.dialogs.pictureAnswers = {
         WriteBitmap(folder, QStringLiteral("bricks.bmp"), Qt::darkGreen, Qt::black)};
     form.Button2->click();
+    // Picture commands load in the background.
+    QVERIFY(f.WaitForPictureLoads());
     switch (setup) {
     case Setup::BackgroundOnly:
         break;
@@ -139,6 +141,7 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
             WriteBitmap(folder, QStringLiteral("tiles.bmp"), Qt::darkYellow, Qt::white)};
         f.dialogs.colorAnswers = {0x6080FFu};
         form.materialItems->button(PictureItem)->click();
+        QVERIFY(f.WaitForPictureLoads());
         form.CheckBox2->click();
         QTest::mouseClick(form.Panel2, Qt::LeftButton);
         form.track->setValue(89);
@@ -147,6 +150,7 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
         f.dialogs.pictureAnswers = {
             WriteBitmap(folder, QStringLiteral("wood.bmp"), Qt::darkRed, Qt::cyan)};
         form.materialItems->button(PictureItem)->click();
+        QVERIFY(f.WaitForPictureLoads());
         form.CheckBox2->click();
         form.materialItems->button(SingleColorItem)->click();
         form.Check2->click();

@@ -32,6 +32,7 @@ void SessionTest::everyModeBothPicturesRotationReportAndClose()
 
     form.materialItems->button(PictureItem)->click();
     form.Button2->click();
+    QVERIFY(f->WaitForPictureLoads());
     for (QCheckBox* box : {form.Check1, form.Check2, form.CheckBox1, form.CheckBox2}) {
         box->click();
         box->click();

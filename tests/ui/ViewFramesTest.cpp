@@ -145,9 +145,13 @@ void ViewFramesTest::pictureCoversTheFace()
     QVERIFY2(Started(f), "the view was not exposed or drew nothing");
     f.dialogs.pictureAnswers.push_back(
         f.WritePicture(QStringLiteral("material.bmp"), QColor(40, 200, 40), QColor(220, 220, 40)));
-    const int swaps = f.Swaps();
     f.form->materialItems->button(PictureItem)->click();
-    const QImage frame = FrameAfter(f, swaps);
+    // The picture loads in the background. The window draws it once it is
+    // in, or at its next expose when it is hidden then: the last frame once
+    // the window has settled is the one to look at.
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(f.Settle());
+    const QImage frame = f.observed->lastFrame;
     QVERIFY2(!frame.isNull(), "no frame after the picture was chosen");
     const QColor left = FaceAt(frame, -0.5, 0.0);
     const QColor right = FaceAt(frame, 0.5, 0.0);

@@ -30,6 +30,8 @@ void Arrange(FormFixture& f, Setup setup)
         f.dialogs.pictureAnswers = {
             f.WritePicture(QStringLiteral("tiles.bmp"), Qt::darkYellow, Qt::white, {64, 32})};
         form.materialItems->button(PictureItem)->click();
+        // Picture commands load in the background.
+        QVERIFY(f.WaitForPictureLoads());
         form.CheckBox1->click();
         form.track->setValue(90);
         break;
@@ -44,6 +46,7 @@ void Arrange(FormFixture& f, Setup setup)
         f.dialogs.pictureAnswers = {
             f.WritePicture(QStringLiteral("wood.bmp"), Qt::darkRed, Qt::cyan, {32, 32})};
         form.materialItems->button(PictureItem)->click();
+        QVERIFY(f.WaitForPictureLoads());
         form.CheckBox2->click();
         form.Check1->click();
         break;

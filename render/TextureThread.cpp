@@ -1,0 +1,100 @@
+#include "render/TextureThread.h"
+
+#include "render/TextureUpload.h"
+
+namespace {
+
+// Between strips the upload looks for its cancel; a strip this large costs
+// the driver little more than a whole level.
+constexpr size_t StripBytes = size_t(32) << 20;
+
+}  // namespace
+
+TextureThread::TextureThread(std::unique_ptr<SharedGLContext> context)
+    : context_(std::move(context))
+{
+    if (!context_)
+        return;
+    thread_ = std::thread([this] { Run(); });
+    // The thread says once whether it has its context.
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return started_; });
+}
+
+TextureThread::~TextureThread()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void TextureThread::Run()
+{
+    const bool current = context_->MakeCurrent();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ready_ = current;
+        started_ = true;
+    }
+    changed_.notify_all();
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty())
+                break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        if (current)
+            job();
+    }
+    if (current) {
+        glFinish();
+        context_->ReleaseCurrent();
+    }
+}
+
+void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done)
+{
+    auto shared = std::make_shared<MipmapLevels>(std::move(levels));
+    auto job = [shared, control = std::move(control), done = std::move(done)] {
+        auto upload = std::make_unique<TextureUpload>(std::move(*shared), control.get());
+        while (!control->Cancelled() && !upload->Step(StripBytes)) {
+        }
+        // What `done` is told is over: a failed or cancelled upload's
+        // texture is gone by then, a finished one is complete.
+        const bool cancelled = !upload->Done();
+        const std::string error = cancelled ? std::string() : upload->Error();
+        const GLuint name = cancelled || !error.empty() ? 0 : upload->TakeName();
+        upload.reset();
+        glFinish();
+        done(name, error);
+    };
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void TextureThread::Delete(GLuint name)
+{
+    if (name == 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back([name] {
+            glDeleteTextures(1, &name);
+            // The storage is freed here, not on whichever thread flushes next.
+            glFlush();
+        });
+    }
+    changed_.notify_all();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "render/GL.h"
+#include "render/TextureSlots.h"
+#include "render/pictures/LoadControl.h"
+#include "render/pictures/MipmapChain.h"
+
+// Gives a texture's ready levels to OpenGL under a new texture name, a
+// strip of rows at a time, so that the thread doing it can answer other
+// events between steps. Each level's pixels are freed as soon as they are
+// uploaded. The texture joins a slot only when Commit is called; until
+// then, or when the upload fails or is dropped, the slots are untouched and
+// the new name is deleted with the upload. Needs the context current on the
+// calling thread for every call.
+class TextureUpload {
+public:
+    // Advances `control`, when given, by a unit a row uploaded.
+    explicit TextureUpload(MipmapLevels levels, LoadControl* control = nullptr);
+    ~TextureUpload();
+
+    TextureUpload(const TextureUpload&) = delete;
+    TextureUpload& operator=(const TextureUpload&) = delete;
+
+    // Uploads about `bytes` more pixel bytes (at least one row, and a whole
+    // level when it is no larger). Returns true once nothing is left to do:
+    // every level is in, or a step failed and Error() says why.
+    bool Step(size_t bytes);
+    bool Done() const { return !error_.empty() || level_ >= levels_.size(); }
+    // Empty, or the loader's message for a texture that could not be built.
+    const std::string& Error() const { return error_; }
+    // The share of the pixel bytes uploaded so far, 0 to 1.
+    double Fraction() const;
+
+    // Puts the finished texture into slots[index] and deletes the name the
+    // slot held. Only after Step has returned true with no error.
+    void Commit(TextureSlots& slots, int index);
+    // The finished texture's name, which the caller now owns. Only after
+    // Step has returned true with no error.
+    GLuint TakeName();
+
+private:
+    bool Failed(GLenum error);
+
+    MipmapLevels levels_;
+    LoadControl* control_ = nullptr;
+    GLuint name_ = 0;
+    size_t level_ = 0;
+    int32_t row_ = 0;  // rows of levels_[level_] uploaded
+    size_t totalBytes_ = 0;
+    size_t doneBytes_ = 0;
+    std::string error_;
+};
+
+// Uploads every level at once: TextureUpload run to its end and committed
+// to slots[index]. Returns the upload's error; the slot then keeps its
+// texture.
+std::string UploadLevels(TextureSlots& slots, int index, MipmapLevels levels);
