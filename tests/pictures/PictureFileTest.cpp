@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <atomic>
@@ -155,15 +156,22 @@ TEST(LoadPictureFileDeathTest, UnderAnAddressSpaceLimitSaysOutOfMemory)
     const std::string path = dir.Write("huge.bmp", bmp_test::LargestPictureInATinyFile());
     ASSERT_TRUE(LoadPictureFile(path).Ok()) << "the picture loads with memory to spare";
 
+    // The child runs this test again from its start, with a scratch
+    // directory of its own, which it removes before it ends without running
+    // any destructor.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            if (!LimitAddressSpace(size_t(256) << 20))
-                std::_Exit(3);
-            const DecodedPicture loaded = LoadPictureFile(path);
-            std::fprintf(stderr, "reason %s, message %s\n",
-                         std::string(RefusalCode(loaded.Reason)).c_str(), loaded.Error.c_str());
-            std::_Exit(0);
+            const bool limited = LimitAddressSpace(size_t(256) << 20);
+            if (limited) {
+                const DecodedPicture loaded = LoadPictureFile(path);
+                std::fprintf(stderr, "reason %s, message %s\n",
+                             std::string(RefusalCode(loaded.Reason)).c_str(),
+                             loaded.Error.c_str());
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(dir.path(), ignored);
+            std::_Exit(limited ? 0 : 3);
         },
         testing::ExitedWithCode(0), "reason no-memory, message Out of memory\\.");
 }
