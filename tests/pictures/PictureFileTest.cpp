@@ -166,8 +166,7 @@ TEST(LoadPictureFileDeathTest, UnderAnAddressSpaceLimitSaysOutOfMemory)
             if (limited) {
                 const DecodedPicture loaded = LoadPictureFile(path);
                 std::fprintf(stderr, "reason %s, message %s\n",
-                             std::string(RefusalCode(loaded.Reason)).c_str(),
-                             loaded.Error.c_str());
+                             std::string(RefusalCode(loaded.Reason)).c_str(), loaded.Error.c_str());
             }
             std::error_code ignored;
             std::filesystem::remove_all(dir.path(), ignored);
