@@ -1,8 +1,8 @@
 #include <exception>
 
 #include "app/GuardedApplication.h"
-#include "ui/QtDialogs.h"
-#include "ui/Unit1.h"
+#include "ui/dialogs/QtDialogs.h"
+#include "ui/form/Unit1.h"
 
 int main(int argc, char** argv)
 {

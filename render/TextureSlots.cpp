@@ -1,9 +1,9 @@
 #include "render/TextureSlots.h"
 
+#include "pictures/Refusal.h"
+#include "pictures/files/PictureFile.h"
+#include "pictures/levels/MipmapChain.h"
 #include "render/TextureUpload.h"
-#include "render/pictures/MipmapChain.h"
-#include "render/pictures/PictureFile.h"
-#include "render/pictures/Refusal.h"
 
 #include <new>
 

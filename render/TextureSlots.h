@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "pictures/RgbImage.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
-#include "render/RgbImage.h"
 
 // The preview's two textures by OpenGL name; 0 is the default texture,
 // which holds no picture.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/pictures/BitmapDecoder.h"
+#include "pictures/bitmap/BitmapDecoder.h"
 
 namespace {
 

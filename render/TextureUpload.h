@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#include "pictures/LoadControl.h"
+#include "pictures/levels/MipmapChain.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
-#include "render/pictures/LoadControl.h"
-#include "render/pictures/MipmapChain.h"
 
 // Gives a texture's ready levels to OpenGL under a new texture name, a
 // strip of rows at a time, so that the thread doing it can answer other

@@ -42,11 +42,11 @@
 #include <QToolTip>
 
 #include "render/GL.h"
-#include "ui/ColorSwatch.h"
-#include "ui/Dialogs.h"
-#include "ui/ShininessReadout.h"
-#include "ui/Unit1.h"
-#include "ui/ViewSurface.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/form/ColorSwatch.h"
+#include "ui/form/ShininessReadout.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "render/GL.h"
-#include "ui/QtGLBinding.h"
-#include "ui/ViewSurface.h"
+#include "ui/view/QtGLBinding.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 
