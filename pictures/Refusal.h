@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,26 @@ enum class Refusal {
     Undecodable,       // a reader recognised the file but could not decode it
 };
 
-// A short name for the reason, as tests and logs print it ("header-cut").
+// The last reason: the table of reasons (RefusalRows) has a row for each,
+// in the order above, which the compiler checks.
+inline constexpr Refusal LastRefusal = Refusal::Undecodable;
+
+// What is said of a reason: its short name, as tests and logs print it
+// ("header-cut"); the message the user is shown (one of the four above;
+// empty for None and for CannotOpen, whose message names the file); and the
+// sentence the picture dialog's preview shows under the file, in which the
+// preview puts "{kind}" (the reader's kind, or "picture"), "{kinds}" (every
+// kind read), "{header-bytes}" (a bitmap's header size), "{max-side}" and
+// "{max-millions}" (the limits).
+struct RefusalRow {
+    Refusal Reason;
+    std::string_view Code;
+    std::string_view Message;
+    std::string_view Sentence;
+};
+const RefusalRow& RefusalRowOf(Refusal reason);
+
+// The reason's short name (RefusalRow::Code).
 std::string_view RefusalCode(Refusal reason);
 
 // The message the user is shown for `reason`; `path` is used for CannotOpen

@@ -63,6 +63,12 @@ void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index)
     staged[index] = 0;
 }
 
+void DeleteTexture(GLuint name)
+{
+    if (name != 0)
+        glDeleteTextures(1, &name);
+}
+
 void DeleteTextureSlots(TextureSlots& slots)
 {
     for (GLuint& name : slots) {

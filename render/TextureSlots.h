@@ -40,6 +40,10 @@ std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int in
 // whenever either slot holds a texture.
 void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index);
 
+// Deletes the texture named `name`; 0 names none. Needs a current context
+// whenever `name` is not 0.
+void DeleteTexture(GLuint name);
+
 // Deletes the textures the slots hold, leaving every slot 0. Needs a current
 // context whenever a slot holds a texture.
 void DeleteTextureSlots(TextureSlots& slots);

@@ -31,8 +31,6 @@ public:
     bool Done() const { return !error_.empty() || level_ >= levels_.size(); }
     // Empty, or the loader's message for a texture that could not be built.
     const std::string& Error() const { return error_; }
-    // The share of the pixel bytes uploaded so far, 0 to 1.
-    double Fraction() const;
 
     // Puts the finished texture into slots[index] and deletes the name the
     // slot held. Only after Step has returned true with no error.
@@ -49,8 +47,6 @@ private:
     GLuint name_ = 0;
     size_t level_ = 0;
     int32_t row_ = 0;  // rows of levels_[level_] uploaded
-    size_t totalBytes_ = 0;
-    size_t doneBytes_ = 0;
     std::string error_;
 };
 

@@ -311,7 +311,7 @@ void TakePictures(const QString& output)
     if (form.StartupFailed())
         Fail(QStringLiteral("the window did not start: ") + dialogs.problem);
     form.show();
-    WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); },
+    WaitUntil([&] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); },
               "the window");
     WaitUntil([&] { return form.PerspectiveSurface->isExposed(); }, "the view");
     // The window centres itself again while the window manager settles.

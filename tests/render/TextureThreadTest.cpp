@@ -112,7 +112,7 @@ TEST_F(TextureThreadTest, ACancelledUploadLeavesNoTexture)
     EXPECT_EQ(cancelled.Error, "");
     int live = 0;
     for (GLuint name = 1; name < 64; ++name)
-        live += glIsTexture(name) ? 1 : 0;
+        live += glIsTexture(name) == GL_TRUE ? 1 : 0;
     EXPECT_EQ(live, 0);
 }
 

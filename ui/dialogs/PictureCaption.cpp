@@ -42,57 +42,20 @@ QString PictureCaption(const PictureDescription& description)
 
 QString RefusalSentence(const PictureDescription& description, std::span<const uint8_t> head)
 {
+    if (description.Reason == Refusal::None)
+        return {};
+    if (description.Reason == Refusal::NotRecognised && LooksLikeText(head))
+        return QStringLiteral("Not a picture: the file starts with text");
+    const std::string_view sentence = RefusalRowOf(description.Reason).Sentence;
+    if (sentence.empty())
+        return QString::fromStdString(description.Error);
     const QString kind = description.Kind.empty() ? QStringLiteral("picture")
                                                   : QString::fromStdString(description.Kind);
-    switch (description.Reason) {
-    case Refusal::None:
-        return {};
-    case Refusal::CannotOpen:
-        return QStringLiteral("The file cannot be opened, or is empty");
-    case Refusal::NotRecognised:
-        if (LooksLikeText(head))
-            return QStringLiteral("Not a picture: the file starts with text");
-        return QStringLiteral("Not a picture of a kind read here (%1)").arg(KindNames());
-    case Refusal::HeaderSize:
-        return QStringLiteral("A bitmap with a %1-byte header, which is not read")
-            .arg(description.HeaderBytes);
-    case Refusal::TooLarge:
-        return QStringLiteral("Too large: more than %1 pixels on a side or %2 million in all")
-            .arg(ProgramPictureLimits.MaxSide)
-            .arg(ProgramPictureLimits.MaxPixels / 1000000);
-    case Refusal::NoMemory:
-        return QStringLiteral("Not enough memory to read it");
-    case Refusal::ReadFailed:
-        return QStringLiteral("The file could not be read to its end");
-    case Refusal::FileChanged:
-        return QStringLiteral("The file changed while it was being read");
-    case Refusal::HeaderCut:
-        return QStringLiteral("A bitmap that ends inside its header");
-    case Refusal::BadSize:
-        return QStringLiteral("A bitmap with no pixels: its width or height is zero or negative");
-    case Refusal::BitCount:
-        return QStringLiteral("A bitmap with a number of bits per pixel that is not read");
-    case Refusal::Compression:
-        return QStringLiteral("A bitmap compressed in a way that is not read");
-    case Refusal::TopDownRunLength:
-        return QStringLiteral("A run-length bitmap stored top-down, which is not read");
-    case Refusal::PaletteCut:
-        return QStringLiteral("A bitmap whose colour table runs past the end of the file");
-    case Refusal::MasksCut:
-        return QStringLiteral("A bitmap whose colour masks run past the end of the file");
-    case Refusal::BadMask:
-        return QStringLiteral("A bitmap with an empty or split colour mask");
-    case Refusal::PixelOffset:
-        return QStringLiteral("A bitmap whose pixels would start past the end of the file");
-    case Refusal::PixelsCut:
-        return QStringLiteral("A bitmap cut short: the file ends before its last row");
-    case Refusal::RunLengthCut:
-        return QStringLiteral("A bitmap cut short: its compressed pixels end early");
-    case Refusal::RunLengthOutside:
-        return QStringLiteral("A bitmap whose compressed pixels fall outside the picture");
-    case Refusal::Undecodable:
-        return QStringLiteral("A %1 file that cannot be decoded: it is damaged or cut short")
-            .arg(kind);
-    }
-    return QString::fromStdString(description.Error);
+    return QString::fromUtf8(sentence.data(), qsizetype(sentence.size()))
+        .replace(QStringLiteral("{kinds}"), KindNames())
+        .replace(QStringLiteral("{kind}"), kind)
+        .replace(QStringLiteral("{header-bytes}"), QString::number(description.HeaderBytes))
+        .replace(QStringLiteral("{max-side}"), QString::number(ProgramPictureLimits.MaxSide))
+        .replace(QStringLiteral("{max-millions}"),
+                 QString::number(ProgramPictureLimits.MaxPixels / 1000000));
 }

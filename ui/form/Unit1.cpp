@@ -26,9 +26,8 @@
 #include <QVBoxLayout>
 
 #include "codecs/qt/QtPictureReaders.h"
-#include "model/MaterialCode.h"
+#include "model/Exporters.h"
 #include "model/MaterialReport.h"
-#include "model/ShaderCode.h"
 #include "model/Shininess.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
@@ -365,26 +364,44 @@ void TForm1::BuildOutputPage()
     Button3 = MakeButton(out, "Button3", "&Get properties", QRect(36, 208, 105, 25), "");
     Button3->setToolTip(QString());
 
-    CopyAsCode = new QAction(QStringLiteral("Copy as OpenGL code"), Memo1);
-    CopyAsCode->setObjectName(QStringLiteral("CopyAsCode"));
-    CopyAsCode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    CopyAsCode->setShortcutContext(Qt::WidgetShortcut);
-    Memo1->addAction(CopyAsCode);
-
-    // "Copy as GLSL", a submenu of the shading languages; Ctrl+Shift+G in the
-    // memo copies the first.
-    CopyAsGlsl = new QMenu(QStringLiteral("Copy as GLSL"), Memo1);
-    CopyAsGlsl->setObjectName(QStringLiteral("CopyAsGlsl"));
-    CopyAsGlsl120 = CopyAsGlsl->addAction(QStringLiteral("GLSL 1.20 (OpenGL 2.1)"));
-    CopyAsGlsl120->setObjectName(QStringLiteral("CopyAsGlsl120"));
-    CopyAsGlsl120->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    CopyAsGlsl120->setShortcutContext(Qt::WidgetShortcut);
-    Memo1->addAction(CopyAsGlsl120);
-    CopyAsGlsl330 = CopyAsGlsl->addAction(QStringLiteral("GLSL 3.30 core"));
-    CopyAsGlsl330->setObjectName(QStringLiteral("CopyAsGlsl330"));
-    CopyAsGlslEs300 = CopyAsGlsl->addAction(QStringLiteral("GLSL ES 3.00 (WebGL 2)"));
-    CopyAsGlslEs300->setObjectName(QStringLiteral("CopyAsGlslEs300"));
+    BuildExporters();
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TForm1::BuildExporters()
+{
+    const auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
+    for (const Exporter& exporter : MemoExporters()) {
+        QAction* action = nullptr;
+        if (exporter.GroupId.empty()) {
+            action = new QAction(text(exporter.Caption), Memo1);
+            memoEntries_.append(action);
+        } else {
+            auto* group = Memo1->findChild<QMenu*>(text(exporter.GroupId));
+            if (group == nullptr) {
+                group = new QMenu(text(exporter.Group), Memo1);
+                group->setObjectName(text(exporter.GroupId));
+                memoEntries_.append(group->menuAction());
+            }
+            action = group->addAction(text(exporter.Caption));
+        }
+        action->setObjectName(text(exporter.Id));
+        if (!exporter.Shortcut.empty()) {
+            action->setShortcut(QKeySequence(text(exporter.Shortcut), QKeySequence::PortableText));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            Memo1->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, [this, generate = exporter.Generate] {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(generate(CurrentLook())));
+        });
+    }
+    CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
+    CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
+    CopyAsGlsl120 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl120"));
+    CopyAsGlsl330 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl330"));
+    CopyAsGlslEs300 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlslEs300"));
 }
 
 void TForm1::BuildMenu()
@@ -470,13 +487,6 @@ void TForm1::ConnectHandlers()
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
-    connect(CopyAsCode, &QAction::triggered, this, &TForm1::CopyAsOpenGLCode);
-    connect(CopyAsGlsl120, &QAction::triggered, this,
-            [this] { CopyAsGLSL(ShaderDialect::Glsl120); });
-    connect(CopyAsGlsl330, &QAction::triggered, this,
-            [this] { CopyAsGLSL(ShaderDialect::Glsl330Core); });
-    connect(CopyAsGlslEs300, &QAction::triggered, this,
-            [this] { CopyAsGLSL(ShaderDialect::GlslEs300); });
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -592,7 +602,8 @@ void TForm1::CentreOnScreen()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        windowHandle() != nullptr) {
         topLevelExposed_ = false;
         windowHandle()->installEventFilter(this);
         nudgesLeft_ = 50;
@@ -1020,23 +1031,10 @@ void TForm1::AddReportLine(const QString& text)
     Memo1->appendPlainText(text);
 }
 
-void TForm1::CopyAsOpenGLCode()
-{
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(MaterialCodeFragment(CurrentLook())));
-}
-
-void TForm1::CopyAsGLSL(ShaderDialect dialect)
-{
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(ShaderCodeText(CurrentLook(), dialect)));
-}
-
 QMenu* TForm1::MakeMemoMenu()
 {
     QMenu* menu = Memo1->createStandardContextMenu();
     menu->addSeparator();
-    menu->addAction(CopyAsCode);
-    menu->addMenu(CopyAsGlsl);
+    menu->addActions(memoEntries_);
     return menu;
 }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
 
 #include "model/EditorState.h"
-#include "model/ShaderCode.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
 #include "render/RenderContext.h"
@@ -96,10 +96,11 @@ public:
     QPushButton* Button2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button3 = nullptr;
-    // "Copy as OpenGL code" in the memo's context menu, Ctrl+Shift+C there.
+    // The memo's context menu's commands, made from MemoExporters(): "Copy
+    // as OpenGL code" (Ctrl+Shift+C in the memo) and "Copy as GLSL" beside
+    // it, a submenu: GLSL 1.20 (Ctrl+Shift+G in the memo), GLSL 3.30 core,
+    // GLSL ES 3.00.
     QAction* CopyAsCode = nullptr;
-    // "Copy as GLSL" beside it, a submenu: GLSL 1.20 (Ctrl+Shift+G in the
-    // memo), GLSL 3.30 core, GLSL ES 3.00.
     QMenu* CopyAsGlsl = nullptr;
     QAction* CopyAsGlsl120 = nullptr;
     QAction* CopyAsGlsl330 = nullptr;
@@ -170,12 +171,9 @@ public:
     void Button3Click();
     void WriteMaterialReport();
     void AddReportLine(const QString& text);
-    // Puts the OpenGL calls of the current look on the clipboard.
-    void CopyAsOpenGLCode();
-    // Puts the current look's shaders in `dialect` on the clipboard.
-    void CopyAsGLSL(ShaderDialect dialect);
-    // The memo's context menu: the standard one, "Copy as OpenGL code" and
-    // "Copy as GLSL".
+    // The memo's context menu: the standard one, then the commands of
+    // MemoExporters() in its order, each putting its text of the current look
+    // on the clipboard.
     QMenu* MakeMemoMenu();
 
     // The view as a picture (ViewPicture.cpp). ShownPicture draws the current
@@ -207,6 +205,7 @@ private:
     void BuildEditorPage();
     void BuildOutputPage();
     void BuildMenu();
+    void BuildExporters();
     void SetTabOrder();
     void ConnectHandlers();
     void FitTabPages();
@@ -268,4 +267,7 @@ private:
     QShortcut* cancelLoads_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QElapsedTimer loadStarted_;
+    // What the memo's context menu adds to the standard one: the exporters'
+    // commands and submenus, in their order.
+    QList<QAction*> memoEntries_;
 };

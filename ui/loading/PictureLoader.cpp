@@ -132,7 +132,7 @@ void PictureLoader::Finish(int slot, GLuint name)
     if (thread_)
         thread_->Delete(previous);
     else if (makeViewCurrent_())
-        glDeleteTextures(1, &previous);
+        DeleteTexture(previous);
 }
 
 void PictureLoader::JoinWorker(uint64_t id)

@@ -4,7 +4,7 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
-#include "render/GL.h"
+#include "render/RenderContext.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ public:
             context_ = std::make_unique<QOpenGLContext>();
             context_->setFormat(view_.format());
             context_->setShareContext(&view_);
-            if (!context_->create() || !context_->shareContext()) {
+            if (!context_->create() || context_->shareContext() == nullptr) {
                 context_.reset();
                 return false;
             }
@@ -107,8 +107,7 @@ bool QtGLBinding::MakeCurrent()
     // and some drivers then leave the draw buffer at GL_NONE. The first bind
     // on the window on screen draws and reads the back buffer again.
     if (!boundOnScreen_ && surface_.isExposed()) {
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
+        UseBackBuffer();
         boundOnScreen_ = true;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace format_test {
 
@@ -25,23 +26,13 @@ void PutBig32(QByteArray& out, uint32_t value)
         out.append(char((value >> shift) & 0xFF));
 }
 
-uint32_t Crc32(const QByteArray& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uint8_t(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 void PngChunk(QByteArray& out, const char* type, const QByteArray& data)
 {
     PutBig32(out, uint32_t(data.size()));
     const QByteArray typed = QByteArray(type) + data;
     out.append(typed);
-    PutBig32(out, Crc32(typed));
+    PutBig32(out, uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(typed.constData()),
+                                 uInt(typed.size()))));
 }
 
 // Indices into the GIF's four-colour table.

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ShininessReadout.h"
@@ -26,6 +27,7 @@ private slots:
     void glslShortcutCopiesTheGlsl120Shaders();
     void readoutTellsExponentAndHalfAngle_data();
     void readoutTellsExponentAndHalfAngle();
+    void readoutFollowsTheDraggedThumb();
 };
 
 void CopyAsCodeTest::memoMenuKeepsTheStandardCommands()
@@ -171,6 +173,25 @@ void CopyAsCodeTest::readoutTellsExponentAndHalfAngle()
     QCOMPARE(ShininessReadoutText(position), text);
     FormFixture f;
     QCOMPARE(f.form->track->toolTip(), QStringLiteral("specular exponent level"));
+}
+
+void CopyAsCodeTest::readoutFollowsTheDraggedThumb()
+{
+    FormFixture f;
+    QSlider* track = f.form->track;
+    QTRY_VERIFY(track->isVisible());
+    const QPoint thumb = TrackThumbRect(*track).center();
+    // Pressing the thumb tells what its position means...
+    QTest::mousePress(track, Qt::LeftButton, {}, thumb);
+    const int pressedAt = track->sliderPosition();
+    QTRY_COMPARE(QToolTip::text(), ShininessReadoutText(pressedAt));
+    // ...and so does every position it is dragged to.
+    const QPoint step = track->orientation() == Qt::Horizontal ? QPoint(track->width() / 4, 0)
+                                                               : QPoint(0, track->height() / 4);
+    QTest::mouseMove(track, thumb + step);
+    QTRY_VERIFY(track->sliderPosition() != pressedAt);
+    QTRY_COMPARE(QToolTip::text(), ShininessReadoutText(track->sliderPosition()));
+    QTest::mouseRelease(track, Qt::LeftButton, {}, thumb + step);
 }
 
 QTEST_MAIN(CopyAsCodeTest)

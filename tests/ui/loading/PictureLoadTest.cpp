@@ -115,7 +115,7 @@ int LiveTextures()
 {
     int live = 0;
     for (GLuint name = 1; name < 256; ++name)
-        live += glIsTexture(name) ? 1 : 0;
+        live += glIsTexture(name) == GL_TRUE ? 1 : 0;
     return live;
 }
 
