@@ -1,25 +1,25 @@
 #include "codecs/qt/RgbFromImage.h"
 
-#include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <QColor>
 #include <QRgba64>
 
+#include "pictures/PictureBuffer.h"
+#include "pictures/RowBands.h"
+
 namespace {
 
-// Pictures below this many pixels are converted on the calling thread.
-constexpr qsizetype ThreadedPixels = qsizetype(1) << 20;
-constexpr unsigned MostThreads = 8;
-// Buffers of this size and more are given large pages where the kernel has
-// them.
-constexpr size_t LargePageBytes = size_t(8) << 20;
+// Pictures of less than this many bytes of output (a million pixels) are
+// converted on the calling thread; the fuzzer's and the thread-checked
+// builds take the bands from a few bytes on.
+#ifdef VELLORIA_THREADED_ROWS_FROM
+constexpr size_t ParallelOutputBytes = VELLORIA_THREADED_ROWS_FROM;
+#else
+constexpr size_t ParallelOutputBytes = size_t(3) << 20;
+#endif
+constexpr unsigned MostBands = 8;
 
 using RowConverter = void (*)(const QImage& image, int y, uint8_t* out);
 
@@ -130,50 +130,24 @@ void MirrorRows(uint8_t* data, size_t rowBytes, int height, int begin, int end)
     }
 }
 
-// Runs work(begin, end) over [0, count) in bands on a few threads when
-// `pixels` is large; on the calling thread alone otherwise, or when no
-// thread can be started.
+// Runs work(begin, end) over the rows [0, count) in the picture library's
+// row bands, for a picture of `pixels` pixels.
 template <typename Work> void InBands(qsizetype pixels, int count, const Work& work)
 {
-    const unsigned threads = pixels < ThreadedPixels
-                                 ? 1
-                                 : std::clamp(std::thread::hardware_concurrency(), 1u, MostThreads);
-    const int band = (count + int(threads) - 1) / int(threads);
-    std::vector<std::thread> workers;
-    int taken = std::min(band, count);
-    try {
-        for (int begin = band; begin < count; begin += band) {
-            workers.emplace_back(work, begin, std::min(begin + band, count));
-            taken = std::min(begin + band, count);
-        }
-    } catch (const std::system_error&) {
-        // The bands no thread took are done here.
-    }
-    work(0, std::min(band, count));
-    if (taken < count)
-        work(taken, count);
-    for (std::thread& worker : workers)
-        worker.join();
+    const unsigned bands = BandsFor(size_t(pixels) * 3, ParallelOutputBytes, MostBands);
+    RunRowBands(size_t(count), bands,
+                [&work](size_t begin, size_t end) { work(int(begin), int(end)); });
 }
 
 }  // namespace
 
+// The picture library's buffer: large pictures get large pages, since the
+// reader writes all of it and providing it page by page costs the kernel
+// more than converting it.
 ArgbBuffer::ArgbBuffer(int width, int height)
-    : width_(width), height_(height), data_(new uint8_t[size_t(width) * size_t(height) * 4])
-{
-    // Large pages for a large picture: the reader writes all of it, and
-    // providing it page by page costs the kernel more than converting it.
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    if (bytes < LargePageBytes)
-        return;
-    // madvise takes whole pages: from the first page boundary inside the
-    // buffer to the last.
-    const auto page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t skip = (page - reinterpret_cast<uintptr_t>(data_.get()) % page) % page;
-    const size_t length = (bytes - skip) / page * page;
-    if (length > 0)
-        madvise(data_.get() + skip, length, MADV_HUGEPAGE);
-}
+    : width_(width), height_(height),
+      data_(AllocatePictureBuffer(size_t(width) * size_t(height) * 4))
+{}
 
 QImage ArgbBuffer::Image(QImage::Format format)
 {
@@ -223,7 +197,7 @@ RgbImage RgbFromImage(const QImage& picture)
     RgbImage result;
     result.SizeX = image.width();
     result.SizeY = image.height();
-    result.Data.reset(new uint8_t[size_t(image.width()) * size_t(image.height()) * 3]);
+    result.Data = AllocatePictureBuffer(size_t(image.width()) * size_t(image.height()) * 3);
     uint8_t* out = result.Data.get();
 
     InBands(qsizetype(image.width()) * image.height(), image.height(),
