@@ -39,7 +39,11 @@ class QWindow;
 class ViewSurface;
 
 // The main window: the form with its controls, the editor's state (its
-// EditorState fields) and every handler. One exists per run.
+// EditorState fields) and every handler. One exists per run. Its methods are
+// defined by job: Unit1.cpp the constructor, the wiring and the handlers;
+// Unit1Build.cpp the controls at the design's places; Unit1View.cpp the
+// OpenGL view; Unit1Loads.cpp the picture loads; ui/commands/ the looks' and
+// the view picture's File-menu commands.
 class TForm1 : public QMainWindow, public EditorState {
     Q_OBJECT
 public:
