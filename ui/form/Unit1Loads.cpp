@@ -91,17 +91,16 @@ void TForm1::PictureLoaded(int slot, const std::string& path, const std::string&
     // Whichever command loaded it, a look saved now names this background.
     if (slot == BackgroundSlot)
         BackgroundFileName = path;
-    if (dropped) {
-        // As the first choice of "Picture" but with the picture already
-        // given: no dialog now, nor on a later choice.
+    // As the first choice of "Picture" but with the picture already given:
+    // no dialog now, nor on a later choice.
+    if (dropped)
         FirstPictureChoice = false;
-        if (MaterialItemIndex() != PictureItem) {
-            // materialClick follows and redraws.
-            materialItems->button(PictureItem)->setChecked(true);
-            return;
-        }
-    }
-    RenderFrame();
+    if (dropped && MaterialItemIndex() != PictureItem)
+        materialItems->button(PictureItem)->setChecked(true);  // materialClick redraws
+    else
+        RenderFrame();
+    // The view draws the new texture now, no longer the one it replaced.
+    Loader->ReleaseRetired();
 }
 
 void TForm1::ShowLoadError(const std::string& error)

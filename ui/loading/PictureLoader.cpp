@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #include "pictures/Refusal.h"
 
@@ -37,17 +38,37 @@ void PictureLoader::Start(int slot, const std::string& path, int32_t largest)
     load->Id = nextId_++;
     load->Path = path;
     load->Control = std::make_shared<LoadControl>();
-    const uint64_t id = load->Id;
-    const std::shared_ptr<LoadControl> control = load->Control;
+    Waiting start{load->Id, path, largest, load->Control};
     loads_[slot] = std::move(load);
+    // The dropped load's worker is still on its way out: this load takes
+    // the slot's worker once it has gone (JoinWorker), in place of any load
+    // that waited before it.
+    if (SlotHasWorker(slot)) {
+        waiting_[slot] = std::move(start);
+        return;
+    }
+    RunWorker(slot, std::move(start));
+}
 
-    auto work = [this, id, path, largest, control, prepare = preparer_] {
+bool PictureLoader::SlotHasWorker(int slot) const
+{
+    for (const Worker& worker : workers_)
+        if (worker.Slot == slot)
+            return true;
+    return false;
+}
+
+void PictureLoader::RunWorker(int slot, Waiting load)
+{
+    auto work = [this, id = load.Id, path = std::move(load.Path), largest = load.Largest,
+                 control = std::move(load.Control), prepare = preparer_] {
         auto picture = std::make_shared<PreparedPicture>(prepare(path, largest, *control));
         QMetaObject::invokeMethod(
             this, [this, id, picture] { Prepared(id, picture); }, Qt::QueuedConnection);
     };
+    const uint64_t id = load.Id;
     try {
-        workers_.push_back({id, std::thread(work)});
+        workers_.push_back({id, slot, std::thread(work)});
     } catch (const std::system_error&) {
         // No thread to be had: the load runs here, its end still reported
         // from the event loop.
@@ -122,17 +143,26 @@ void PictureLoader::Uploaded(uint64_t id, GLuint name, const std::string& error)
 
 void PictureLoader::Finish(int slot, GLuint name)
 {
-    const GLuint previous = textures_[slot];
+    if (textures_[slot] != 0)
+        retired_.push_back(textures_[slot]);
     textures_[slot] = name;
     End(slot, {});
-    // End has had the view redraw with the new texture, so the view holds
-    // the previous one no longer and the texture thread frees it.
-    if (previous == 0)
+}
+
+void PictureLoader::ReleaseRetired()
+{
+    if (retired_.empty())
         return;
-    if (thread_)
-        thread_->Delete(previous);
-    else if (makeViewCurrent_())
-        DeleteTexture(previous);
+    // The texture thread frees them in its context, which shares the view's;
+    // without it, the view's context does.
+    if (thread_) {
+        for (const GLuint name : retired_)
+            thread_->Delete(name);
+    } else if (makeViewCurrent_()) {
+        for (const GLuint name : retired_)
+            DeleteTexture(name);
+    }
+    retired_.clear();
 }
 
 void PictureLoader::JoinWorker(uint64_t id)
@@ -143,7 +173,12 @@ void PictureLoader::JoinWorker(uint64_t id)
         // The worker has posted its result and is ending.
         if (it->Thread.joinable())
             it->Thread.join();
+        const int slot = it->Slot;
         workers_.erase(it);
+        // The slot's latest load, if it waited for this worker.
+        if (std::optional<Waiting> next = std::exchange(waiting_[slot], std::nullopt))
+            if (loads_[slot] != nullptr && loads_[slot]->Id == next->Id)
+                RunWorker(slot, std::move(*next));
         return;
     }
 }
@@ -203,6 +238,8 @@ void PictureLoader::CancelAll()
         // An upload in progress deletes its texture name with it.
         load.reset();
     }
+    for (std::optional<Waiting>& waiting : waiting_)
+        waiting.reset();
     uploadTimer_.stop();
 }
 
@@ -213,6 +250,7 @@ void PictureLoader::Shutdown()
         if (worker.Thread.joinable())
             worker.Thread.join();
     workers_.clear();
+    ReleaseRetired();
     // Its cancelled uploads end at their next strip.
     thread_.reset();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +24,11 @@
 // uploads them, and the GUI thread only puts the finished texture into the
 // slot; the texture the slot held is deleted on that thread too. Where no
 // shared context can be had, the GUI thread uploads the levels itself, a
-// strip at a time between its other events. One load runs per slot: a new
-// load into a slot drops the one running there, whose worker stops at its
-// next row and frees what it held. Every call is made on the GUI thread;
+// strip at a time between its other events. One load runs per slot, on at
+// most one worker thread of that slot: a new load into a slot drops the one
+// running there, whose worker stops at its next row and frees what it held,
+// and starts once that worker has ended; a load that is dropped before its
+// worker started never starts one. Every call is made on the GUI thread;
 // the loader makes the view's context current itself where it needs it.
 class PictureLoader : public QObject {
     Q_OBJECT
@@ -49,8 +52,14 @@ public:
     // Finished is emitted for them.
     void CancelAll();
     // CancelAll, then waits for the workers to stop and deletes what was
-    // uploaded so far. For the window's end, before its context goes.
+    // uploaded so far and what ReleaseRetired has not. For the window's end,
+    // before its context goes.
     void Shutdown();
+
+    // A finished load leaves the texture its slot held before for the
+    // receiver of Finished to call this once the view has drawn without it:
+    // the textures the slots no longer hold are then deleted.
+    void ReleaseRetired();
 
     // What a worker runs; PreparePicture unless a test puts a step of its
     // own around it.
@@ -61,7 +70,8 @@ public:
     // True while a load runs: from Start until Finished, CancelAll or
     // Shutdown.
     bool Busy() const;
-    // Worker threads not yet ended, dropped loads' included.
+    // Worker threads not yet ended, dropped loads' included: at most one a
+    // slot.
     size_t WorkerCount() const { return workers_.size(); }
     // How far the running loads have come together, 0 to 1.
     double Progress() const;
@@ -81,14 +91,24 @@ private:
     };
     struct Worker {
         uint64_t Id = 0;
+        int Slot = 0;
         std::thread Thread;
     };
+    // A load waiting for its slot's worker to end.
+    struct Waiting {
+        uint64_t Id = 0;
+        std::string Path;
+        int32_t Largest = 0;
+        std::shared_ptr<LoadControl> Control;
+    };
 
+    bool SlotHasWorker(int slot) const;
+    void RunWorker(int slot, Waiting load);
     void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
     void Uploaded(uint64_t id, GLuint name, const std::string& error);
     TextureThread* Thread();
-    // Puts `name` into slots[slot], ends the load and deletes the texture
-    // the slot held once the view no longer draws it.
+    // Puts `name` into slots[slot], retires the texture the slot held and
+    // ends the load.
     void Finish(int slot, GLuint name);
     void JoinWorker(uint64_t id);
     void UploadSome();
@@ -101,6 +121,10 @@ private:
     bool threadTried_ = false;
     std::array<std::unique_ptr<Load>, 2> loads_;
     std::vector<Worker> workers_;
+    std::array<std::optional<Waiting>, 2> waiting_;
+    // Textures the slots held before their loads finished, which the view
+    // may still be drawing.
+    std::vector<GLuint> retired_;
     uint64_t nextId_ = 1;
     Preparer preparer_ = PreparePicture;
     QTimer uploadTimer_;

@@ -36,6 +36,7 @@ public:
     // Waits until opened, or until `control` is cancelled when `cancellable`.
     void Pass(const LoadControl& control, bool cancellable)
     {
+        reached_ = true;
         std::unique_lock<std::mutex> lock(mutex_);
         // The worker cannot be woken by a cancel, so it looks again now and
         // then; the test's deadlines do not depend on how often.
@@ -50,8 +51,11 @@ public:
         }
         opened_.notify_all();
     }
+    // A worker has come to the gate.
+    bool Reached() const { return reached_; }
 
 private:
+    std::atomic<bool> reached_ = false;
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
@@ -141,6 +145,7 @@ private slots:
     void closingDuringALoadEndsCleanly();
     void withoutASharedContextTheWindowUploadsBetweenEvents();
     void aLookOpenedWhileAPictureLoadsWins();
+    void manyQuickChoicesKeepOneWorkerASlot();
 };
 
 void PictureLoadTest::latestOfTwoQuickChoicesWins()
@@ -156,11 +161,15 @@ void PictureLoadTest::latestOfTwoQuickChoicesWins()
     f.dialogs.pictureAnswers = {first, second};
     form.materialItems->button(PictureItem)->click();
     form.Button1->click();
-    QCOMPARE(form.Loader->WorkerCount(), size_t(2));
-    // The first load's worker ends while the second still runs, its levels
-    // built: they are dropped, not shown.
+    // The second load waits for the slot's worker, which the first holds.
+    QVERIFY(QTest::qWaitFor([&] { return firstGate.Reached(); }, 30000));
+    QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    QVERIFY(!secondGate.Reached());
+    // The first load's worker ends, its levels built: they are dropped, not
+    // shown, and the second load takes the slot's worker.
     firstGate.Open();
-    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 1; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return secondGate.Reached(); }, 30000));
+    QCOMPARE(form.Loader->WorkerCount(), size_t(1));
     QVERIFY(form.PictureLoading());
     QCOMPARE(form.Slots[MaterialSlot], 0u);
     secondGate.Open();
@@ -411,6 +420,39 @@ void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
     QCOMPARE(QString::fromStdString(form.PictureFileName), green);
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::manyQuickChoicesKeepOneWorkerASlot()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString held = f.WritePicture(QStringLiteral("held.bmp"), Qt::red, Qt::red, {256, 256});
+    QStringList choices = {held};
+    for (int i = 0; i < 6; ++i)
+        choices << f.WritePicture(QStringLiteral("choice%1.bmp").arg(i), Qt::blue, Qt::blue);
+    const QString last = f.WritePicture(QStringLiteral("last.bmp"), Qt::green, Qt::green);
+    choices << last;
+    form.Loader->SetPreparer(HeldAt({{held, {&gate, true}}}));
+
+    f.dialogs.pictureAnswers = {choices.begin(), choices.end()};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+    // Every later choice while the first one's worker is held: none starts a
+    // thread of its own.
+    for (qsizetype i = 1; i < choices.size(); ++i) {
+        form.Button1->click();
+        QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    }
+    gate.Open();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QCOMPARE(QString::fromStdString(form.PictureFileName), last);
+    form.BezBut->click();
+    QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 2, 10000);
     QVERIFY(f.dialogs.messages.empty());
 }
 
