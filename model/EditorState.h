@@ -34,7 +34,6 @@ struct EditorState {
     bool EnvMapping = false;
     bool FirstPictureChoice = true;  // the first choice of "Picture" opens the dialog itself
     bool DrawEdges = true;
-    float Shininess = 10.0f;  // GL_SHININESS of the last frame
     float HalfWidth = SlabHalfWidth;
     float HalfHeight = SlabHalfHeight;
     float HalfDepth = SlabHalfDepth;  // also the z of the material face

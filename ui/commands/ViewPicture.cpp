@@ -11,9 +11,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QSlider>
 
-#include "model/Shininess.h"
 #include "render/FramePixels.h"
 #include "ui/dialogs/PicturePreview.h"
 #include "ui/form/Unit1.h"
@@ -37,9 +35,8 @@ QString OutOfMemoryReason()
 
 QImage TForm1::ShownPicture()
 {
-    // As RenderFrame: the frame reads the check box and the track.
+    // As RenderFrame: the frame reads the check box.
     View3D = Check1->isChecked();
-    Shininess = ShininessFromTrack(track->value());
     const QSize size = ViewPixelSize();
     RenderContext target = View;
     target.ContextHeld = MakeViewCurrent();

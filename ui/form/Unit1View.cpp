@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "model/Shininess.h"
 #include "render/SceneState.h"
 #include "ui/view/ViewSurface.h"
 
@@ -48,7 +47,6 @@ void TForm1::ExposeEmbeddedView()
 void TForm1::RenderFrame()
 {
     View3D = Check1->isChecked();
-    Shininess = ShininessFromTrack(track->value());
     // A frame drawn while the view is not on screen would never be seen; the
     // view draws the current state when it is exposed.
     if (!PerspectiveSurface->isExposed() || !MakeViewCurrent())

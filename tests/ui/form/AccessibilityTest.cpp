@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "render/GL.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
 
@@ -150,7 +151,10 @@ void AccessibilityTest::trackTellsTheExponent()
     // Set through the screen reader: the thumb goes where that exponent is.
     value->setCurrentValue(1);
     QCOMPARE(form.track->value(), 127);
-    QCOMPARE(form.Shininess, 1.0f);
+    // The frame drawn for it gives the material that exponent.
+    GLfloat shininess = 0.0f;
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    QCOMPARE(shininess, 1.0f);
 }
 
 void AccessibilityTest::statusTextIsWhatIsSpoken()
