@@ -53,6 +53,31 @@ const QMap<QString, Qt::Key> Keys = {
     {QStringLiteral("Escape"), Qt::Key_Escape},
 };
 
+// Takes one step of a walk: a key, or one of the named actions below;
+// `expected` is the focus the step should end on ("*": anywhere).
+void Step(TForm1& form, const QString& step, const QString& expected)
+{
+    if (step == QLatin1String("SelectPicture")) {
+        form.materialItems->button(PictureItem)->click();
+    } else if (step == QLatin1String("ClickView")) {
+        const QPoint at = form.Perspective->mapToGlobal(form.Perspective->rect().center());
+        form.LastMouseX = -1;
+        QVERIFY(
+            RunXdotool({QStringLiteral("mousemove"), QString::number(at.x()),
+                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        // The press and the release have both reached the view.
+        QTRY_VERIFY(form.LastMouseX >= 0 && !form.MouseHeld);
+    } else if (step == QLatin1String("XTab")) {
+        QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+        // The key lands wherever the window system sends it: wait for it to
+        // reach the control expected, and say after the step if it did not.
+        static_cast<void>(QTest::qWaitFor([&] { return FocusName() == expected; }, 5000));
+    } else {
+        QVERIFY2(Keys.contains(step), qPrintable(step));
+        QTest::keyClick(QGuiApplication::focusWindow(), Keys[step]);
+    }
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -139,42 +164,27 @@ void KeyboardTest::walkFromStart()
     TForm1& form = *f.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    // Only the walk's own frames count: not one of an expose that follows
-    // the activation, but one the walk leaves for later.
-    QVERIFY(f.Settle());
-    const int swapsAtStart = f.Swaps();
     QTRY_COMPARE(FocusName(), trail[0]);
 
+    // Only the steps' own frames count, each step's from a settled window to
+    // a settled window: not one of an expose that follows the activation or
+    // the window manager's handling of a menu, but one a step leaves for
+    // later.
+    int redrawn = 0;
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QString& step = steps[i];
-        if (step == QLatin1String("SelectPicture")) {
-            form.materialItems->button(PictureItem)->click();
-        } else if (step == QLatin1String("ClickView")) {
-            const QPoint at = form.Perspective->mapToGlobal(form.Perspective->rect().center());
-            form.LastMouseX = -1;
-            QVERIFY(RunXdotool({QStringLiteral("mousemove"), QString::number(at.x()),
-                                QString::number(at.y()), QStringLiteral("click"),
-                                QStringLiteral("1")}));
-            // The press and the release have both reached the view.
-            QTRY_VERIFY(form.LastMouseX >= 0 && !form.MouseHeld);
-        } else if (step == QLatin1String("XTab")) {
-            QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
-            // The key lands wherever the window system sends it: wait for
-            // it to reach the control expected, and say below if it did not.
-            static_cast<void>(QTest::qWaitFor([&] { return FocusName() == trail[i + 1]; }, 5000));
-        } else {
-            QVERIFY2(Keys.contains(step), qPrintable(step));
-            QTest::keyClick(QGuiApplication::focusWindow(), Keys[step]);
-        }
+        const int swaps = f.SwapsDuring([&] { Step(form, steps[i], trail[i + 1]); });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(swaps >= 0, "the window did not settle around a step");
+        redrawn += swaps;
         if (trail[i + 1] != QLatin1String("*"))
             QVERIFY2(FocusName() == trail[i + 1],
                      qPrintable(QStringLiteral("after step %1 (%2) the focus is on %3, not %4")
                                     .arg(i + 1)
-                                    .arg(step, FocusName(), trail[i + 1])));
+                                    .arg(steps[i], FocusName(), trail[i + 1])));
     }
 
-    QVERIFY(f.Settle());
-    QCOMPARE(f.Swaps() - swapsAtStart, redraws);
+    QCOMPARE(redrawn, redraws);
     QCOMPARE(int(f.dialogs.pictureDialogs.size()), pictureDialogs);
     QCOMPARE(int(f.dialogs.colorDialogsOpenedOn.size()), colorDialogs);
     // Only F10 opens the menu; its caption stays as it was.
