@@ -1,9 +1,16 @@
 # Entry points for building, running and testing. Each target installs what is
 # missing first: make build and make run what building and running need, the
 # other targets also what the tests and tools use (scripts/install-deps).
+#
+# make build and make test share one build tree (the "default" preset of
+# CMakePresets.json): make build configures it without the tests, make test
+# with them, and switching back and forth rebuilds nothing of the program.
+# The noisy steps (packages, configuring, compiling) keep their output in
+# logs under $(BUILD_DIR)/logs and say what they are doing.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORIA_WARNINGS_AS_ERRORS=ON
+CMAKE_FLAGS ?=
+LOGS = $(BUILD_DIR)/logs
 
 # Tests need a display for the window; without one they run on a virtual X
 # server of their own.
@@ -20,23 +27,26 @@ FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 STRESS_RUNS ?= 50
 
+# configure_and_build TESTING: the build tree with the tests ON or OFF.
 define configure_and_build
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@scripts/step $(LOGS)/configure.log "configuring $(BUILD_DIR)" -- \
+		cmake --preset default -B $(BUILD_DIR) -DBUILD_TESTING=$(1) $(CMAKE_FLAGS)
+	@scripts/step $(LOGS)/build.log "compiling in $(BUILD_DIR)" -- \
+		cmake --build $(BUILD_DIR) -j $(JOBS)
 endef
 
 deps:
-	@scripts/install-deps run
+	@VELLORIA_LOG_DIR=$(LOGS) scripts/install-deps run
 
 deps-test:
-	@scripts/install-deps test
+	@VELLORIA_LOG_DIR=$(LOGS) scripts/install-deps test
 
 build: deps
-	$(configure_and_build)
+	$(call configure_and_build,OFF)
 
-# The same build, with what the tests need installed first.
+# The same tree with the tests, and what they need installed first.
 build-for-tests: deps-test
-	$(configure_and_build)
+	$(call configure_and_build,ON)
 
 run: build
 	@scripts/check-display ./$(BUILD_DIR)/velloria
@@ -44,9 +54,10 @@ run: build
 
 # Every test, the suite again built with the address and undefined
 # behaviour sanitizers, the decoder's tests with the thread sanitizer, and a
-# fixed budget of the decoder's fuzzer.
+# fixed time of each picture fuzzer. A test that leaves anything in the
+# temporary directory fails (scripts/run-tests).
 test: build-for-tests
-	$(WITH_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(WITH_DISPLAY) scripts/run-tests $(BUILD_DIR)
 	$(WITH_DISPLAY) scripts/test-sanitized
 	scripts/test-threads
 	scripts/fuzz-check
@@ -60,7 +71,8 @@ tsan: deps-test
 stress: build-for-tests
 	BUILD_DIR=$(BUILD_DIR) scripts/stress $(STRESS_RUNS)
 
-# Runs the decoder's fuzzer for FUZZ_SECONDS, in FUZZ_WORKERS processes
+# Runs each picture fuzzer (the bitmap decoder's and the whole seam's) for
+# FUZZ_SECONDS, in FUZZ_WORKERS processes
 # (make fuzz FUZZ_SECONDS=480 FUZZ_WORKERS=8).
 fuzz: deps-test
 	scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)

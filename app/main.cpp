@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "app/GuardedApplication.h"
+#include "app/TerminationSignals.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/form/Unit1.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Velloria"));
     // Lets Wayland desktops match the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.velloria.Velloria"));
+    QuitOnTerminationSignals();
     try {
         QtDialogs dialogs;
         TForm1 form(dialogs);
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
         if (form.StartupFailed())
             return 1;
         form.show();
+        // A signal taken during start-up ended the loops that ran then, not
+        // the one about to start.
+        if (TerminationSignal() != 0)
+            return 128 + TerminationSignal();
         return GuardedApplication::exec();
     } catch (const std::exception& error) {
         // Start-up could not go on.

@@ -5,7 +5,8 @@
 # Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal,
 # png-background, texture-out-of-memory (the driver has no memory for the
 # background's texture; needs the library of tests/support/GLFaults.h to
-# preload).
+# preload), sigterm, sigint, sighup (the program ended by that signal leaves
+# nothing in its temporary directory).
 set -u
 program=$1
 scenario=$2
@@ -109,7 +110,7 @@ header64)
         head -c 48 /dev/zero
     } >"$work/data/bg.dat"
     ;;
-no-opengl | normal | texture-out-of-memory) cp "$good_background" "$work/data/bg.dat" ;;
+no-opengl | normal | texture-out-of-memory | sigterm | sigint | sighup) cp "$good_background" "$work/data/bg.dat" ;;
 # The background as a PNG, under the same name.
 png-background)
     convert "bmp:$good_background" "png:$work/data/bg.dat" || fail "could not write the PNG"
@@ -127,8 +128,18 @@ if [ "$scenario" = texture-out-of-memory ]; then
         LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$gl_faults")
 fi
 
+# A temporary directory of the program's own, to see what it leaves there.
+# Qt's runtime directory, which is meant to outlast the program, is kept
+# apart from it.
+mkdir -p "$work/tmp" "$work/runtime"
+chmod 700 "$work/runtime"
 cd "$work" || exit 1
-env "${environment[@]}" "$program" 2>"$work/stderr" &
+# The program starts with SIGINT and SIGHUP at their defaults, as from a
+# terminal, not ignored as a background command's may be (perl, which
+# Debian always has, can reset what the shell cannot).
+perl -e '$SIG{INT} = $SIG{HUP} = "DEFAULT"; exec @ARGV or die "exec: $!\n"' \
+    env TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" "${environment[@]}" "$program" \
+    2>"$work/stderr" &
 pid=$!
 
 expect_refusal() {
@@ -182,6 +193,18 @@ normal | png-background)
     [ "$status" -eq 0 ] || fail "exit status $status"
     grep -q -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr" && fail "a message box was shown"
     echo "ok ($scenario): closed from the menu with status 0 and no box"
+    ;;
+sigterm | sigint | sighup)
+    main=$(wait_window Velloria 20) || fail "the main window did not open"
+    signal=${scenario#sig}
+    kill "-${signal^^}" "$pid"
+    wait_exit
+    expected=$((128 + $(kill -l "${signal^^}")))
+    [ "$status" -eq "$expected" ] || fail "exit status $status after SIG${signal^^}, not $expected"
+    left=$(ls -A "$work/tmp")
+    [ -z "$left" ] || fail "left in the temporary directory: $left"
+    grep -q -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr" && fail "a message box was shown"
+    echo "ok ($scenario): ended with status $status, nothing left in its temporary directory"
     ;;
 esac
 exit 0
