@@ -2,8 +2,8 @@
 
 #include "app/GuardedApplication.h"
 #include "app/TerminationSignals.h"
-#include "ui/QtDialogs.h"
-#include "ui/Unit1.h"
+#include "ui/dialogs/QtDialogs.h"
+#include "ui/form/Unit1.h"
 
 int main(int argc, char** argv)
 {

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "bench/BenchBitmaps.h"
+#include "pictures/bitmap/BitmapDecoder.h"
 #include "render/GL.h"
 #include "render/SceneState.h"
-#include "render/pictures/BitmapDecoder.h"
 
 namespace bench {
 

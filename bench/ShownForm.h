@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-#include "ui/Unit1.h"
-#include "ui/ViewSurface.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/ViewSurface.h"
 
 namespace bench {
 

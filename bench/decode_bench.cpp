@@ -16,8 +16,8 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "render/pictures/BitmapDecoder.h"
-#include "render/pictures/PictureReaders.h"
+#include "pictures/bitmap/BitmapDecoder.h"
+#include "pictures/files/PictureReaders.h"
 #include "tests/support/SampleBitmaps.h"
 
 namespace {

@@ -29,9 +29,9 @@
 #include "tests/support/CountingBinding.h"
 #include "tests/support/Median.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "ui/QtGLBinding.h"
-#include "ui/Unit1.h"
-#include "ui/ViewSurface.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/QtGLBinding.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 

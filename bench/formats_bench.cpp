@@ -20,9 +20,9 @@
 
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
+#include "codecs/qt/QtPictureReaders.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "ui/QtPictureReaders.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "bench/MedianRunner.h"
 #include "render/GL.h"
 #include "tests/support/CountingBinding.h"
-#include "ui/QtGLBinding.h"
-#include "ui/ViewSurface.h"
+#include "ui/view/QtGLBinding.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "render/TextureSlots.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "ui/Unit1.h"
+#include "ui/form/Unit1.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/ShownForm.h"
+#include "pictures/files/PictureFile.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
-#include "render/pictures/PictureFile.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "ui/Unit1.h"
-#include "ui/ViewSurface.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "render/GL.h"
-#include "ui/QtGLBinding.h"
+#include "ui/view/QtGLBinding.h"
 
 namespace {
 

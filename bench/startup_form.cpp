@@ -8,8 +8,8 @@
 #include "app/GuardedApplication.h"
 #include "render/GL.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "ui/Unit1.h"
-#include "ui/ViewSurface.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/ViewSurface.h"
 
 int main(int argc, char** argv)
 {

@@ -19,11 +19,11 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
+#include "pictures/bitmap/BitmapDecoder.h"
+#include "pictures/files/PictureFile.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "render/pictures/BitmapDecoder.h"
-#include "render/pictures/PictureFile.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/pictures/PictureReaders.h"
-#include "render/pictures/PictureSampling.h"
+#include "pictures/PictureSampling.h"
+#include "pictures/files/PictureReaders.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <QGuiApplication>
 
-#include "render/pictures/PictureReaders.h"
-#include "ui/QtPictureReaders.h"
+#include "codecs/qt/QtPictureReaders.h"
+#include "pictures/files/PictureReaders.h"
 
 namespace {
 

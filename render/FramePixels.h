@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
-#include "render/RgbImage.h"
 
 // Draws one frame as RenderFrame does and reads its pixels back from the
 // buffer it was drawn into before that buffer is swapped onto the screen, so

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "render/model/SceneConstants.h"
-#include "render/model/Shininess.h"
+#include "model/SceneConstants.h"
+#include "model/Shininess.h"
 
 namespace {
 

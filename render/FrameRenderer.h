@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/EditorState.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "render/model/EditorState.h"
 
 // Wraps the draw calls of the material, the slab's face or the sphere, for
 // whoever wants them drawn another way, e.g. through a shader program in

@@ -26,8 +26,8 @@ public:
 
     // Obtains the drawable surface of the view (the device context).
     virtual bool AcquireSurface() = 0;
-    // Finds a pixel format for the surface: double-buffered RGBA, 32 colour
-    // bits, 16 depth bits.
+    // Finds a pixel format for the surface: double-buffered RGB, 8 bits a
+    // component and no alpha, 16 depth bits.
     virtual bool ChooseFormat() = 0;
     // Gives the chosen format to the surface.
     virtual bool ApplyFormat() = 0;

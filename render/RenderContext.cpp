@@ -1,5 +1,6 @@
 #include "render/RenderContext.h"
 
+#include "render/GL.h"
 #include "render/SceneState.h"
 
 namespace {
@@ -58,4 +59,10 @@ void ReleaseRenderContext(RenderContext& context, MessageSink& messages)
         // surface back twice.
         context.SurfaceHeld = false;
     }
+}
+
+void UseBackBuffer()
+{
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
 }

@@ -23,3 +23,8 @@ bool SetupRenderContext(RenderContext& context, GLBinding& view, MessageSink& me
 // Releases the context and the surface. Each failing step is shown in a
 // "SHUTDOWN ERROR" box. Safe to call when nothing is held, and more than once.
 void ReleaseRenderContext(RenderContext& context, MessageSink& messages);
+
+// Has the current context draw to and read from its back buffer, for a
+// binding whose context was first made current without a surface (some
+// drivers then leave the draw buffer at GL_NONE). Needs a current context.
+void UseBackBuffer();

@@ -1,7 +1,7 @@
 #include "render/SceneState.h"
 
+#include "model/SceneConstants.h"
 #include "render/GL.h"
-#include "render/model/SceneConstants.h"
 
 void InitSceneState()
 {

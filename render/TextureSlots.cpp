@@ -1,9 +1,9 @@
 #include "render/TextureSlots.h"
 
+#include "pictures/Refusal.h"
+#include "pictures/files/PictureFile.h"
+#include "pictures/levels/MipmapChain.h"
 #include "render/TextureUpload.h"
-#include "render/pictures/MipmapChain.h"
-#include "render/pictures/PictureFile.h"
-#include "render/pictures/Refusal.h"
 
 #include <new>
 
@@ -61,6 +61,12 @@ void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index)
         glDeleteTextures(1, &slots[index]);
     slots[index] = staged[index];
     staged[index] = 0;
+}
+
+void DeleteTexture(GLuint name)
+{
+    if (name != 0)
+        glDeleteTextures(1, &name);
 }
 
 void DeleteTextureSlots(TextureSlots& slots)

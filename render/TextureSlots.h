@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "pictures/RgbImage.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
-#include "render/RgbImage.h"
 
 // The preview's two textures by OpenGL name; 0 is the default texture,
 // which holds no picture.
@@ -39,6 +39,10 @@ std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int in
 // texture that slot held; staged[index] becomes 0. Needs a current context
 // whenever either slot holds a texture.
 void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index);
+
+// Deletes the texture named `name`; 0 names none. Needs a current context
+// whenever `name` is not 0.
+void DeleteTexture(GLuint name);
 
 // Deletes the textures the slots hold, leaving every slot 0. Needs a current
 // context whenever a slot holds a texture.

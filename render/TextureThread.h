@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "pictures/LoadControl.h"
+#include "pictures/levels/MipmapChain.h"
 #include "render/GL.h"
 #include "render/GLBinding.h"
-#include "render/pictures/LoadControl.h"
-#include "render/pictures/MipmapChain.h"
 
 // A thread with an OpenGL context of its own that shares its textures with
 // the view's. It builds textures from ready levels and deletes textures, so

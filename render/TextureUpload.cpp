@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/pictures/BitmapDecoder.h"
+#include "pictures/bitmap/BitmapDecoder.h"
 
 namespace {
 
@@ -41,8 +41,6 @@ private:
 TextureUpload::TextureUpload(MipmapLevels levels, LoadControl* control)
     : levels_(std::move(levels)), control_(control)
 {
-    for (const RgbImage& level : levels_)
-        totalBytes_ += LevelBytes(level);
     ClearErrors();
     glGenTextures(1, &name_);
     const BoundTexture bound(name_);
@@ -87,7 +85,6 @@ bool TextureUpload::Step(size_t bytes)
         if (Failed(glGetError()))
             return true;
         row_ = level.SizeY;
-        doneBytes_ += LevelBytes(level);
         if (control_ != nullptr)
             control_->Advance(static_cast<uint64_t>(level.SizeY));
     } else {
@@ -105,7 +102,6 @@ bool TextureUpload::Step(size_t bytes)
         if (Failed(glGetError()))
             return true;
         row_ += rows;
-        doneBytes_ += static_cast<size_t>(rows) * rowBytes;
         if (control_ != nullptr)
             control_->Advance(static_cast<uint64_t>(rows));
     }
@@ -115,13 +111,6 @@ bool TextureUpload::Step(size_t bytes)
         row_ = 0;
     }
     return Done();
-}
-
-double TextureUpload::Fraction() const
-{
-    if (totalBytes_ == 0)
-        return 1.0;
-    return static_cast<double>(doneBytes_) / static_cast<double>(totalBytes_);
 }
 
 void TextureUpload::Commit(TextureSlots& slots, int index)

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#include "pictures/LoadControl.h"
+#include "pictures/levels/MipmapChain.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
-#include "render/pictures/LoadControl.h"
-#include "render/pictures/MipmapChain.h"
 
 // Gives a texture's ready levels to OpenGL under a new texture name, a
 // strip of rows at a time, so that the thread doing it can answer other
@@ -31,8 +31,6 @@ public:
     bool Done() const { return !error_.empty() || level_ >= levels_.size(); }
     // Empty, or the loader's message for a texture that could not be built.
     const std::string& Error() const { return error_; }
-    // The share of the pixel bytes uploaded so far, 0 to 1.
-    double Fraction() const;
 
     // Puts the finished texture into slots[index] and deletes the name the
     // slot held. Only after Step has returned true with no error.
@@ -49,8 +47,6 @@ private:
     GLuint name_ = 0;
     size_t level_ = 0;
     int32_t row_ = 0;  // rows of levels_[level_] uploaded
-    size_t totalBytes_ = 0;
-    size_t doneBytes_ = 0;
     std::string error_;
 };
 

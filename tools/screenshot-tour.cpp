@@ -42,11 +42,11 @@
 #include <QToolTip>
 
 #include "render/GL.h"
-#include "ui/ColorSwatch.h"
-#include "ui/Dialogs.h"
-#include "ui/ShininessReadout.h"
-#include "ui/Unit1.h"
-#include "ui/ViewSurface.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/form/ColorSwatch.h"
+#include "ui/form/ShininessReadout.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 
@@ -311,7 +311,7 @@ void TakePictures(const QString& output)
     if (form.StartupFailed())
         Fail(QStringLiteral("the window did not start: ") + dialogs.problem);
     form.show();
-    WaitUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); },
+    WaitUntil([&] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); },
               "the window");
     WaitUntil([&] { return form.PerspectiveSurface->isExposed(); }, "the view");
     // The window centres itself again while the window manager settles.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/model/MaterialReport.h"
+#include "model/MaterialReport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The half angle of a highlight, which the shininess readout shows.
 #include <gtest/gtest.h>
 
-#include "render/model/Shininess.h"
+#include "model/Shininess.h"
 
 namespace {
 

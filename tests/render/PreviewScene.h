@@ -5,12 +5,12 @@
 #include <array>
 #include <string>
 
+#include "model/SceneConstants.h"
+#include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
 #include "render/RenderContext.h"
-#include "render/RgbImage.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
-#include "render/model/SceneConstants.h"
 #include "tests/support/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/Frame.h"

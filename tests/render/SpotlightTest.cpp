@@ -15,10 +15,10 @@
 #include <string>
 #include <tuple>
 
+#include "model/MaterialCode.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
 #include "render/ModelRotation.h"
-#include "render/model/MaterialCode.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/render/SpotLighting.h"
 #include "tests/support/ScratchDirectory.h"

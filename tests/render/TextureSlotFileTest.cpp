@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "pictures/files/PictureReaders.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
-#include "render/pictures/PictureReaders.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/FakePictureReader.h"

@@ -55,7 +55,7 @@ FrameInputs ModeNumber(int n, const TextureSlots& slots)
 {
     FrameInputs frame;
     frame.Textures = slots;
-    frame.MaterialItem = (n & 1) ? PictureItem : SingleColorItem;
+    frame.MaterialItem = (n & 1) != 0 ? PictureItem : SingleColorItem;
     frame.Glass = (n & 2) != 0;
     frame.SphereMode = (n & 4) != 0;
     frame.View3D = (n & 8) != 0;
@@ -117,7 +117,7 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
     // been deleted, so none of the names handed out before is a texture.
     GLuint live = 0;
     for (GLuint name = 1; name <= slots[BackgroundSlot] + slots[MaterialSlot] + 16; ++name)
-        live += glIsTexture(name) ? 1 : 0;
+        live += glIsTexture(name) == GL_TRUE ? 1 : 0;
     EXPECT_EQ(live, 2u);
     EXPECT_TRUE(glIsTexture(slots[BackgroundSlot]));
     EXPECT_TRUE(glIsTexture(slots[MaterialSlot]));

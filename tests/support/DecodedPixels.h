@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "render/RgbImage.h"
+#include "pictures/RgbImage.h"
 #include "tests/support/BmpBuilder.h"
 
 namespace bmp_test {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/pictures/PictureReader.h"
+#include "pictures/PictureReader.h"
 #include "tests/support/BmpBuilder.h"
 
 namespace bmp_test {

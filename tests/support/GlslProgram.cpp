@@ -88,7 +88,7 @@ std::vector<ListedUniform> ListedUniforms(const std::string& text)
         ListedUniform uniform{line.substr(lead.size(), equals - lead.size()), {}};
         if (uniform.Name.empty() ||
             !std::all_of(uniform.Name.begin(), uniform.Name.end(), [](char c) {
-                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
             }))
             continue;
         std::string value = line.substr(equals + 3, line.size() - equals - 4);

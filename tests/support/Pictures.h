@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "render/RgbImage.h"
+#include "pictures/RgbImage.h"
 #include "tests/support/Rgb.h"
 
 // Decoded pictures made for tests and benchmarks; rows bottom first, as

@@ -24,7 +24,7 @@ Picture Read(const std::string& path)
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     Picture picture;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
         ADD_FAILURE() << path << ": " << image.message;
         return picture;
     }
@@ -32,7 +32,7 @@ Picture Read(const std::string& path)
     picture.width = int(image.width);
     picture.height = int(image.height);
     picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0)
         ADD_FAILURE() << path << ": " << image.message;
     png_image_free(&image);
     return picture;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "render/pictures/Refusal.h"
+#include "pictures/Refusal.h"
 
 // Lets GoogleTest show a refusal by its short code in failure messages.
 inline void PrintTo(Refusal reason, std::ostream* os)

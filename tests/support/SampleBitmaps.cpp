@@ -12,7 +12,7 @@ namespace {
 // A small deterministic generator, so every run measures the same files.
 class Random {
 public:
-    explicit Random(uint64_t seed) : state_(seed ? seed : 1) {}
+    explicit Random(uint64_t seed) : state_(seed != 0 ? seed : 1) {}
     uint32_t Next()
     {
         state_ ^= state_ << 13;

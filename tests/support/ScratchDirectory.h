@@ -63,7 +63,7 @@ private:
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name =
-            test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
+            test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "test";
         for (char& c : name)
             if (c == '/' || c == ' ')
                 c = '_';

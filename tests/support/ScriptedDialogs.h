@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/Dialogs.h"
+#include "ui/dialogs/Dialogs.h"
 
 // Dialogs answered from a script: each colour, picture or file dialog takes
 // the next answer queued for it (a cancel when none is queued), and every

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "render/GL.h"
-#include "ui/QtGLBinding.h"
-#include "ui/ViewSurface.h"
+#include "ui/view/QtGLBinding.h"
+#include "ui/view/ViewSurface.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ bool FormFixture::Settle(int timeoutMs)
     while (quietRounds < 2) {
         if (deadline.hasExpired())
             return false;
-        const int swapsBefore = binding ? Swaps() : 0;
+        const int swapsBefore = binding != nullptr ? Swaps() : 0;
         // A round trip: whatever the window system has sent until now is
         // delivered, posted events (layouts, geometry) too, and with them the
         // requests they make, whose answers the next round picks up.
@@ -83,7 +83,7 @@ bool FormFixture::Settle(int timeoutMs)
         const bool placed =
             form->PerspectiveContainer->isHidden() ||
             (view->isExposed() && view->size() == form->PerspectiveContainer->size());
-        const bool drew = (binding ? Swaps() : 0) != swapsBefore;
+        const bool drew = (binding != nullptr ? Swaps() : 0) != swapsBefore;
         quietRounds = placed && !drew ? quietRounds + 1 : 0;
     }
     return true;

@@ -12,7 +12,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StepFailingBinding.h"
 #include "tests/ui/ObservedBinding.h"
-#include "ui/Unit1.h"
+#include "ui/form/Unit1.h"
 
 // A main window over the real OpenGL view with scripted dialogs, started on a
 // background picture of its own in a scratch directory. The directory is the

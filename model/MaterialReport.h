@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/EditorState.h"
+
+// "1" for on, "0" for off.
+std::string FlagText(bool flag);
+
+// The text after the last "/" of a path; the whole path when it has none.
+std::string FileNamePart(const std::string& path);
+
+// The lines of the "Output" page's properties report for `look`, in the
+// 8-bit encoding of the file names it quotes.
+std::vector<std::string> MaterialReportLines(const MaterialLook& look);

@@ -1,0 +1,177 @@
+#include "pictures/bitmap/BitmapDecoder.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "pictures/PictureBuffer.h"
+#include "pictures/PictureSampling.h"
+#include "pictures/bitmap/BitmapHeader.h"
+#include "pictures/bitmap/BitmapRows.h"
+#include "pictures/bitmap/BitmapRunLength.h"
+
+namespace {
+
+constexpr std::string_view BitmapKind = "Bitmap";
+
+DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                      LoadControl* control)
+{
+    bitmap::Layout layout;
+    if (const Refusal refused = bitmap::Inspect(bytes, limits, layout); refused != Refusal::None)
+        return DecodedPicture::Refused(refused);
+    const bitmap::Header& header = layout.header;
+    const int64_t rows = header.Rows();
+    // Within the limits, so the size fits in size_t.
+    const size_t outBytes = static_cast<size_t>(header.width * rows) * 3;
+
+    DecodedPicture result;
+    result.BitsPerPixel = static_cast<int>(header.bitCount);
+    result.Image.SizeX = static_cast<int32_t>(header.width);
+    result.Image.SizeY = static_cast<int32_t>(rows);
+
+    if (header.RunLength()) {
+        // Pixels the stream leaves out stay black.
+        result.Image.Data = AllocatePictureBuffer(outBytes, true);
+        const Refusal refused = bitmap::DecodeRunLength(layout, result.Image.Data.get());
+        if (control != nullptr)
+            control->Advance(static_cast<uint64_t>(rows));
+        return refused == Refusal::None ? std::move(result) : DecodedPicture::Refused(refused);
+    }
+
+    const bitmap::RowConverter convert = bitmap::PrepareRows(layout, layout.format);
+    // Every output byte is written below, so no zero-fill.
+    result.Image.Data = AllocatePictureBuffer(outBytes);
+    const bitmap::RowJob job{convert,
+                             &layout.format,
+                             layout.pixels.data(),
+                             layout.stride,
+                             result.Image.Data.get(),
+                             static_cast<size_t>(header.width),
+                             static_cast<size_t>(rows),
+                             header.TopDown(),
+                             control};
+    bitmap::ConvertRows(job);
+    return result;
+}
+
+DecodedPicture DecodeSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                             int32_t step)
+{
+    bitmap::Layout layout;
+    if (const Refusal refused = bitmap::Inspect(bytes, limits, layout); refused != Refusal::None)
+        return DecodedPicture::Refused(refused);
+    const bitmap::Header& header = layout.header;
+    const int64_t rows = header.Rows();
+
+    DecodedPicture result;
+    result.BitsPerPixel = static_cast<int>(header.bitCount);
+    result.Image.SizeX = SampledSide(header.width, step);
+    result.Image.SizeY = SampledSide(rows, step);
+    // No larger than the whole picture, which is within the limits.
+    const size_t outBytes = size_t(result.Image.SizeX) * size_t(result.Image.SizeY) * 3;
+
+    if (header.RunLength()) {
+        result.Image.Data = AllocatePictureBuffer(outBytes, true);
+        const Refusal refused =
+            bitmap::DecodeRunLengthSampled(layout, result.Image.Data.get(), step);
+        return refused == Refusal::None ? std::move(result) : DecodedPicture::Refused(refused);
+    }
+
+    const bitmap::RowConverter convert = bitmap::PrepareRows(layout, layout.format);
+    result.Image.Data = AllocatePictureBuffer(outBytes);
+    const bitmap::RowJob job{convert,
+                             &layout.format,
+                             layout.pixels.data(),
+                             layout.stride,
+                             result.Image.Data.get(),
+                             static_cast<size_t>(header.width),
+                             static_cast<size_t>(rows),
+                             header.TopDown()};
+    bitmap::ConvertSampledRows(job, static_cast<size_t>(step));
+    return result;
+}
+
+}  // namespace
+
+DecodedPicture DecodeBitmapSampled(std::span<const uint8_t> bytes, int32_t step,
+                                   const PictureLimits& limits)
+{
+    try {
+        DecodedPicture decoded =
+            DecodeSampled(bytes, PictureLimits::Tighter(limits, LargestBitmap), std::max(step, 1));
+        if (decoded.Reason != Refusal::NotRecognised)
+            decoded.Kind = BitmapKind;
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        return DecodedPicture::Refused(Refusal::NoMemory);
+    }
+}
+
+DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                            LoadControl* control)
+{
+    try {
+        DecodedPicture decoded =
+            Decode(bytes, PictureLimits::Tighter(limits, LargestBitmap), control);
+        if (decoded.Reason != Refusal::NotRecognised)
+            decoded.Kind = BitmapKind;
+        return decoded;
+    } catch (const std::bad_alloc&) {
+        return DecodedPicture::Refused(Refusal::NoMemory);
+    }
+}
+
+PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
+{
+    bitmap::Layout layout;
+    PictureDescription description;
+    if (const Refusal refused =
+            bitmap::Inspect(bytes, PictureLimits::Tighter(limits, LargestBitmap), layout);
+        refused != Refusal::None) {
+        description = PictureDescription::Refused(refused);
+        if (refused == Refusal::HeaderSize)
+            description.HeaderBytes = layout.header.headerSize;
+    } else {
+        description.Width = static_cast<int32_t>(layout.header.width);
+        description.Height = static_cast<int32_t>(layout.header.Rows());
+        description.BitsPerPixel = static_cast<int>(layout.header.bitCount);
+        description.PixelDepth = std::to_string(layout.header.bitCount) + " bits per pixel";
+    }
+    if (description.Reason != Refusal::NotRecognised)
+        description.Kind = BitmapKind;
+    return description;
+}
+
+std::string_view BitmapReader::Kind() const
+{
+    return BitmapKind;
+}
+
+bool BitmapReader::Recognises(std::span<const uint8_t> head) const
+{
+    return bitmap::HasSignature(head);
+}
+
+PictureDescription BitmapReader::Describe(std::span<const uint8_t> bytes,
+                                          const PictureLimits& limits) const
+{
+    return DescribeBitmap(bytes, limits);
+}
+
+DecodedPicture BitmapReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+{
+    return DecodeBitmap(bytes, limits);
+}
+
+DecodedPicture BitmapReader::ReadWatched(std::span<const uint8_t> bytes,
+                                         const PictureLimits& limits, LoadControl& control) const
+{
+    return DecodeBitmap(bytes, limits, &control);
+}
+
+DecodedPicture BitmapReader::ReadSampled(std::span<const uint8_t> bytes,
+                                         const PictureLimits& limits, int32_t step) const
+{
+    return DecodeBitmapSampled(bytes, step, limits);
+}

@@ -1,0 +1,39 @@
+#include "pictures/levels/PreparedPicture.h"
+
+#include <new>
+
+#include "pictures/Refusal.h"
+#include "pictures/files/PictureFile.h"
+
+PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control)
+{
+    PreparedPicture result;
+    try {
+        // Decoding, the levels and their upload, all counted once the
+        // picture's size is known.
+        control.SetWorkAfterDecoding([largest](int32_t width, int32_t height) {
+            const TextureSize size = TextureSizeFor(width, height, largest);
+            return LevelWorkRows(width, height, size) + LevelRows(size);
+        });
+        DecodedPicture picture =
+            LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);
+        if (!picture.Ok()) {
+            result.Error = picture.Error;
+            return result;
+        }
+        if (control.Cancelled()) {
+            result.Cancelled = true;
+            return result;
+        }
+        const TextureSize size = TextureSizeFor(picture.Image.SizeX, picture.Image.SizeY, largest);
+        result.Levels = BuildMipmapLevels(std::move(picture.Image), size, &control);
+    } catch (const std::bad_alloc&) {
+        result.Levels.clear();
+        result.Error = OutOfMemoryMessage;
+        return result;
+    }
+    result.Cancelled = control.Cancelled();
+    if (result.Cancelled)
+        result.Levels.clear();
+    return result;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pictures/LoadControl.h"
+#include "pictures/levels/MipmapChain.h"
+
+// A picture file made ready for its texture: read, decoded, brought to its
+// texture size and made into levels. Error is empty exactly when Levels
+// holds the texture's levels, or when the load was cancelled.
+struct PreparedPicture {
+    MipmapLevels Levels;
+    std::string Error;
+    bool Cancelled = false;
+};
+
+// Everything of a picture load that needs no OpenGL, so it can run on any
+// thread: reads the file at `path`, decodes it and builds the levels of a
+// texture whose sides are at most `largest` (the context's
+// LargestTextureSide()). Reports its work to `control` (rows decoded, rows
+// of levels built), with the rows of the upload that is to follow in its
+// total (a unit a row of every level), and stops between
+// rows once `control` is cancelled. The file's bytes and the decoded pixels
+// are given back as soon as the levels no longer need them. Failures are
+// the loader's messages; no memory for the levels is OutOfMemoryMessage.
+PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control);

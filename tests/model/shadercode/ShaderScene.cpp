@@ -1,0 +1,60 @@
+#include "tests/model/shadercode/ShaderScene.h"
+
+#include "model/Shininess.h"
+#include "render/ModelRotation.h"
+#include "render/SceneState.h"
+#include "tests/support/Pictures.h"
+
+MaterialLook LookOf(int switches, int trackPosition)
+{
+    MaterialLook look;
+    look.MaterialItem = (switches & 1) != 0 ? PictureItem : SingleColorItem;
+    look.GlassBlend = GlassBlendFor(look.MaterialItem);
+    look.Glass = (switches & 2) != 0;
+    look.SphereMode = (switches & 4) != 0;
+    look.EnvMapping = (switches & 8) != 0;
+    look.View3D = (switches & 16) != 0;
+    look.TrackPosition = trackPosition;
+    look.MaterialRed = 98;
+    look.MaterialGreen = 190;
+    look.MaterialBlue = 221;
+    look.SpecularRed = 255;
+    look.SpecularGreen = 208;
+    look.SpecularBlue = 96;
+    return look;
+}
+
+std::string SwitchesName(int switches)
+{
+    std::string name = (switches & 1) != 0 ? "picture" : "colour";
+    if ((switches & 2) != 0)
+        name += "_glass";
+    name += (switches & 4) != 0 ? "_sphere" : "_slab";
+    if ((switches & 8) != 0)
+        name += "_mapping";
+    name += (switches & 16) != 0 ? "_3D" : "_2D";
+    return name;
+}
+
+std::string CaseName(int switches, int trackPosition, const Turn& turn)
+{
+    return SwitchesName(switches) + "_exponent" +
+           std::to_string(static_cast<int>(ShininessFromTrack(trackPosition))) + "_" + turn.Name;
+}
+
+RgbImage MaterialPicture()
+{
+    return QuarteredPicture(16, {200, 120, 60}, {90, 170, 230}, {230, 220, 140}, {60, 90, 120});
+}
+
+RgbImage BackgroundPicture()
+{
+    return QuarteredPicture(8, {220, 40, 40}, {40, 200, 40}, {40, 40, 220}, {220, 220, 40});
+}
+
+void SetUpModelView(const Turn& turn)
+{
+    ReshapeView(ShaderViewWidth, ShaderViewHeight);
+    if (turn.Dx != 0 || turn.Dy != 0)
+        RotateModelView(turn.Dx, turn.Dy);
+}

@@ -1,0 +1,74 @@
+// A picture file made ready for its texture off the GUI thread: its levels,
+// how its progress adds up to the end of the upload, a cancel, a failure.
+#include <gtest/gtest.h>
+
+#include "pictures/Refusal.h"
+#include "pictures/levels/PreparedPicture.h"
+#include "render/GL.h"
+#include "render/RenderContext.h"
+#include "render/TextureUpload.h"
+#include "tests/support/EglBinding.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/SampleBitmaps.h"
+#include "tests/support/ScratchDirectory.h"
+
+namespace {
+
+TEST(PreparePicture, GivesEveryLevelAndCountsUpToTheEndOfTheUpload)
+{
+    const ScratchDirectory dir;
+    // Not a power of two on either side, and large enough for the decoder's
+    // bands of rows.
+    const std::string path = dir.Write("photo.bmp", bmp_test::Bitmap24(1500, 2100));
+    LoadControl control;
+    PreparedPicture prepared = PreparePicture(path, 16384, control);
+    ASSERT_EQ(prepared.Error, "");
+    ASSERT_FALSE(prepared.Cancelled);
+    ASSERT_EQ(prepared.Levels.size(), 12u);
+    EXPECT_EQ(prepared.Levels[0].SizeX, 1024);
+    EXPECT_EQ(prepared.Levels[0].SizeY, 2048);
+    EXPECT_EQ(prepared.Levels.back().SizeX, 1);
+    // The upload is still to come.
+    EXPECT_GT(control.Fraction(), 0.5);
+    EXPECT_LT(control.Fraction(), 1.0);
+
+    EglBinding binding(16, 16);
+    RecordingMessages messages;
+    RenderContext context;
+    ASSERT_TRUE(SetupRenderContext(context, binding, messages));
+    {
+        TextureUpload upload(std::move(prepared.Levels), &control);
+        while (!upload.Step(size_t(1) << 20)) {
+            EXPECT_LT(control.Fraction(), 1.0);
+        }
+        EXPECT_EQ(upload.Error(), "");
+    }
+    EXPECT_EQ(control.Fraction(), 1.0);
+    ReleaseRenderContext(context, messages);
+}
+
+TEST(PreparePicture, StopsOnceCancelled)
+{
+    const ScratchDirectory dir;
+    const std::string path = dir.Write("photo.bmp", bmp_test::Bitmap24(2048, 2048));
+    LoadControl control;
+    control.Cancel();
+    const PreparedPicture prepared = PreparePicture(path, 16384, control);
+    EXPECT_TRUE(prepared.Cancelled);
+    EXPECT_TRUE(prepared.Levels.empty());
+    EXPECT_EQ(prepared.Error, "");
+    // Not one row was decoded or built.
+    EXPECT_EQ(control.Fraction(), 0.0);
+}
+
+TEST(PreparePicture, GivesTheLoadersMessage)
+{
+    const ScratchDirectory dir;
+    const std::string missing = (dir.path() / "missing.bmp").string();
+    const std::string notes = dir.Write("notes.bmp", {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
+    LoadControl control;
+    EXPECT_EQ(PreparePicture(missing, 16384, control).Error, OpenFailedMessage(missing));
+    EXPECT_EQ(PreparePicture(notes, 16384, control).Error, UnknownFormatMessage);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// File, "Save Look..." and "Open Look..." on the real window: a look saved
+// from one window opens in another as it was, controls, report and view; a
+// look that cannot be opened changes nothing and says why.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tests/ui/FormFixture.h"
+#include "ui/form/ColorSwatch.h"
+#include "ui/looks/LookFile.h"
+
+namespace {
+
+// A bitmap of two colours side by side in `folder`.
+QString WriteBitmap(const QString& folder, const QString& name, QColor left, QColor right)
+{
+    QImage image(48, 32, QImage::Format_RGB888);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 24, 32, left);
+    painter.fillRect(24, 0, 24, 32, right);
+    painter.end();
+    QString path = QDir(folder).filePath(name);
+    if (!image.save(path, "BMP"))
+        qWarning("could not write %s", qPrintable(path));
+    return path;
+}
+
+// What a user can see and get of the editor's look.
+struct Seen {
+    int item = -1;
+    uint32_t materialSwatch = 0;
+    uint32_t specularSwatch = 0;
+    bool materialSwatchShown = false;
+    bool pictureButtonEnabled = false;
+    bool mappingEnabled = false;
+    int track = -1;
+    bool view3D = false;
+    bool glass = false;
+    bool sphere = false;
+    bool mapping = false;
+    bool firstPictureChoice = false;
+    std::string pictureFileName;
+    std::string backgroundFileName;
+    QStringList report;
+    QImage picture;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen SeenIn(TForm1& form)
+{
+    Seen seen;
+    seen.item = form.MaterialItemIndex();
+    seen.materialSwatch = form.Panel1->Color();
+    seen.specularSwatch = form.Panel2->Color();
+    seen.materialSwatchShown = !form.Panel1->isHidden();
+    seen.pictureButtonEnabled = form.Button1->isEnabled();
+    seen.mappingEnabled = form.CheckBox2->isEnabled();
+    seen.track = form.track->value();
+    seen.view3D = form.Check1->isChecked();
+    seen.glass = form.Check2->isChecked();
+    seen.sphere = form.CheckBox1->isChecked();
+    seen.mapping = form.CheckBox2->isChecked();
+    seen.firstPictureChoice = form.FirstPictureChoice;
+    seen.pictureFileName = form.PictureFileName;
+    seen.backgroundFileName = form.BackgroundFileName;
+    form.Button3->click();
+    seen.report = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    seen.picture = form.ShownPicture();
+    return seen;
+}
+
+QString Differences(const Seen& a, const Seen& b)
+{
+    QStringList d;
+    if (a.item != b.item)
+        d << QStringLiteral("material item %1/%2").arg(a.item).arg(b.item);
+    if (a.materialSwatch != b.materialSwatch || a.specularSwatch != b.specularSwatch)
+        d << QStringLiteral("swatches");
+    if (a.materialSwatchShown != b.materialSwatchShown ||
+        a.pictureButtonEnabled != b.pictureButtonEnabled || a.mappingEnabled != b.mappingEnabled)
+        d << QStringLiteral("enabled controls");
+    if (a.track != b.track)
+        d << QStringLiteral("track %1/%2").arg(a.track).arg(b.track);
+    if (a.view3D != b.view3D || a.glass != b.glass || a.sphere != b.sphere ||
+        a.mapping != b.mapping)
+        d << QStringLiteral("check boxes");
+    if (a.firstPictureChoice != b.firstPictureChoice)
+        d << QStringLiteral("first picture choice");
+    if (a.pictureFileName != b.pictureFileName)
+        d << QStringLiteral("picture %1/%2")
+                 .arg(QString::fromStdString(a.pictureFileName),
+                      QString::fromStdString(b.pictureFileName));
+    if (a.backgroundFileName != b.backgroundFileName)
+        d << QStringLiteral("background %1/%2")
+                 .arg(QString::fromStdString(a.backgroundFileName),
+                      QString::fromStdString(b.backgroundFileName));
+    if (a.report != b.report)
+        d << QStringLiteral("report");
+    if (a.picture != b.picture)
+        d << QStringLiteral("view's picture");
+    return d.join(QStringLiteral(", "));
+}
+
+// The ways a look is set up through the window's controls.
+enum class Setup { BackgroundOnly, SingleColorEverySwitch, MappedPicture, PictureKeptBehindColor };
+
+// Sets the form up as `setup` says, with a background and pictures from
+// `folder`.
+void Arrange(FormFixture& f, Setup setup, const QString& folder)
+{
+    TForm1& form = *f.form;
+    f.dialogs.pictureAnswers = {
+        WriteBitmap(folder, QStringLiteral("bricks.bmp"), Qt::darkGreen, Qt::black)};
+    form.Button2->click();
+    // Picture commands load in the background.
+    QVERIFY(f.WaitForPictureLoads());
+    switch (setup) {
+    case Setup::BackgroundOnly:
+        break;
+    case Setup::SingleColorEverySwitch:
+        f.dialogs.colorAnswers = {0x2040C0u, 0x00FFFFu};
+        QTest::mouseClick(form.Panel1, Qt::LeftButton);
+        QTest::mouseClick(form.Panel2, Qt::LeftButton);
+        form.track->setValue(77);
+        form.Check2->click();
+        form.Check1->click();
+        form.CheckBox1->click();
+        break;
+    case Setup::MappedPicture:
+        f.dialogs.pictureAnswers = {
+            WriteBitmap(folder, QStringLiteral("tiles.bmp"), Qt::darkYellow, Qt::white)};
+        f.dialogs.colorAnswers = {0x6080FFu};
+        form.materialItems->button(PictureItem)->click();
+        QVERIFY(f.WaitForPictureLoads());
+        form.CheckBox2->click();
+        QTest::mouseClick(form.Panel2, Qt::LeftButton);
+        form.track->setValue(89);
+        break;
+    case Setup::PictureKeptBehindColor:
+        f.dialogs.pictureAnswers = {
+            WriteBitmap(folder, QStringLiteral("wood.bmp"), Qt::darkRed, Qt::cyan)};
+        form.materialItems->button(PictureItem)->click();
+        QVERIFY(f.WaitForPictureLoads());
+        form.CheckBox2->click();
+        form.materialItems->button(SingleColorItem)->click();
+        form.Check2->click();
+        form.track->setValue(TrackMaximum);
+        break;
+    }
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+QString FirstMessage(const ScriptedDialogs& dialogs)
+{
+    return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class LookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openedLookIsTheSavedOne_data();
+    void openedLookIsTheSavedOne();
+    void lookMovedWithItsPicturesReadsThemFromBesideIt();
+    void saveAndOpenDialogs();
+    void lookThatCannotBeOpenedChangesNothing_data();
+    void lookThatCannotBeOpenedChangesNothing();
+    void lookThatCannotBeSavedSaysWhere();
+};
+
+void LookTest::openedLookIsTheSavedOne_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::newRow("another background") << Setup::BackgroundOnly;
+    QTest::newRow("single colour, glass, 2D, sphere") << Setup::SingleColorEverySwitch;
+    QTest::newRow("mapped picture, blue specular") << Setup::MappedPicture;
+    QTest::newRow("picture kept behind a single colour") << Setup::PictureKeptBehindColor;
+}
+
+void LookTest::openedLookIsTheSavedOne()
+{
+    QFETCH(Setup, setup);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString lookPath = folder.filePath(QStringLiteral("look.json"));
+
+    Seen saved;
+    {
+        FormFixture f;
+        Arrange(f, setup, folder.path());
+        f.dialogs.saveAnswers = {lookPath};
+        f.form->SaveLook1->trigger();
+        QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+        saved = SeenIn(*f.form);
+    }
+
+    FormFixture f;
+    f.dialogs.openAnswers = {lookPath};
+    // The view shows the look at once, without Draw.
+    QVERIFY(f.SwapsDuring([&f] { f.form->OpenLook1->trigger(); }) > 0);
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    const QImage shown = f.GrabView().convertToFormat(QImage::Format_RGB888);
+    const Seen opened = SeenIn(*f.form);
+    QVERIFY2(opened == saved, qPrintable(Differences(saved, opened)));
+    QCOMPARE(shown, saved.picture.convertToFormat(QImage::Format_RGB888));
+}
+
+void LookTest::lookMovedWithItsPicturesReadsThemFromBesideIt()
+{
+    QTemporaryDir first;
+    QTemporaryDir moved;
+    QVERIFY(first.isValid() && moved.isValid());
+    Seen saved;
+    {
+        FormFixture f;
+        Arrange(f, Setup::MappedPicture, first.path());
+        f.dialogs.saveAnswers = {first.filePath(QStringLiteral("look.json"))};
+        f.form->SaveLook1->trigger();
+        saved = SeenIn(*f.form);
+    }
+    // The folder moved: look and pictures in a new place, none at the old.
+    for (const QString& name :
+         {QStringLiteral("look.json"), QStringLiteral("tiles.bmp"), QStringLiteral("bricks.bmp")})
+        QVERIFY(QFile::rename(first.filePath(name), moved.filePath(name)));
+
+    FormFixture f;
+    f.dialogs.openAnswers = {moved.filePath(QStringLiteral("look.json"))};
+    f.form->OpenLook1->trigger();
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    const Seen opened = SeenIn(*f.form);
+    QCOMPARE(QString::fromStdString(opened.pictureFileName),
+             moved.filePath(QStringLiteral("tiles.bmp")));
+    QCOMPARE(QString::fromStdString(opened.backgroundFileName),
+             moved.filePath(QStringLiteral("bricks.bmp")));
+    QCOMPARE(opened.picture, saved.picture);
+}
+
+void LookTest::saveAndOpenDialogs()
+{
+    QTemporaryDir folder;
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.SaveLook1->trigger();
+    QCOMPARE(f.dialogs.saveDialogs.size(), size_t(1));
+    QCOMPARE(f.dialogs.saveDialogs[0].title, QStringLiteral("Save Look"));
+    QCOMPARE(f.dialogs.saveDialogs[0].filter, QStringLiteral("Velloria looks (*.json)|*.json"));
+    QCOMPARE(QFileInfo(f.dialogs.saveDialogs[0].place).fileName(),
+             QStringLiteral("velloria-look.json"));
+    // Cancelled: nothing written, nothing shown.
+    QVERIFY(f.dialogs.messages.empty());
+
+    const QString lookPath = folder.filePath(QStringLiteral("mine.json"));
+    f.dialogs.saveAnswers = {lookPath};
+    form.SaveLook1->trigger();
+    QVERIFY(QFile::exists(lookPath));
+    form.SaveLook1->trigger();
+    QCOMPARE(f.dialogs.saveDialogs[2].place, lookPath);
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.openDialogs.size(), size_t(1));
+    QCOMPARE(f.dialogs.openDialogs[0].title, QStringLiteral("Open Look"));
+    QCOMPARE(f.dialogs.openDialogs[0].place, folder.path());
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void LookTest::lookThatCannotBeOpenedChangesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing material picture")
+        << "missing material picture"
+        << "its material picture <material> could not be read.\nFailed to "
+           "open DIB file <material>.";
+    QTest::newRow("background not a picture")
+        << "background not a picture"
+        << "its background picture <background> could not be read.\n"
+           "Unknown DIB file format.";
+    QTest::newRow("bad JSON") << "bad JSON"
+                              << "\nThe file is not JSON: ";
+    QTest::newRow("unknown version") << "unknown version"
+                                     << "\nThe look has version 2; this program reads version 1.";
+    QTest::newRow("value out of range")
+        << "value out of range"
+        << "\nThe look's \"specularColor.green\" is 300; it must be 0 "
+           "to 255.";
+    QTest::newRow("no look file") << "no look file"
+                                  << "";
+}
+
+void LookTest::lookThatCannotBeOpenedChangesNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString material = folder.filePath(QStringLiteral("gone.bmp"));
+    const QString background = folder.filePath(QStringLiteral("notes.bmp"));
+    Look look;
+    look.MaterialItem = PictureItem;
+    look.SphereMode = true;
+    look.MaterialPicture = LookPicture{material, {}};
+    look.BackgroundPicture = {background, {}};
+    WriteBitmap(folder.path(), QStringLiteral("gone.bmp"), Qt::red, Qt::blue);
+    WriteBitmap(folder.path(), QStringLiteral("notes.bmp"), Qt::white, Qt::black);
+    QJsonObject file = QJsonDocument::fromJson(WriteLookFile(look)).object();
+    QByteArray text = QJsonDocument(file).toJson();
+    if (fault == QStringLiteral("missing material picture")) {
+        QVERIFY(QFile::remove(material));
+    } else if (fault == QStringLiteral("background not a picture")) {
+        QFile notes(background);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("These are notes, not a picture.\n");
+    } else if (fault == QStringLiteral("bad JSON")) {
+        text = text.left(text.size() / 2);
+    } else if (fault == QStringLiteral("unknown version")) {
+        file.insert(QStringLiteral("version"), 2);
+        text = QJsonDocument(file).toJson();
+    } else if (fault == QStringLiteral("value out of range")) {
+        QJsonObject specular = file.value(QStringLiteral("specularColor")).toObject();
+        specular.insert(QStringLiteral("green"), 300);
+        file.insert(QStringLiteral("specularColor"), specular);
+        text = QJsonDocument(file).toJson();
+    }
+    const QString lookPath = folder.filePath(QStringLiteral("look.json"));
+    if (fault != QStringLiteral("no look file")) {
+        QFile out(lookPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    FormFixture f;
+    TForm1& form = *f.form;
+    Arrange(f, Setup::MappedPicture, folder.path());
+    const Seen before = SeenIn(form);
+    const TextureSlots slotsBefore = form.Slots;
+
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    const QString expected = QStringLiteral("The look %1 was not opened: ").arg(lookPath) +
+                             QString(message)
+                                 .replace(QStringLiteral("<material>"), material)
+                                 .replace(QStringLiteral("<background>"), background);
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(expected),
+             qPrintable(f.dialogs.messages[0].text + QStringLiteral("\nnot\n") + expected));
+
+    const Seen after = SeenIn(form);
+    QVERIFY2(after == before, qPrintable(Differences(before, after)));
+    QCOMPARE(form.Slots, slotsBefore);
+    QVERIFY(glIsTexture(form.Slots[MaterialSlot]) && glIsTexture(form.Slots[BackgroundSlot]));
+}
+
+void LookTest::lookThatCannotBeSavedSaysWhere()
+{
+    QTemporaryDir folder;
+    FormFixture f;
+    const QString blocker = folder.filePath(QStringLiteral("notes.txt"));
+    QFile notes(blocker);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const QString path = blocker + QStringLiteral("/look.json");
+    f.dialogs.saveAnswers = {path};
+    f.form->SaveLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(
+                 QStringLiteral("The look could not be saved to %1: ").arg(path)),
+             qPrintable(f.dialogs.messages[0].text));
+}
+
+QTEST_MAIN(LookTest)
+#include "LookTest.moc"

@@ -1,0 +1,460 @@
+// Picture loads off the GUI thread, on the real window: the latest choice
+// wins, a failure while another picture loads, Esc, progress, closing the
+// window during a load, and every control while a load runs.
+//
+// A held load is a real load whose worker waits at a gate the test opens,
+// so that "while it loads" lasts exactly as long as the test needs.
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "render/GL.h"
+#include "tests/ui/FormFixture.h"
+#include "ui/form/ColorSwatch.h"
+#include "ui/loading/PictureLoader.h"
+#include "ui/view/ViewSurface.h"
+
+namespace {
+
+// Holds the worker of the load of one path until opened.
+class Gate {
+public:
+    // Waits until opened, or until `control` is cancelled when `cancellable`.
+    void Pass(const LoadControl& control, bool cancellable)
+    {
+        reached_ = true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The worker cannot be woken by a cancel, so it looks again now and
+        // then; the test's deadlines do not depend on how often.
+        while (!open_ && !(cancellable && control.Cancelled()))
+            opened_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    void Open()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    // A worker has come to the gate.
+    bool Reached() const { return reached_; }
+
+private:
+    std::atomic<bool> reached_ = false;
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// Opens gates as a test ends, failed or not, so that the window's end never
+// waits on a held worker. Made after the window, so it acts before the
+// window goes; the gates themselves are made before the window.
+class OpenAtEnd {
+public:
+    explicit OpenAtEnd(std::initializer_list<Gate*> gates) : gates_(gates) {}
+    ~OpenAtEnd()
+    {
+        for (Gate* gate : gates_)
+            gate->Open();
+    }
+    OpenAtEnd(const OpenAtEnd&) = delete;
+    OpenAtEnd& operator=(const OpenAtEnd&) = delete;
+
+private:
+    std::vector<Gate*> gates_;
+};
+
+// How a held load waits: at its gate; with `FinishAnyway` it then builds its
+// levels even if it was cancelled, as a worker that had just finished when a
+// later choice came would have.
+struct Hold {
+    Gate* At = nullptr;
+    bool FinishAnyway = false;
+};
+
+// The worker's step for tests: the loads of the paths in `holds` wait as
+// their Hold says; every other load runs at once. `returned` is set as any
+// worker's step ends.
+PictureLoader::Preparer HeldAt(const std::map<QString, Hold>& holds,
+                               std::atomic<bool>* returned = nullptr)
+{
+    std::map<std::string, Hold> byPath;
+    for (const auto& [path, hold] : holds)
+        byPath[QFile::encodeName(path).toStdString()] = hold;
+    return [byPath, returned](const std::string& path, int32_t largest, LoadControl& control) {
+        PreparedPicture picture;
+        const auto held = byPath.find(path);
+        if (held != byPath.end() && held->second.FinishAnyway) {
+            held->second.At->Pass(control, false);
+            LoadControl ignored;
+            picture = PreparePicture(path, largest, ignored);
+        } else {
+            if (held != byPath.end())
+                held->second.At->Pass(control, true);
+            picture = PreparePicture(path, largest, control);
+        }
+        if (returned != nullptr)
+            *returned = true;
+        return picture;
+    };
+}
+
+// Texture names alive in the view's context.
+int LiveTextures()
+{
+    int live = 0;
+    for (GLuint name = 1; name < 256; ++name)
+        live += glIsTexture(name) == GL_TRUE ? 1 : 0;
+    return live;
+}
+
+bool Reddish(QColor c)
+{
+    return c.red() > c.green() + 40 && c.red() > c.blue() + 40;
+}
+
+bool Greenish(QColor c)
+{
+    return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+}
+
+}  // namespace
+
+class PictureLoadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void latestOfTwoQuickChoicesWins();
+    void failedBackgroundWhileTheMaterialLoads();
+    void escapeDropsTheLoadAndChangesNothing();
+    void everyControlWorksWhileAPictureLoads();
+    void closingDuringALoadEndsCleanly();
+    void withoutASharedContextTheWindowUploadsBetweenEvents();
+    void aLookOpenedWhileAPictureLoadsWins();
+    void manyQuickChoicesKeepOneWorkerASlot();
+};
+
+void PictureLoadTest::latestOfTwoQuickChoicesWins()
+{
+    Gate firstGate, secondGate;
+    FormFixture f;
+    const OpenAtEnd openGates{&firstGate, &secondGate};
+    TForm1& form = *f.form;
+    const QString first = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
+    const QString second = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
+    form.Loader->SetPreparer(HeldAt({{first, {&firstGate, true}}, {second, {&secondGate, false}}}));
+
+    f.dialogs.pictureAnswers = {first, second};
+    form.materialItems->button(PictureItem)->click();
+    form.Button1->click();
+    // The second load waits for the slot's worker, which the first holds.
+    QVERIFY(QTest::qWaitFor([&] { return firstGate.Reached(); }, 30000));
+    QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    QVERIFY(!secondGate.Reached());
+    // The first load's worker ends, its levels built: they are dropped, not
+    // shown, and the second load takes the slot's worker.
+    firstGate.Open();
+    QVERIFY(QTest::qWaitFor([&] { return secondGate.Reached(); }, 30000));
+    QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    QVERIFY(form.PictureLoading());
+    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    secondGate.Open();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QCOMPARE(QString::fromStdString(form.PictureFileName), second);
+    form.BezBut->click();
+    QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    // The background and the one material picture; nothing of the first.
+    QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 2, 10000);
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::failedBackgroundWhileTheMaterialLoads()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString material =
+        f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
+    const QString bad = f.dir.filePath(QStringLiteral("notes.bmp"));
+    QFile notes(bad);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("just some text, not a picture");
+    notes.close();
+    form.Loader->SetPreparer(HeldAt({{material, {&gate}}}));
+    const GLuint background = form.Slots[BackgroundSlot];
+    const QColor corner = f.ViewPixel(0.02, 0.02);
+
+    f.dialogs.pictureAnswers = {material, bad};
+    form.materialItems->button(PictureItem)->click();
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Unknown DIB file format."));
+    QVERIFY(form.PictureLoading());
+    QCOMPARE(form.Slots[BackgroundSlot], background);
+    QCOMPARE(form.Slots[MaterialSlot], 0u);
+
+    gate.Open();
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(form.Slots[BackgroundSlot], background);
+    QVERIFY(form.Slots[MaterialSlot] != 0);
+    QCOMPARE(QString::fromStdString(form.PictureFileName), material);
+    QVERIFY2(Reddish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    QVERIFY(Near(f.ViewPixel(0.02, 0.02), corner, 2));
+}
+
+void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QString picture =
+        f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
+    form.Loader->SetPreparer(HeldAt({{picture, {&gate}}}));
+    form.RotBut->click();
+    const QString status = form.Label2->text();
+
+    f.dialogs.pictureAnswers = {picture};
+    form.materialItems->button(PictureItem)->click();
+    QCOMPARE(form.Label2->text(), QStringLiteral("Loading texture ..."));
+    // "Picture" with no picture yet: the face is drawn lit and white.
+    const QColor face = f.ViewPixel(0.45, 0.45);
+    // A load that lasts shows how far it has come.
+    QVERIFY(QTest::qWaitFor([&] { return form.LoadProgress->isVisible(); }, 30000));
+    QVERIFY(form.LoadProgress->value() >= 0 && form.LoadProgress->value() < 100);
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.PictureLoading());
+    QVERIFY(!form.LoadProgress->isVisible());
+    QCOMPARE(form.Label2->text(), status);
+    // The worker sees the cancel at its gate and stops.
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QVERIFY(form.PictureFileName.empty());
+    QVERIFY(f.dialogs.messages.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
+    form.BezBut->click();
+    QVERIFY(Near(f.ViewPixel(0.45, 0.45), face, 2));
+}
+
+void PictureLoadTest::everyControlWorksWhileAPictureLoads()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString picture =
+        f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {2048, 2048});
+    form.Loader->SetPreparer(HeldAt({{picture, {&gate}}}));
+    f.dialogs.pictureAnswers = {picture};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(form.PictureLoading());
+
+    // Each control does what it does, and redraws, while the load runs.
+    auto redraws = [&](const char* what, const std::function<void()>& act) {
+        const int before = f.Swaps();
+        act();
+        QCoreApplication::processEvents();
+        if (f.Swaps() <= before)
+            qWarning("%s did not redraw", what);
+        return f.Swaps() > before;
+    };
+    QVERIFY(redraws("Draw", [&] { form.BezBut->click(); }));
+    QVERIFY(redraws("3D/2D view", [&] { form.Check1->click(); }));
+    QVERIFY(!glIsEnabled(GL_CULL_FACE));
+    QVERIFY(redraws("3D/2D view again", [&] { form.Check1->click(); }));
+    QVERIFY(glIsEnabled(GL_CULL_FACE));
+    QVERIFY(redraws("Glass", [&] { form.Check2->click(); }));
+    QVERIFY(redraws("Switch to sphere", [&] { form.CheckBox1->click(); }));
+    QVERIFY(form.SphereMode);
+    QVERIFY(redraws("Enviroment mapping", [&] { form.CheckBox2->click(); }));
+    QVERIFY(form.EnvMapping);
+    QVERIFY(redraws("Specular factor", [&] { form.track->setValue(70); }));
+    f.dialogs.colorAnswers = {0x0000FFu, 0x00FF00u};
+    QVERIFY(redraws("specular swatch", [&] { QTest::mouseClick(form.Panel2, Qt::LeftButton); }));
+    QCOMPARE(form.SpecularRed, 255);
+    QCOMPARE(form.SpecularGreen, 0);
+    QVERIFY(redraws("Single Color", [&] { form.materialItems->button(SingleColorItem)->click(); }));
+    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(redraws("material swatch", [&] { QTest::mouseClick(form.Panel1, Qt::LeftButton); }));
+    QCOMPARE(form.MaterialGreen, 255);
+    QVERIFY(redraws("Picture", [&] { form.materialItems->button(PictureItem)->click(); }));
+    form.RotBut->click();
+    GLfloat matrix[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    const GLfloat turnedBefore = matrix[0];
+    QVERIFY(redraws("drag", [&] {
+        QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(100, 100));
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(form.PerspectiveSurface, QPoint(100 + step * 8, 100));
+        QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(180, 100));
+    }));
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    QVERIFY(matrix[0] != turnedBefore);
+    QVERIFY(redraws("resize", [&] {
+        form.resize(form.width() + 60, form.height() + 40);
+        QVERIFY(QTest::qWaitFor([&] { return form.PerspectiveSurface->isExposed(); }, 10000));
+    }));
+    form.Tab->setCurrentIndex(1);
+    form.Button3->click();
+    QCOMPARE(form.Memo1->toPlainText().split(QLatin1Char('\n')).value(1),
+             QStringLiteral("  Texture :"));
+    form.Tab->setCurrentIndex(0);
+    // All of it while the picture was still on its way.
+    QVERIFY(form.PictureLoading());
+    QCOMPARE(form.Slots[MaterialSlot], 0u);
+
+    gate.Open();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(form.Slots[MaterialSlot] != 0);
+    QCOMPARE(QString::fromStdString(form.PictureFileName), picture);
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::closingDuringALoadEndsCleanly()
+{
+    // Opened only if the test fails before the window is gone.
+    Gate gate;
+    auto f = std::make_unique<FormFixture>();
+    OpenAtEnd openGate{&gate};
+    TForm1& form = *f->form;
+    const QString held = f->WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
+    std::atomic<bool> returned{false};
+    form.Loader->SetPreparer(HeldAt({{held, {&gate}}}, &returned));
+    f->dialogs.pictureAnswers = {held};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(form.PictureLoading());
+
+    // File, Exit while the worker is busy: the message loop ends as usual.
+    QTimer::singleShot(0, &form, [&form] { form.Exit1->trigger(); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form.isVisible());
+    // The window's end stops the worker and waits for it.
+    f.reset();
+    QVERIFY(returned);
+
+    // The same with a load that nothing holds, dropped somewhere between
+    // the file and the upload.
+    f = std::make_unique<FormFixture>();
+    f->dialogs.pictureAnswers = {
+        f->WritePicture(QStringLiteral("big.bmp"), Qt::blue, Qt::green, {4096, 2048})};
+    f->form->materialItems->button(PictureItem)->click();
+    QVERIFY(f->form->PictureLoading());
+    QCoreApplication::processEvents();
+    f.reset();
+}
+
+void PictureLoadTest::withoutASharedContextTheWindowUploadsBetweenEvents()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    f.binding->shareTextures = false;
+    const GLuint background = form.Slots[BackgroundSlot];
+    // Large enough for level 0 to go up in several strips.
+    f.dialogs.pictureAnswers = {
+        f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {2048, 1024}),
+        f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green, {64, 64})};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY2(Reddish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    const GLuint red = form.Slots[MaterialSlot];
+    form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(form.Slots[BackgroundSlot] != background);
+    QVERIFY(!glIsTexture(background));
+    QCOMPARE(form.Slots[MaterialSlot], red);
+    QVERIFY2(Greenish(f.ViewPixel(0.02, 0.02)), qPrintable(f.ViewPixel(0.02, 0.02).name()));
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
+    const QString red = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
+    f.dialogs.pictureAnswers = {green};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    const QString look = f.dir.filePath(QStringLiteral("look.json"));
+    f.dialogs.saveAnswers = {look};
+    form.SaveLook1->trigger();
+    QVERIFY(f.dialogs.messages.empty());
+
+    // A red picture chosen, still loading when the look is opened.
+    form.Loader->SetPreparer(HeldAt({{red, {&gate, true}}}));
+    f.dialogs.pictureAnswers = {red};
+    form.Button1->click();
+    QVERIFY(form.PictureLoading());
+    f.dialogs.openAnswers = {look};
+    form.OpenLook1->trigger();
+    QVERIFY(!form.PictureLoading());
+    gate.Open();
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(QString::fromStdString(form.PictureFileName), green);
+    form.BezBut->click();
+    QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::manyQuickChoicesKeepOneWorkerASlot()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString held = f.WritePicture(QStringLiteral("held.bmp"), Qt::red, Qt::red, {256, 256});
+    QStringList choices = {held};
+    for (int i = 0; i < 6; ++i)
+        choices << f.WritePicture(QStringLiteral("choice%1.bmp").arg(i), Qt::blue, Qt::blue);
+    const QString last = f.WritePicture(QStringLiteral("last.bmp"), Qt::green, Qt::green);
+    choices << last;
+    form.Loader->SetPreparer(HeldAt({{held, {&gate, true}}}));
+
+    f.dialogs.pictureAnswers = {choices.begin(), choices.end()};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+    // Every later choice while the first one's worker is held: none starts a
+    // thread of its own.
+    for (qsizetype i = 1; i < choices.size(); ++i) {
+        form.Button1->click();
+        QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    }
+    gate.Open();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QCOMPARE(QString::fromStdString(form.PictureFileName), last);
+    form.BezBut->click();
+    QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
+    QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 2, 10000);
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+QTEST_MAIN(PictureLoadTest)
+#include "PictureLoadTest.moc"

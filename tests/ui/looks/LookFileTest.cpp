@@ -1,0 +1,278 @@
+// The look file's text: what is written reads back as the same look, and
+// every kind of bad file is refused with the message that says why. No
+// window: the reader and the writer are pure.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/looks/LookFile.h"
+
+Q_DECLARE_METATYPE(Look)
+
+namespace {
+
+Look PictureSphereLook()
+{
+    Look look;
+    look.MaterialItem = PictureItem;
+    look.MaterialRed = 0;
+    look.MaterialGreen = 255;
+    look.MaterialBlue = 17;
+    look.SpecularRed = 255;
+    look.SpecularGreen = 208;
+    look.SpecularBlue = 96;
+    look.TrackPosition = 89;
+    look.SphereMode = true;
+    look.EnvMapping = true;
+    look.MaterialPicture =
+        LookPicture{QStringLiteral("/home/ana/looks/tiles.bmp"), QStringLiteral("tiles.bmp")};
+    look.BackgroundPicture = {QStringLiteral("/usr/share/velloria/data/bg.dat"), {}};
+    return look;
+}
+
+// A written look with one member replaced or, with an undefined value,
+// removed.
+QByteArray LookWith(const QString& member, const QJsonValue& value)
+{
+    QJsonObject file = QJsonDocument::fromJson(WriteLookFile(PictureSphereLook())).object();
+    const QStringList path = member.split(QLatin1Char('.'));
+    if (path.size() == 1) {
+        if (value.isUndefined())
+            file.remove(member);
+        else
+            file.insert(member, value);
+    } else {
+        QJsonObject inner = file.value(path[0]).toObject();
+        if (value.isUndefined())
+            inner.remove(path[1]);
+        else
+            inner.insert(path[1], value);
+        file.insert(path[0], inner);
+    }
+    return QJsonDocument(file).toJson();
+}
+
+}  // namespace
+
+class LookFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writtenLookReadsBackTheSame_data();
+    void writtenLookReadsBackTheSame();
+    void badFileIsRefusedSayingWhy_data();
+    void badFileIsRefusedSayingWhy();
+    void picturesBesideTheLookAreNamedFromIt_data();
+    void picturesBesideTheLookAreNamedFromIt();
+    void pictureIsReadFromBesideTheLookWhenItIsThere();
+    void documentedExampleIsALook();
+};
+
+void LookFileTest::writtenLookReadsBackTheSame_data()
+{
+    QTest::addColumn<Look>("look");
+    Look start;
+    start.BackgroundPicture = {QStringLiteral("/opt/velloria/share/velloria/data/bg.dat"), {}};
+    QTest::newRow("start-up") << start;
+    QTest::newRow("picture on a sphere, mapped") << PictureSphereLook();
+    Look glass;
+    glass.MaterialRed = 12;
+    glass.MaterialGreen = 34;
+    glass.MaterialBlue = 56;
+    glass.Glass = true;
+    glass.View3D = false;
+    glass.TrackPosition = TrackMaximum;
+    glass.BackgroundPicture = {QStringLiteral("/tmp/b g/ünïcode bricks.bmp"),
+                               QStringLiteral("ünïcode bricks.bmp")};
+    QTest::newRow("single colour glass in 2D") << glass;
+    Look edges = start;
+    edges.TrackPosition = TrackMinimum;
+    edges.SpecularRed = 0;
+    edges.SpecularGreen = 0;
+    edges.SpecularBlue = 0;
+    // A picture chosen but "Single Color" shown: the picture is kept.
+    edges.MaterialPicture = LookPicture{QStringLiteral("/srv/pictures/wood.bmp"), {}};
+    QTest::newRow("single colour with a picture kept, black specular") << edges;
+}
+
+void LookFileTest::writtenLookReadsBackTheSame()
+{
+    QFETCH(Look, look);
+    const QByteArray text = WriteLookFile(look);
+    const LookFileReading reading = ReadLookFile(text);
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QVERIFY(reading.error.isEmpty());
+    QVERIFY(*reading.look == look);
+    // The file says what it is and which version, for a later program.
+    const QJsonObject file = QJsonDocument::fromJson(text).object();
+    QCOMPARE(file.value(QStringLiteral("format")).toString(), QStringLiteral("Velloria look"));
+    QCOMPARE(file.value(QStringLiteral("version")).toInt(), LookFileVersion);
+}
+
+void LookFileTest::badFileIsRefusedSayingWhy_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not JSON") << QByteArray("material = Picture\n")
+                              << QStringLiteral("The file is not JSON: ");
+    QTest::newRow("JSON cut short")
+        << WriteLookFile(Look{}).left(60) << QStringLiteral("The file is not JSON: ");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("The file is not JSON: ");
+    QTest::newRow("JSON, not an object")
+        << QByteArray("[1, 2]")
+        << QStringLiteral("The file is not a look: its JSON is not an object.");
+    QTest::newRow("other JSON") << QByteArray(R"({"name": "velloria", "version": 1})")
+                                << QStringLiteral("The file is not a look: it has no \"format\": "
+                                                  "\"Velloria look\".");
+    QTest::newRow("later version")
+        << LookWith(QStringLiteral("version"), 2)
+        << QStringLiteral("The look has version 2; this program reads version 1.");
+    QTest::newRow("version 0") << LookWith(QStringLiteral("version"), 0)
+                               << QStringLiteral("The look has version 0; this program reads "
+                                                 "version 1.");
+    QTest::newRow("version as text") << LookWith(QStringLiteral("version"), QStringLiteral("1"))
+                                     << QStringLiteral("The look has no version number.");
+    QTest::newRow("no version") << LookWith(QStringLiteral("version"), QJsonValue::Undefined)
+                                << QStringLiteral("The look has no version number.");
+    // A later version's file is refused for its version even when its
+    // settings would not read either.
+    QTest::newRow("later version, other settings")
+        << QByteArray(R"({"format": "Velloria look", "version": 3, "material": "Metal"})")
+        << QStringLiteral("The look has version 3; this program reads version 1.");
+
+    QTest::newRow("red above 255") << LookWith(QStringLiteral("materialColor.red"), 256)
+                                   << QStringLiteral("The look's \"materialColor.red\" is 256; it "
+                                                     "must be 0 to 255.");
+    QTest::newRow("blue below 0") << LookWith(QStringLiteral("specularColor.blue"), -1)
+                                  << QStringLiteral("The look's \"specularColor.blue\" is -1; it "
+                                                    "must be 0 to 255.");
+    QTest::newRow("green a fraction")
+        << LookWith(QStringLiteral("specularColor.green"), 20.5)
+        << QStringLiteral("The look's \"specularColor.green\" must be a whole number from 0 to "
+                          "255.");
+    QTest::newRow("track past its end")
+        << LookWith(QStringLiteral("trackPosition"), 128)
+        << QStringLiteral("The look's \"trackPosition\" is 128; it must be 0 to 127.");
+    QTest::newRow("track huge") << LookWith(QStringLiteral("trackPosition"), 1e300)
+                                << QStringLiteral("The look's \"trackPosition\" is 1e+300; it "
+                                                  "must be 0 to 127.");
+    QTest::newRow("track as text")
+        << LookWith(QStringLiteral("trackPosition"), QStringLiteral("10"))
+        << QStringLiteral("The look's \"trackPosition\" must be a whole number from 0 to 127.");
+    QTest::newRow("unknown material")
+        << LookWith(QStringLiteral("material"), QStringLiteral("Metal"))
+        << QStringLiteral("The look's \"material\" must be \"Picture\" or \"Single Color\".");
+    QTest::newRow("glass as a number") << LookWith(QStringLiteral("glass"), 1)
+                                       << QStringLiteral("The look's \"glass\" must be true or "
+                                                         "false.");
+    QTest::newRow("no sphere") << LookWith(QStringLiteral("sphere"), QJsonValue::Undefined)
+                               << QStringLiteral("The look has no \"sphere\".");
+    QTest::newRow("no colour component")
+        << LookWith(QStringLiteral("materialColor.green"), QJsonValue::Undefined)
+        << QStringLiteral("The look has no \"materialColor.green\".");
+    QTest::newRow("colour not an object")
+        << LookWith(QStringLiteral("specularColor"), 16777215)
+        << QStringLiteral("The look's \"specularColor\" must be an object.");
+    QTest::newRow("material picture a number")
+        << LookWith(QStringLiteral("materialPicture"), 5)
+        << QStringLiteral("The look's \"materialPicture\" must be an object or null.");
+    QTest::newRow("no material picture member")
+        << LookWith(QStringLiteral("materialPicture"), QJsonValue::Undefined)
+        << QStringLiteral("The look has no \"materialPicture\".");
+    QTest::newRow("background without a path")
+        << LookWith(QStringLiteral("backgroundPicture.path"), QJsonValue::Undefined)
+        << QStringLiteral("The look's \"backgroundPicture.path\" must be the picture's path.");
+    QTest::newRow("background null") << LookWith(QStringLiteral("backgroundPicture"), QJsonValue())
+                                     << QStringLiteral("The look's \"backgroundPicture\" must be "
+                                                       "an object.");
+    QTest::newRow("relative path a number")
+        << LookWith(QStringLiteral("materialPicture.relative"), 3)
+        << QStringLiteral("The look's \"materialPicture.relative\" must be a path.");
+}
+
+void LookFileTest::badFileIsRefusedSayingWhy()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    const LookFileReading reading = ReadLookFile(file);
+    QVERIFY(!reading.look.has_value());
+    QVERIFY2(reading.error.startsWith(message), qPrintable(reading.error));
+}
+
+void LookFileTest::picturesBesideTheLookAreNamedFromIt_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("lookDirectory");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("beside") << "/home/ana/looks/tiles.bmp"
+                            << "/home/ana/looks"
+                            << "tiles.bmp";
+    QTest::newRow("in a folder below") << "/home/ana/looks/pictures/tiles.bmp"
+                                       << "/home/ana/looks"
+                                       << "pictures/tiles.bmp";
+    QTest::newRow("one folder up") << "/home/ana/tiles.bmp"
+                                   << "/home/ana/looks"
+                                   << "";
+    QTest::newRow("elsewhere") << "/usr/share/velloria/data/bg.dat"
+                               << "/home/ana/looks"
+                               << "";
+    // Sharing the start of its name does not put a folder inside another.
+    QTest::newRow("neighbouring folder") << "/home/ana/looks-old/tiles.bmp"
+                                         << "/home/ana/looks"
+                                         << "";
+    QTest::newRow("untidy path") << "/home/ana/looks/./pictures/../tiles.bmp"
+                                 << "/home/ana/looks"
+                                 << "tiles.bmp";
+}
+
+void LookFileTest::picturesBesideTheLookAreNamedFromIt()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, lookDirectory);
+    QFETCH(QString, relative);
+    const LookPicture named = LookPictureAt(picture, lookDirectory);
+    QCOMPARE(named.Path, QDir::cleanPath(picture));
+    QCOMPARE(named.Relative, relative);
+}
+
+void LookFileTest::pictureIsReadFromBesideTheLookWhenItIsThere()
+{
+    QTemporaryDir moved;
+    QVERIFY(moved.isValid());
+    const LookPicture picture{QStringLiteral("/nowhere/looks/tiles.bmp"),
+                              QStringLiteral("tiles.bmp")};
+    // Moved without its picture: the place it was saved from.
+    QCOMPARE(LookPicturePlace(picture, moved.path()), picture.Path);
+    // Moved with it: beside the look.
+    QFile beside(moved.filePath(QStringLiteral("tiles.bmp")));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    QCOMPARE(LookPicturePlace(picture, moved.path()), moved.filePath(QStringLiteral("tiles.bmp")));
+    // A picture named only absolutely is read from there.
+    QCOMPARE(LookPicturePlace({picture.Path, {}}, moved.path()), picture.Path);
+}
+
+void LookFileTest::documentedExampleIsALook()
+{
+    // The example in docs/look-file.md, between its first ```json fence and
+    // the fence that closes it.
+    QFile doc(QStringLiteral(VELLORIA_SOURCE_DIR "/docs/look-file.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype start = text.indexOf("```json\n");
+    QVERIFY(start >= 0);
+    const qsizetype end = text.indexOf("```", start + 8);
+    QVERIFY(end > start);
+    const LookFileReading reading = ReadLookFile(text.mid(start + 8, end - start - 8));
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QCOMPARE(reading.look->MaterialItem, PictureItem);
+    QVERIFY(reading.look->MaterialPicture.has_value());
+    QCOMPARE(reading.look->MaterialPicture->Relative, QStringLiteral("tiles.bmp"));
+}
+
+QTEST_GUILESS_MAIN(LookFileTest)
+#include "LookFileTest.moc"

@@ -1,0 +1,216 @@
+// File, "Save Look..." and "Open Look...": every setting of the editor in a
+// look file (LookFile.h), and the look of a file shown whole or not at all.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QStandardPaths>
+
+#include "render/SceneState.h"
+#include "ui/form/ColorSwatch.h"
+#include "ui/form/Unit1.h"
+#include "ui/looks/LookFile.h"
+
+namespace {
+
+const char* const LookFilter = "Velloria looks (*.json)|*.json";
+const char* const ProposedLookName = "velloria-look.json";
+
+// A look is a page of text; anything much larger is not one, and is not read
+// into memory whole to find that out.
+constexpr qint64 LargestLookFile = 1 << 20;
+
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString AbsolutePath(const std::string& path)
+{
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
+}
+
+}  // namespace
+
+QString TForm1::DialogFolder() const
+{
+    for (const QStandardPaths::StandardLocation place :
+         {QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
+        QString folder = QStandardPaths::writableLocation(place);
+        if (!folder.isEmpty() && QDir(folder).exists())
+            return folder;
+    }
+    return QDir::currentPath();
+}
+
+Look TForm1::LookToSave(const QString& lookDirectory) const
+{
+    const MaterialLook now = CurrentLook();
+    Look look;
+    look.MaterialItem = now.MaterialItem;
+    look.MaterialRed = now.MaterialRed;
+    look.MaterialGreen = now.MaterialGreen;
+    look.MaterialBlue = now.MaterialBlue;
+    look.SpecularRed = now.SpecularRed;
+    look.SpecularGreen = now.SpecularGreen;
+    look.SpecularBlue = now.SpecularBlue;
+    look.TrackPosition = now.TrackPosition;
+    look.Glass = now.Glass;
+    look.SphereMode = now.SphereMode;
+    look.EnvMapping = now.EnvMapping;
+    // The check box, not the field: the field follows it only when a frame
+    // is drawn.
+    look.View3D = Check1->isChecked();
+    if (!PictureFileName.empty())
+        look.MaterialPicture = LookPictureAt(AbsolutePath(PictureFileName), lookDirectory);
+    look.BackgroundPicture = LookPictureAt(AbsolutePath(BackgroundFileName), lookDirectory);
+    return look;
+}
+
+bool TForm1::SaveLook(const QString& path)
+{
+    const QByteArray text = WriteLookFile(LookToSave(QFileInfo(path).absolutePath()));
+    // Renamed over the target only when complete: a failed save loses no
+    // look already there.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        dialogs_.ShowMessageBox(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The look could not be saved to %1: %2.").arg(path, file.errorString()),
+            MessageIcon::None);
+        return false;
+    }
+    lastLookFile_ = path;
+    return true;
+}
+
+void TForm1::SaveLook1Click()
+{
+    const QString proposed =
+        lastLookFile_.isEmpty()
+            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedLookName))
+            : lastLookFile_;
+    const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
+        this, QStringLiteral("Save Look"), QString::fromLatin1(LookFilter), proposed);
+    if (chosen)
+        SaveLook(*chosen);
+}
+
+void TForm1::OpenLook1Click()
+{
+    const QString folder =
+        lastLookFile_.isEmpty() ? DialogFolder() : QFileInfo(lastLookFile_).absolutePath();
+    const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(
+        this, QStringLiteral("Open Look"), QString::fromLatin1(LookFilter), folder);
+    if (chosen)
+        OpenLook(*chosen);
+}
+
+bool TForm1::OpenLook(const QString& path)
+{
+    const auto refuse = [this, &path](const QString& why) {
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
+                                QStringLiteral("The look %1 was not opened: %2").arg(path, why),
+                                MessageIcon::None);
+        return false;
+    };
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString() + QLatin1Char('.'));
+    const QByteArray bytes = file.read(LargestLookFile + 1);
+    if (bytes.size() > LargestLookFile)
+        return refuse(QStringLiteral("the file is too large to be a look."));
+    const LookFileReading reading = ReadLookFile(bytes);
+    if (!reading.look)
+        return refuse(QLatin1Char('\n') + reading.error);
+    const Look& look = *reading.look;
+
+    // Both pictures are read into slots of their own first; the view's slots
+    // change only once both have loaded.
+    const QString lookDirectory = QFileInfo(path).absolutePath();
+    struct Part {
+        const char* name;
+        const LookPicture* picture;
+        int slot;
+        std::string path;
+    };
+    Part parts[] = {
+        {"material picture",
+         look.MaterialPicture ? &*look.MaterialPicture : nullptr,
+         MaterialSlot,
+         {}},
+        {"background picture", &look.BackgroundPicture, BackgroundSlot, {}},
+    };
+    TextureSlots staged = {0, 0};
+    // Without a current context the pictures are still read, so that a bad
+    // one is reported, but there is nowhere to put their textures.
+    RenderContext target = View;
+    target.ContextHeld = MakeViewCurrent();
+    for (Part& part : parts) {
+        if (part.picture == nullptr)
+            continue;
+        const QString place = LookPicturePlace(*part.picture, lookDirectory);
+        part.path = LocalPath(place);
+        Label2->setText(QStringLiteral("Loading texture ..."));
+        const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
+        if (!error.empty()) {
+            if (target.Ready())
+                DeleteTextureSlots(staged);
+            return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
+                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)));
+        }
+    }
+
+    // The look is the latest choice for both slots: a picture still loading
+    // from an earlier command must not replace its pictures afterwards.
+    DropPictureLoads();
+    if (target.Ready()) {
+        MoveTextureSlot(staged, Slots, MaterialSlot);
+        MoveTextureSlot(staged, Slots, BackgroundSlot);
+    }
+    lastLookFile_ = path;
+    ShowLook(look, parts[0].path, parts[1].path);
+    return true;
+}
+
+void TForm1::ShowLook(const Look& look, const std::string& materialPath,
+                      const std::string& backgroundPath)
+{
+    MaterialRed = look.MaterialRed;
+    MaterialGreen = look.MaterialGreen;
+    MaterialBlue = look.MaterialBlue;
+    SpecularRed = look.SpecularRed;
+    SpecularGreen = look.SpecularGreen;
+    SpecularBlue = look.SpecularBlue;
+    SphereMode = look.SphereMode;
+    EnvMapping = look.EnvMapping;
+    View3D = look.View3D;
+    PictureFileName = materialPath;
+    BackgroundFileName = backgroundPath;
+
+    Panel1->SetColor(ColorOf(MaterialRed, MaterialGreen, MaterialBlue));
+    Panel2->SetColor(ColorOf(SpecularRed, SpecularGreen, SpecularBlue));
+    Check1->setChecked(look.View3D);
+    Check2->setChecked(look.Glass);
+    CheckBox1->setChecked(look.SphereMode);
+    CheckBox2->setChecked(look.EnvMapping);
+    if (View.Ready())
+        CullForViewMode(look.View3D);
+    track->setValue(look.TrackPosition);
+
+    // The material item's own handler enables the controls that go with it;
+    // the dialog it opens on the first choice of "Picture" has no place here.
+    FirstPictureChoice = false;
+    materialItems->button(look.MaterialItem)->setChecked(true);
+    // A later choice of "Picture" asks for a picture only when there is none
+    // and it has not been chosen yet.
+    FirstPictureChoice = materialPath.empty() && look.MaterialItem == SingleColorItem;
+    GlassBlend = GlassBlendFor(look.MaterialItem);
+    RenderFrame();
+}

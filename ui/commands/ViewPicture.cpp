@@ -1,0 +1,113 @@
+// File, "Save Picture..." and "Copy Picture": the view as a picture, read
+// back from a frame drawn for it, never grabbed from the screen, so a window
+// over the view or a view off screen does not change it.
+#include <new>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "render/FramePixels.h"
+#include "ui/dialogs/PicturePreview.h"
+#include "ui/form/Unit1.h"
+
+namespace {
+
+const char* const PngFilter = "PNG pictures (*.png)|*.png";
+const char* const ProposedPictureName = "velloria-view.png";
+
+QString NoViewReason()
+{
+    return QStringLiteral("the view has no OpenGL context to draw it.");
+}
+
+QString OutOfMemoryReason()
+{
+    return QStringLiteral("out of memory.");
+}
+
+}  // namespace
+
+QImage TForm1::ShownPicture()
+{
+    // As RenderFrame: the frame reads the check box.
+    View3D = Check1->isChecked();
+    const QSize size = ViewPixelSize();
+    RenderContext target = View;
+    target.ContextHeld = MakeViewCurrent();
+    if (target.ContextHeld && size != reshapedPixels_)
+        ReshapeToView();
+    return ImageFromRgb(
+        RenderFrameAndReadBack({CurrentLook(), Slots}, target, size.width(), size.height()));
+}
+
+bool TForm1::SavePicture(const QString& path)
+{
+    const auto fail = [this, &path](const QString& reason) {
+        dialogs_.ShowMessageBox(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason),
+            MessageIcon::None);
+        return false;
+    };
+    QImage picture;
+    try {
+        picture = ShownPicture();
+    } catch (const std::bad_alloc&) {
+        return fail(OutOfMemoryReason());
+    }
+    if (picture.isNull())
+        return fail(NoViewReason());
+
+    // Written beside the target and renamed over it only when complete, so a
+    // failed save leaves any file already there as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString() + QLatin1Char('.'));
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return fail(writer.errorString() + QLatin1Char('.'));
+    }
+    if (!file.commit())
+        return fail(file.errorString() + QLatin1Char('.'));
+    lastPictureSaved_ = path;
+    return true;
+}
+
+void TForm1::SavePicture1Click()
+{
+    const QString proposed =
+        lastPictureSaved_.isEmpty()
+            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedPictureName))
+            : lastPictureSaved_;
+    const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
+        this, QStringLiteral("Save Picture"), QString::fromLatin1(PngFilter), proposed);
+    if (chosen)
+        SavePicture(*chosen);
+}
+
+void TForm1::CopyPicture1Click()
+{
+    QString reason;
+    QImage picture;
+    try {
+        picture = ShownPicture();
+        if (picture.isNull())
+            reason = NoViewReason();
+    } catch (const std::bad_alloc&) {
+        reason = OutOfMemoryReason();
+    }
+    if (!reason.isEmpty()) {
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
+                                QStringLiteral("The picture could not be copied: %1").arg(reason),
+                                MessageIcon::None);
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(picture);
+}

@@ -1,0 +1,61 @@
+#include "ui/dialogs/PictureCaption.h"
+
+#include <algorithm>
+
+#include <QStringList>
+
+#include "pictures/files/PictureReaders.h"
+
+namespace {
+
+// Whether the bytes look like words: printable ASCII, line breaks, tabs, and
+// the bytes of UTF-8 letters. A file of nothing but such bytes is text.
+bool LooksLikeText(std::span<const uint8_t> head)
+{
+    if (head.empty())
+        return false;
+    return std::all_of(head.begin(), head.end(), [](uint8_t byte) {
+        return byte == '\t' || byte == '\n' || byte == '\r' || (byte >= 0x20 && byte < 0x7F) ||
+               byte >= 0x80;
+    });
+}
+
+QString KindNames()
+{
+    QStringList kinds;
+    for (const auto& reader : ProgramPictureReaders().All())
+        kinds << QString::fromUtf8(reader->Kind().data(), qsizetype(reader->Kind().size()));
+    return kinds.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString PictureCaption(const PictureDescription& description)
+{
+    QString caption = QString::fromStdString(description.Kind) + QStringLiteral(", ") +
+                      QString::number(description.Width) + QStringLiteral(" x ") +
+                      QString::number(description.Height);
+    if (!description.PixelDepth.empty())
+        caption += QStringLiteral(", ") + QString::fromStdString(description.PixelDepth);
+    return caption;
+}
+
+QString RefusalSentence(const PictureDescription& description, std::span<const uint8_t> head)
+{
+    if (description.Reason == Refusal::None)
+        return {};
+    if (description.Reason == Refusal::NotRecognised && LooksLikeText(head))
+        return QStringLiteral("Not a picture: the file starts with text");
+    const std::string_view sentence = RefusalRowOf(description.Reason).Sentence;
+    if (sentence.empty())
+        return QString::fromStdString(description.Error);
+    const QString kind = description.Kind.empty() ? QStringLiteral("picture")
+                                                  : QString::fromStdString(description.Kind);
+    return QString::fromUtf8(sentence.data(), qsizetype(sentence.size()))
+        .replace(QStringLiteral("{kinds}"), KindNames())
+        .replace(QStringLiteral("{kind}"), kind)
+        .replace(QStringLiteral("{header-bytes}"), QString::number(description.HeaderBytes))
+        .replace(QStringLiteral("{max-side}"), QString::number(ProgramPictureLimits.MaxSide))
+        .replace(QStringLiteral("{max-millions}"),
+                 QString::number(ProgramPictureLimits.MaxPixels / 1000000));
+}

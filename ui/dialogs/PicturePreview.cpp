@@ -1,0 +1,153 @@
+#include "ui/dialogs/PicturePreview.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <new>
+
+#include "pictures/Refusal.h"
+#include "pictures/files/PictureFile.h"
+#include "ui/dialogs/PictureCaption.h"
+
+namespace {
+
+constexpr int ThumbnailSide = 160;
+// The file is read whole into memory to be previewed; larger files would
+// stall the dialog while the selection moves over them.
+constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
+// Larger pictures are previewed from a sample of their pixels, which the
+// thumbnail is then smoothed from: a few times its side keeps it sharp.
+constexpr int32_t LongestSample = 4 * ThumbnailSide;
+// Enough of a file's start to tell text from other files.
+constexpr qint64 HeadBytes = 64;
+
+// The reason, then the box's message, so both are seen before the file is
+// chosen.
+QString RefusalCaption(const QString& path, const PictureDescription& refused)
+{
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(HeadBytes);
+    const QString sentence = RefusalSentence(
+        refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
+    return sentence + QStringLiteral("\n\n") + QString::fromLocal8Bit(refused.Error).trimmed();
+}
+
+}  // namespace
+
+QImage ImageFromRgb(const RgbImage& image)
+{
+    QImage result(image.SizeX, image.SizeY, QImage::Format_RGB888);
+    // A QImage that cannot be allocated is null; its rows are not there.
+    if (result.isNull())
+        return result;
+    const qsizetype rowBytes = qsizetype(image.SizeX) * 3;
+    for (int y = 0; y < image.SizeY; ++y) {
+        // The picture's rows run bottom-up; the image's top-down.
+        const uint8_t* row = image.Data.get() + qsizetype(image.SizeY - 1 - y) * rowBytes;
+        std::copy(row, row + rowBytes, result.scanLine(y));
+    }
+    return result;
+}
+
+PicturePreview::PicturePreview(QWidget* parent)
+    : QWidget(parent), picture_(new QLabel(this)), caption_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("PicturePreview"));
+    picture_->setFixedSize(ThumbnailSide, ThumbnailSide);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    caption_->setWordWrap(true);
+    caption_->setFixedWidth(ThumbnailSide);
+    caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picture_);
+    layout->addWidget(caption_);
+    layout->addStretch();
+}
+
+void PicturePreview::ShowFile(const QString& path)
+{
+    picture_->clear();
+    caption_->clear();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    if (info.size() > LargestPreviewedFile) {
+        caption_->setText(tr("Too large to preview"));
+        return;
+    }
+    try {
+        ShowPicture(path);
+    } catch (const std::bad_alloc&) {
+        ShowOutOfMemory();
+    }
+}
+
+void PicturePreview::ShowOutOfMemory()
+{
+    picture_->clear();
+    caption_->setText(RefusalSentence(PictureDescription::Refused(Refusal::NoMemory), {}) +
+                      QStringLiteral("\n\n") + QString::fromLatin1(OutOfMemoryMessage));
+}
+
+void PicturePreview::ShowPicture(const QString& path)
+{
+    // The limits are the loader's, checked from the header: a picture the
+    // loader would refuse is refused here with its message, and one it takes
+    // is shown from a sample, so that a small file declaring a huge picture
+    // costs no more than a small picture.
+    const std::string file = QFile::encodeName(path).toStdString();
+    const SampledPicture picture = LoadSampledPictureFile(file, LongestSample);
+    if (!picture.Whole.Ok()) {
+        caption_->setText(RefusalCaption(path, picture.Whole));
+        return;
+    }
+    if (!picture.Ok()) {
+        // The fault lies in the pixels, which the header did not show.
+        PictureDescription refused = PictureDescription::Refused(picture.Sample.Reason, file);
+        refused.Kind = picture.Sample.Kind;
+        caption_->setText(RefusalCaption(path, refused));
+        return;
+    }
+    const QImage image = ImageFromRgb(picture.Sample.Image);
+    const QImage thumbnail = image.isNull()
+                                 ? QImage()
+                                 : image.scaled(ThumbnailSide - 4, ThumbnailSide - 4,
+                                                Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap pixmap = thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
+    if (pixmap.isNull()) {
+        ShowOutOfMemory();
+        return;
+    }
+    picture_->setPixmap(pixmap);
+    caption_->setText(PictureCaption(picture.Whole));
+}
+
+QString PicturePreview::Caption() const
+{
+    return caption_->text();
+}
+
+bool PicturePreview::HasPicture() const
+{
+    return !picture_->pixmap().isNull();
+}
+
+QImage PicturePreview::Thumbnail() const
+{
+    return picture_->pixmap().toImage();
+}
+
+void AttachPicturePreview(QFileDialog& dialog)
+{
+    auto* preview = new PicturePreview(&dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &PicturePreview::ShowFile);
+}

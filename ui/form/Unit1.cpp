@@ -1,0 +1,440 @@
+#include "ui/form/Unit1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "codecs/qt/QtPictureReaders.h"
+#include "model/MaterialReport.h"
+#include "render/ModelRotation.h"
+#include "render/SceneState.h"
+#include "ui/form/ColorSwatch.h"
+#include "ui/form/FormAccessibility.h"
+#include "ui/form/ShininessReadout.h"
+#include "ui/loading/PictureDrops.h"
+#include "ui/loading/PictureLoader.h"
+#include "ui/view/QtGLBinding.h"
+#include "ui/view/ViewSurface.h"
+
+TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
+               const std::string& backgroundPath, QWidget* owner)
+    : QMainWindow(owner), dialogs_(dialogs)
+{
+    // Before the background is read, which may be any of their formats.
+    RegisterQtPictureReaders();
+    BuildForm();
+    ArrangeControls();
+    CentreOnScreen();
+
+    binding_ = makeBinding ? makeBinding(*PerspectiveSurface)
+                           : std::make_unique<QtGLBinding>(*PerspectiveSurface);
+    // A failed set-up has shown its box; the window goes on without a view.
+    if (SetupRenderContext(View, *binding_, dialogs_)) {
+        EnableLightingAndTexturing();
+        // The first frame is drawn before the window is first shown and laid
+        // out by the window system, so the projection is set here already.
+        ReshapeToView();
+    } else {
+        // Nothing will ever be drawn on the native surface: hidden, it no
+        // longer covers the panel, which shows its own grey face and bevel
+        // and takes the mouse itself.
+        PerspectiveContainer->hide();
+        Perspective->installEventFilter(this);
+    }
+
+    const std::string error = LoadTextureSlot(Slots, backgroundPath, BackgroundSlot, View);
+    if (!error.empty()) {
+        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                                QString::fromLocal8Bit(error), MessageIcon::None);
+        startupFailed_ = true;
+        return;
+    }
+    BackgroundFileName = backgroundPath;
+
+    RenderFrame();
+
+    ConnectHandlers();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(Tab, &QTabBar::currentChanged, this, &TForm1::TabChange);
+    connect(OpenLook1, &QAction::triggered, this, &TForm1::OpenLook1Click);
+    connect(SaveLook1, &QAction::triggered, this, &TForm1::SaveLook1Click);
+    connect(SavePicture1, &QAction::triggered, this, &TForm1::SavePicture1Click);
+    connect(CopyPicture1, &QAction::triggered, this, &TForm1::CopyPicture1Click);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(MenuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(File1->menuAction()); });
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    connect(Loader, &PictureLoader::Finished, this, &TForm1::PictureLoaded);
+    connect(progressTimer_, &QTimer::timeout, this, &TForm1::ShowLoadProgress);
+    connect(cancelLoads_, &QShortcut::activated, this, &TForm1::CancelPictureLoads);
+
+    connect(BezBut, &QPushButton::clicked, this, &TForm1::BezButClick);
+    connect(materialItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            materialClick();
+    });
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Panel1, &ColorSwatch::clicked, this, &TForm1::Panel1Click);
+    connect(Panel2, &ColorSwatch::clicked, this, &TForm1::Panel2Click);
+    connect(track, &QSlider::valueChanged, this, &TForm1::trackChange);
+    connect(Check1, &QCheckBox::clicked, this, &TForm1::Check1Click);
+    connect(Check2, &QCheckBox::clicked, this, &TForm1::Check2Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = MakeMemoMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Memo1->viewport()->mapToGlobal(at));
+    });
+    // While the thumb is dragged, say what the position means.
+    connect(track, &QSlider::sliderMoved, this, [this] { ShowShininessReadout(*track); });
+    connect(track, &QSlider::sliderPressed, this, [this] { ShowShininessReadout(*track); });
+
+    PerspectiveSurface->MouseDown = [this](Qt::MouseButton button, int x, int y) {
+        PerspectiveMouseDown(button, QGuiApplication::keyboardModifiers(), x, y);
+    };
+    PerspectiveSurface->MouseMove = [this](int x, int y) {
+        PerspectiveMouseMove(QGuiApplication::keyboardModifiers(), x, y);
+    };
+    PerspectiveSurface->MouseUp = [this](Qt::MouseButton button, int x, int y) {
+        PerspectiveMouseUp(button, QGuiApplication::keyboardModifiers(), x, y);
+    };
+    // Whatever covered the view is gone: draw the current state again.
+    PerspectiveSurface->Exposed = [this] { RenderFrame(); };
+
+    // Pictures dropped on the view become the material, on "&Background
+    // pic." the background.
+    const auto material = [this](const QString& path) {
+        DropMaterialPicture(QFile::encodeName(path).toStdString());
+    };
+    new PictureDropTarget(PerspectiveSurface, material);
+    new PictureDropTarget(PerspectiveContainer, material);
+    new PictureDropTarget(Button2, [this](const QString& path) {
+        DropBackgroundPicture(QFile::encodeName(path).toStdString());
+    });
+}
+
+int TForm1::MaterialItemIndex() const
+{
+    return materialItems->checkedId();
+}
+
+// ---- Layout, window and menu ----
+
+void TForm1::FormResize()
+{
+    ArrangeControls();
+    if (MakeViewCurrent())
+        ReshapeToView();
+    RenderFrame();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        windowHandle() != nullptr) {
+        topLevelExposed_ = false;
+        windowHandle()->installEventFilter(this);
+        nudgesLeft_ = 50;
+        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
+    }
+    if (centredWithFrame_)
+        return;
+    centredWithFrame_ = true;
+    // The window manager tells the size of its frame only some time after
+    // the window is first shown; centre again once it is known.
+    auto* wait = new QTimer(this);
+    wait->setInterval(20);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
+        if (frameGeometry().size() != size())
+            CentreOnScreen();
+        if (frameGeometry().size() != size() || ++tries >= 25)
+            wait->deleteLater();
+    });
+    wait->start();
+}
+
+void TForm1::FormDestroy()
+{
+    // A load still running ends here: its worker stops at its next row and
+    // the texture it was uploading is deleted while the context exists.
+    // Shutting down again finds nothing running.
+    Loader->Shutdown();
+    // Releasing again finds nothing held and does nothing.
+    ReleaseRenderContext(View, dialogs_);
+}
+
+void TForm1::TabChange(int index)
+{
+    if (index == 1) {
+        Surface->hide();
+        Surface->setEnabled(false);
+        out->show();
+        out->setEnabled(true);
+    } else if (index == 0) {
+        Surface->show();
+        Surface->setEnabled(true);
+        out->hide();
+        out->setEnabled(false);
+    }
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::About1Click()
+{
+    dialogs_.ShowMessageBox(this, QStringLiteral("About Velloria"),
+                            QStringLiteral("Velloria\n\n"
+                                           "Previews OpenGL fixed-function materials: a picture "
+                                           "or a single colour, a specular colour and exponent, "
+                                           "glass and sphere-map reflection, on a slab or a "
+                                           "sphere lit by one spotlight."),
+                            MessageIcon::Information);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // Only when the window comes on screen: Qt's Wayland plugin also
+        // hides it, and shows it again, whenever the compositor is late with
+        // a frame, and a nudge for every expose then feeds a busy compositor
+        // more frames than it takes. Posted, so that the top-level counts as
+        // exposed when the view's geometry changes.
+        const bool exposed = windowHandle()->isExposed();
+        if (exposed && !topLevelExposed_) {
+            nudgesLeft_ = 20;
+            QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
+        }
+        topLevelExposed_ = exposed;
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (watched == Perspective && PerspectiveContainer->isHidden()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+            type == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint p = mouse->position().toPoint();
+            if (type == QEvent::MouseButtonPress)
+                PerspectiveMouseDown(mouse->button(), mouse->modifiers(), p.x(), p.y());
+            else if (type == QEvent::MouseMove)
+                PerspectiveMouseMove(mouse->modifiers(), p.x(), p.y());
+            else
+                PerspectiveMouseUp(mouse->button(), mouse->modifiers(), p.x(), p.y());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no focused control took for itself reaches the window: the
+    // default button answers it while its page is shown.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && BezBut->isVisible() && BezBut->isEnabled()) {
+        BezBut->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- The view ----
+
+MaterialLook TForm1::CurrentLook() const
+{
+    return {*this, MaterialItemIndex(), Check2->isChecked(), track->value(), GlassBlend};
+}
+
+// ---- Editing commands ----
+
+void TForm1::BezButClick()
+{
+    RenderFrame();
+}
+
+void TForm1::materialClick()
+{
+    GlassBlend = GlassBlendFor(MaterialItemIndex());
+    if (MaterialItemIndex() != PictureItem) {
+        Panel1->setEnabled(true);
+        Panel1->show();
+        Button1->setEnabled(false);
+        CheckBox2->setEnabled(false);
+    } else {
+        if (FirstPictureChoice) {
+            // The first choice of "Picture" asks for the picture at once,
+            // although the button is not enabled yet.
+            Button1Click();
+            FirstPictureChoice = false;
+        }
+        Panel1->setEnabled(false);
+        Panel1->hide();
+        CheckBox2->setEnabled(true);
+        Button1->setEnabled(true);
+    }
+    RenderFrame();
+}
+
+void TForm1::Button1Click()
+{
+    std::string path;
+    if (!ChoosePictureFile(QStringLiteral("Select material texture ."), path))
+        return;
+    LoadPicture(path, MaterialSlot);
+}
+
+void TForm1::DropMaterialPicture(const std::string& path)
+{
+    LoadPicture(path, MaterialSlot, true);
+}
+
+void TForm1::DropBackgroundPicture(const std::string& path)
+{
+    LoadPicture(path, BackgroundSlot);
+}
+
+void TForm1::Button2Click()
+{
+    std::string path;
+    if (!ChoosePictureFile(QStringLiteral("Select background texture ."), path))
+        return;
+    LoadPicture(path, BackgroundSlot);
+}
+
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)
+{
+    if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
+        cdColor = *chosen;
+        swatch.SetColor(*chosen);
+        SplitColor(*chosen, red, green, blue);
+    }
+    // Redrawn also when the dialog was cancelled.
+    RenderFrame();
+}
+
+void TForm1::Panel1Click()
+{
+    ChooseSwatchColor(*Panel1, MaterialRed, MaterialGreen, MaterialBlue);
+}
+
+void TForm1::Panel2Click()
+{
+    ChooseSwatchColor(*Panel2, SpecularRed, SpecularGreen, SpecularBlue);
+}
+
+void TForm1::trackChange()
+{
+    RenderFrame();
+}
+
+void TForm1::Check1Click()
+{
+    if (MakeViewCurrent())
+        CullForViewMode(Check1->isChecked());
+    RenderFrame();
+}
+
+void TForm1::Check2Click()
+{
+    RenderFrame();
+}
+
+void TForm1::CheckBox1Click()
+{
+    SphereMode = CheckBox1->isChecked();
+    RenderFrame();
+}
+
+void TForm1::CheckBox2Click()
+{
+    EnvMapping = CheckBox2->isChecked();
+    RenderFrame();
+}
+
+// ---- Turning the model with the mouse ----
+
+void TForm1::RotButClick()
+{
+    RotateMode = true;
+    Label2->setText(QStringLiteral("Rotating ..."));
+}
+
+void TForm1::PerspectiveMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    MouseHeld = true;
+    LastMouseX = x;
+    LastMouseY = y;
+}
+
+void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (!(RotateMode && MouseHeld))
+        return;
+    Label2->setText(QStringLiteral("Rotating ..."));
+    const int dx = x - LastMouseX;
+    const int dy = y - LastMouseY;
+    LastMouseX = x;
+    LastMouseY = y;
+    if (MakeViewCurrent())
+        RotateModelView(dx, dy);
+    RenderFrame();
+}
+
+void TForm1::PerspectiveMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    MouseHeld = false;
+}
+
+// ---- The properties report ----
+
+void TForm1::Button3Click()
+{
+    Memo1->clear();
+    WriteMaterialReport();
+}
+
+void TForm1::WriteMaterialReport()
+{
+    for (const std::string& line : MaterialReportLines(CurrentLook()))
+        AddReportLine(QFile::decodeName(QByteArray::fromStdString(line)));
+}
+
+void TForm1::AddReportLine(const QString& text)
+{
+    Memo1->appendPlainText(text);
+}

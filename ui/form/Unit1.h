@@ -1,0 +1,277 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMainWindow>
+
+#include "model/EditorState.h"
+#include "render/FrameRenderer.h"
+#include "render/GLBinding.h"
+#include "render/RenderContext.h"
+#include "render/TextureSlots.h"
+#include "ui/dialogs/Dialogs.h"
+
+class ColorSwatch;
+struct Look;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class PictureLoader;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QShortcut;
+class QSlider;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QWindow;
+class ViewSurface;
+
+// The main window: the form with its controls, the editor's state (its
+// EditorState fields) and every handler. One exists per run. Its methods are
+// defined by job: Unit1.cpp the constructor, the wiring and the handlers;
+// Unit1Build.cpp the controls at the design's places; Unit1View.cpp the
+// OpenGL view; Unit1Loads.cpp the picture loads; ui/commands/ the looks' and
+// the view picture's File-menu commands.
+class TForm1 : public QMainWindow, public EditorState {
+    Q_OBJECT
+public:
+    // Makes the window-system binding for the view's surface; the program's
+    // default binds through Qt's own OpenGL context.
+    using BindingFactory = std::function<std::unique_ptr<GLBinding>(QWindow& surface)>;
+
+    // Builds the window, binds OpenGL to the view, loads the background
+    // picture from `backgroundPath` and draws the first frame. When the
+    // background cannot be loaded, its "Error" box has been shown and
+    // StartupFailed() is true: the window must not be shown.
+    explicit TForm1(Dialogs& dialogs, const BindingFactory& makeBinding = {},
+                    const std::string& backgroundPath = "data/bg.dat", QWidget* owner = nullptr);
+    ~TForm1() override;
+
+    bool StartupFailed() const { return startupFailed_; }
+
+    // State of the run that lives beside the editor's: the blend used for
+    // "Glass", whether a button is held on the view, the two textures and
+    // the view's OpenGL binding. They belong to the one window's context.
+    BlendFactors GlassBlend = GlassBlendFor(SingleColorItem);
+    bool MouseHeld = false;
+    TextureSlots Slots = {0, 0};
+    RenderContext View;
+
+    // The controls, by their form names.
+    QFrame* ToolBar = nullptr;
+    QToolButton* RotBut = nullptr;
+    QFrame* Perspective = nullptr;
+    ViewSurface* PerspectiveSurface = nullptr;
+    QWidget* PerspectiveContainer = nullptr;
+    QFrame* Oldalpanel = nullptr;
+    QTabBar* Tab = nullptr;
+    QFrame* Surface = nullptr;
+    QFrame* out = nullptr;
+    QFrame* Infopanel = nullptr;
+    QLabel* Label2 = nullptr;
+    // Beside Label2: how far the picture loads have come, shown while one
+    // takes longer than a moment.
+    QProgressBar* LoadProgress = nullptr;
+    QPushButton* BezBut = nullptr;
+    QPushButton* Button1 = nullptr;
+    QGroupBox* material = nullptr;
+    QButtonGroup* materialItems = nullptr;
+    ColorSwatch* Panel1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QSlider* track = nullptr;
+    QLabel* Label3 = nullptr;
+    ColorSwatch* Panel2 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    // The memo's context menu's commands, made from MemoExporters(): "Copy
+    // as OpenGL code" (Ctrl+Shift+C in the memo) and "Copy as GLSL" beside
+    // it, a submenu: GLSL 1.20 (Ctrl+Shift+G in the memo), GLSL 3.30 core,
+    // GLSL ES 3.00.
+    QAction* CopyAsCode = nullptr;
+    QMenu* CopyAsGlsl = nullptr;
+    QAction* CopyAsGlsl120 = nullptr;
+    QAction* CopyAsGlsl330 = nullptr;
+    QAction* CopyAsGlslEs300 = nullptr;
+    QMenu* File1 = nullptr;
+    // F10 opens "File".
+    QShortcut* MenuKey = nullptr;
+    // "Open Look...", "Save Look...", "Save Picture..." and "Copy Picture",
+    // before "Exit".
+    QAction* OpenLook1 = nullptr;
+    QAction* SaveLook1 = nullptr;
+    QAction* SavePicture1 = nullptr;
+    QAction* CopyPicture1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* About1 = nullptr;
+    // The colour dialog's colour: it opens on the one it returned last.
+    uint32_t cdColor = 0;
+
+    // The "Material" radio group's selected item: 0 "Picture", 1 "Single Color".
+    int MaterialItemIndex() const;
+
+    // Layout, window and menu.
+    void ArrangeControls();
+    void FormResize();
+    void FormDestroy();
+    void TabChange(int index);
+    void Exit1Click();
+    void About1Click();
+
+    // The view.
+    void RenderFrame();
+    // The size of the OpenGL surface inside the view panel, in device pixels.
+    QSize ViewPixelSize() const;
+
+    // The picture loads that run off the GUI thread: Button1Click and
+    // Button2Click start one; it ends in PictureLoaded.
+    PictureLoader* Loader = nullptr;
+    bool PictureLoading() const;
+    // Esc while a picture loads: the loads are dropped and nothing changes.
+    void CancelPictureLoads();
+
+    // Editing commands.
+    void BezButClick();
+    void materialClick();
+    void Button1Click();
+    void Button2Click();
+    void Panel1Click();
+    void Panel2Click();
+    void trackChange();
+    void Check1Click();
+    void Check2Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    // A picture file dropped on the view: loaded as the material picture,
+    // and "Picture" chosen as the first time but without the dialog. One
+    // dropped on "&Background pic.": loaded as the background. A file that
+    // cannot be loaded shows the "Error" box and changes nothing.
+    void DropMaterialPicture(const std::string& path);
+    void DropBackgroundPicture(const std::string& path);
+
+    // Turning the model with the mouse.
+    void RotButClick();
+    void PerspectiveMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void PerspectiveMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void PerspectiveMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // The properties report.
+    void Button3Click();
+    void WriteMaterialReport();
+    void AddReportLine(const QString& text);
+    // The memo's context menu: the standard one, then the commands of
+    // MemoExporters() in its order, each putting its text of the current look
+    // on the clipboard.
+    QMenu* MakeMemoMenu();
+
+    // The view as a picture (ViewPicture.cpp). ShownPicture draws the current
+    // look and reads that frame back at the view's device-pixel size; it is
+    // null without a view. The others show an "Error" box when they fail and
+    // then change nothing.
+    QImage ShownPicture();
+    void SavePicture1Click();
+    void CopyPicture1Click();
+    bool SavePicture(const QString& path);
+
+    // Looks kept in files (LookCommands.cpp). OpenLook reads the file and its
+    // pictures and applies the whole look only when every part could be
+    // read; otherwise an "Error" box says which part failed and nothing
+    // changes.
+    void SaveLook1Click();
+    void OpenLook1Click();
+    bool SaveLook(const QString& path);
+    bool OpenLook(const QString& path);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildForm();
+    void BuildEditorPage();
+    void BuildOutputPage();
+    void BuildMenu();
+    void BuildExporters();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void FitTabPages();
+    void CentreOnScreen();
+    // Starts loading a picture chosen in a dialog, or dropped, into a slot.
+    // A dropped material picture also chooses "Picture" once it has loaded.
+    void LoadPicture(const std::string& path, int slot, bool droppedMaterial = false);
+    // A load has ended: the slot holds the picture and the view shows it, or
+    // the loader's "Error" box is shown and everything stays as it was.
+    void PictureLoaded(int slot, const std::string& path, const std::string& error);
+    void ShowLoadProgress();
+    void ShowLoadError(const std::string& error);
+    // Drops the running picture loads; the slots keep their textures.
+    void DropPictureLoads();
+    bool ChoosePictureFile(const QString& title, std::string& path);
+    // The shared colour dialog for one swatch and the components it sets.
+    void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
+    // The look the editor and its controls describe now.
+    MaterialLook CurrentLook() const;
+    // The settings a look file keeps, with its pictures named as a look file
+    // in `lookDirectory` names them.
+    Look LookToSave(const QString& lookDirectory) const;
+    // Sets the editor and its controls to `look`, with its pictures already
+    // in their slots, and draws it.
+    void ShowLook(const Look& look, const std::string& materialPath,
+                  const std::string& backgroundPath);
+    // Where the save and open dialogs of this run start: nothing of it is
+    // kept beyond the run.
+    QString DialogFolder() const;
+    QString lastPictureSaved_;
+    QString lastLookFile_;
+    // Makes the view's context current on its surface; every GL use after
+    // set-up starts here, because the window system may give the surface its
+    // drawable only later (Wayland does once the view is on screen) or
+    // replace it. False without a ready context, and when the binding fails:
+    // the first failure after a success is shown in an "ERROR" box.
+    bool MakeViewCurrent();
+    // Viewport and projection for the view's present size in device pixels.
+    void ReshapeToView();
+    // Qt 6.4's Wayland plugin does not expose an embedded window on its
+    // top-level's first configure; a change of its geometry does.
+    void ExposeEmbeddedView();
+
+    Dialogs& dialogs_;
+    std::unique_ptr<GLBinding> binding_;
+    bool startupFailed_ = false;
+    bool centredWithFrame_ = false;
+    // The view's size in device pixels that the projection was last set for.
+    QSize reshapedPixels_;
+    bool activationFailureShown_ = false;
+    // Whether the top-level window was exposed at its last expose event.
+    bool topLevelExposed_ = false;
+    // Further nudges of the view before it gives up until the next expose.
+    int nudgesLeft_ = 0;
+    // The status text from before the picture loads that are running.
+    QString statusBeforeLoads_;
+    // The material load under way came from a drop.
+    bool materialDropPending_ = false;
+    QShortcut* cancelLoads_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QElapsedTimer loadStarted_;
+    // What the memo's context menu adds to the standard one: the exporters'
+    // commands and submenus, in their order.
+    QList<QAction*> memoEntries_;
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+#include "pictures/LoadControl.h"
+#include "pictures/levels/PreparedPicture.h"
+#include "render/TextureSlots.h"
+#include "render/TextureThread.h"
+#include "render/TextureUpload.h"
+
+// Loads pictures into the texture slots without holding up the GUI thread.
+// A worker thread reads, decodes and builds the levels (PreparePicture).
+// A TextureThread with a context that shares the view's textures then
+// uploads them, and the GUI thread only puts the finished texture into the
+// slot; the texture the slot held is deleted on that thread too. Where no
+// shared context can be had, the GUI thread uploads the levels itself, a
+// strip at a time between its other events. One load runs per slot, on at
+// most one worker thread of that slot: a new load into a slot drops the one
+// running there, whose worker stops at its next row and frees what it held,
+// and starts once that worker has ended; a load that is dropped before its
+// worker started never starts one. Every call is made on the GUI thread;
+// the loader makes the view's context current itself where it needs it.
+class PictureLoader : public QObject {
+    Q_OBJECT
+public:
+    // Makes the shared context for the texture thread, on the first load;
+    // null for none.
+    using SharedContextSource = std::function<std::unique_ptr<SharedGLContext>()>;
+
+    // Makes the view's context current on the GUI thread before the loader
+    // uses it; false when it cannot be.
+    using ViewActivation = std::function<bool()>;
+
+    PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
+                  ViewActivation makeViewCurrent, QObject* parent = nullptr);
+    ~PictureLoader() override;
+
+    // Starts loading `path` into slots[slot] for a context whose textures
+    // are at most `largest` on a side.
+    void Start(int slot, const std::string& path, int32_t largest);
+    // Drops every running load; the slots keep their textures and no
+    // Finished is emitted for them.
+    void CancelAll();
+    // CancelAll, then waits for the workers to stop and deletes what was
+    // uploaded so far and what ReleaseRetired has not. For the window's end,
+    // before its context goes.
+    void Shutdown();
+
+    // A finished load leaves the texture its slot held before for the
+    // receiver of Finished to call this once the view has drawn without it:
+    // the textures the slots no longer hold are then deleted.
+    void ReleaseRetired();
+
+    // What a worker runs; PreparePicture unless a test puts a step of its
+    // own around it.
+    using Preparer = std::function<PreparedPicture(const std::string& path, int32_t largest,
+                                                   LoadControl& control)>;
+    void SetPreparer(Preparer preparer) { preparer_ = std::move(preparer); }
+
+    // True while a load runs: from Start until Finished, CancelAll or
+    // Shutdown.
+    bool Busy() const;
+    // Worker threads not yet ended, dropped loads' included: at most one a
+    // slot.
+    size_t WorkerCount() const { return workers_.size(); }
+    // How far the running loads have come together, 0 to 1.
+    double Progress() const;
+
+signals:
+    // A load has ended: slots[slot] holds the new texture when `error` is
+    // empty, and is unchanged otherwise (`error` is the loader's message).
+    void Finished(int slot, const std::string& path, const std::string& error);
+
+private:
+    struct Load {
+        uint64_t Id = 0;
+        std::string Path;
+        std::shared_ptr<LoadControl> Control;
+        // Uploading on the GUI thread, when there is no texture thread.
+        std::unique_ptr<TextureUpload> Upload;
+    };
+    struct Worker {
+        uint64_t Id = 0;
+        int Slot = 0;
+        std::thread Thread;
+    };
+    // A load waiting for its slot's worker to end.
+    struct Waiting {
+        uint64_t Id = 0;
+        std::string Path;
+        int32_t Largest = 0;
+        std::shared_ptr<LoadControl> Control;
+    };
+
+    bool SlotHasWorker(int slot) const;
+    void RunWorker(int slot, Waiting load);
+    void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
+    void Uploaded(uint64_t id, GLuint name, const std::string& error);
+    TextureThread* Thread();
+    // Puts `name` into slots[slot], retires the texture the slot held and
+    // ends the load.
+    void Finish(int slot, GLuint name);
+    void JoinWorker(uint64_t id);
+    void UploadSome();
+    void End(int slot, const std::string& error);
+
+    TextureSlots& textures_;
+    SharedContextSource sharedContext_;
+    ViewActivation makeViewCurrent_;
+    std::unique_ptr<TextureThread> thread_;
+    bool threadTried_ = false;
+    std::array<std::unique_ptr<Load>, 2> loads_;
+    std::vector<Worker> workers_;
+    std::array<std::optional<Waiting>, 2> waiting_;
+    // Textures the slots held before their loads finished, which the view
+    // may still be drawing.
+    std::vector<GLuint> retired_;
+    uint64_t nextId_ = 1;
+    Preparer preparer_ = PreparePicture;
+    QTimer uploadTimer_;
+};

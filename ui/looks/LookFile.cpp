@@ -1,0 +1,241 @@
+#include "ui/looks/LookFile.h"
+
+#include <cmath>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+namespace {
+
+const QString PictureItemName = QStringLiteral("Picture");
+const QString SingleColorItemName = QStringLiteral("Single Color");
+
+QJsonObject ColorObject(int32_t red, int32_t green, int32_t blue)
+{
+    return {{QStringLiteral("red"), red},
+            {QStringLiteral("green"), green},
+            {QStringLiteral("blue"), blue}};
+}
+
+QJsonObject PictureObject(const LookPicture& picture)
+{
+    QJsonObject object{{QStringLiteral("path"), picture.Path}};
+    if (!picture.Relative.isEmpty())
+        object.insert(QStringLiteral("relative"), picture.Relative);
+    return object;
+}
+
+// Reads the members of one object; the first fault it meets is kept as the
+// refusal's message and every later read returns a harmless value.
+class LookReader {
+public:
+    QString error;
+
+    bool Failed() const { return !error.isEmpty(); }
+
+    int Whole(const QJsonObject& object, const QString& name, int lowest, int highest,
+              const QString& where = {})
+    {
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return lowest;
+        const double number = value.toDouble();
+        if (value.isUndefined()) {
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+        } else if (!value.isDouble() || std::floor(number) != number) {
+            Fail(QStringLiteral("The look's \"%1\" must be a whole number from %2 to %3.")
+                     .arg(key)
+                     .arg(lowest)
+                     .arg(highest));
+        } else if (number < lowest || number > highest) {
+            Fail(QStringLiteral("The look's \"%1\" is %2; it must be %3 to %4.")
+                     .arg(key)
+                     .arg(number, 0, 'g', 15)
+                     .arg(lowest)
+                     .arg(highest));
+        }
+        return Failed() ? lowest : int(number);
+    }
+
+    bool Flag(const QJsonObject& object, const QString& name)
+    {
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return false;
+        if (value.isUndefined())
+            Fail(QStringLiteral("The look has no \"%1\".").arg(name));
+        else if (!value.isBool())
+            Fail(QStringLiteral("The look's \"%1\" must be true or false.").arg(name));
+        return value.toBool();
+    }
+
+    QJsonObject Object(const QJsonObject& object, const QString& name)
+    {
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return {};
+        if (value.isUndefined())
+            Fail(QStringLiteral("The look has no \"%1\".").arg(name));
+        else if (!value.isObject())
+            Fail(QStringLiteral("The look's \"%1\" must be an object.").arg(name));
+        return value.toObject();
+    }
+
+    void Color(const QJsonObject& object, const QString& name, int32_t& red, int32_t& green,
+               int32_t& blue)
+    {
+        const QJsonObject color = Object(object, name);
+        const QString where = name + QLatin1Char('.');
+        red = Whole(color, QStringLiteral("red"), 0, 255, where);
+        green = Whole(color, QStringLiteral("green"), 0, 255, where);
+        blue = Whole(color, QStringLiteral("blue"), 0, 255, where);
+    }
+
+    LookPicture Picture(const QJsonObject& picture, const QString& name)
+    {
+        LookPicture read;
+        if (Failed())
+            return read;
+        const QJsonValue path = picture.value(QStringLiteral("path"));
+        if (!path.isString() || path.toString().isEmpty()) {
+            Fail(QStringLiteral("The look's \"%1.path\" must be the picture's path.").arg(name));
+            return read;
+        }
+        read.Path = path.toString();
+        const QJsonValue relative = picture.value(QStringLiteral("relative"));
+        if (!relative.isUndefined() && !relative.isString()) {
+            Fail(QStringLiteral("The look's \"%1.relative\" must be a path.").arg(name));
+            return read;
+        }
+        read.Relative = relative.toString();
+        return read;
+    }
+
+    void Fail(const QString& message)
+    {
+        if (!Failed())
+            error = message;
+    }
+};
+
+LookFileReading Refused(const QString& error)
+{
+    return {std::nullopt, error};
+}
+
+}  // namespace
+
+QByteArray WriteLookFile(const Look& look)
+{
+    const QJsonObject file{
+        {QStringLiteral("format"), QString::fromLatin1(LookFileFormat)},
+        {QStringLiteral("version"), LookFileVersion},
+        {QStringLiteral("material"),
+         look.MaterialItem == PictureItem ? PictureItemName : SingleColorItemName},
+        {QStringLiteral("materialColor"),
+         ColorObject(look.MaterialRed, look.MaterialGreen, look.MaterialBlue)},
+        {QStringLiteral("materialPicture"), look.MaterialPicture
+                                                ? QJsonValue(PictureObject(*look.MaterialPicture))
+                                                : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("specularColor"),
+         ColorObject(look.SpecularRed, look.SpecularGreen, look.SpecularBlue)},
+        {QStringLiteral("trackPosition"), look.TrackPosition},
+        {QStringLiteral("glass"), look.Glass},
+        {QStringLiteral("sphere"), look.SphereMode},
+        {QStringLiteral("environmentMapping"), look.EnvMapping},
+        {QStringLiteral("view3D"), look.View3D},
+        {QStringLiteral("backgroundPicture"), PictureObject(look.BackgroundPicture)},
+    };
+    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+LookFileReading ReadLookFile(const QByteArray& bytes)
+{
+    QJsonParseError parse{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return Refused(QStringLiteral("The file is not JSON: %1 at byte %2.")
+                           .arg(parse.errorString())
+                           .arg(parse.offset));
+    if (!document.isObject())
+        return Refused(QStringLiteral("The file is not a look: its JSON is not an object."));
+    const QJsonObject file = document.object();
+    if (file.value(QStringLiteral("format")) != QString::fromLatin1(LookFileFormat))
+        return Refused(QStringLiteral("The file is not a look: it has no \"format\": \"%1\".")
+                           .arg(QString::fromLatin1(LookFileFormat)));
+
+    // The version is read before anything else, so that a later version's
+    // file is refused for its version rather than for a setting it changed.
+    const QJsonValue version = file.value(QStringLiteral("version"));
+    if (!version.isDouble())
+        return Refused(QStringLiteral("The look has no version number."));
+    if (version.toDouble() != LookFileVersion)
+        return Refused(QStringLiteral("The look has version %1; this program reads version %2.")
+                           .arg(version.toDouble(), 0, 'g', 15)
+                           .arg(LookFileVersion));
+
+    LookReader reader;
+    Look look;
+    const QJsonValue material = file.value(QStringLiteral("material"));
+    if (material == PictureItemName)
+        look.MaterialItem = PictureItem;
+    else if (material == SingleColorItemName)
+        look.MaterialItem = SingleColorItem;
+    else if (material.isUndefined())
+        reader.Fail(QStringLiteral("The look has no \"material\"."));
+    else
+        reader.Fail(QStringLiteral("The look's \"material\" must be \"%1\" or \"%2\".")
+                        .arg(PictureItemName, SingleColorItemName));
+
+    reader.Color(file, QStringLiteral("materialColor"), look.MaterialRed, look.MaterialGreen,
+                 look.MaterialBlue);
+    const QJsonValue materialPicture = file.value(QStringLiteral("materialPicture"));
+    if (materialPicture.isUndefined())
+        reader.Fail(QStringLiteral("The look has no \"materialPicture\"."));
+    else if (materialPicture.isObject())
+        look.MaterialPicture =
+            reader.Picture(materialPicture.toObject(), QStringLiteral("materialPicture"));
+    else if (!materialPicture.isNull())
+        reader.Fail(QStringLiteral("The look's \"materialPicture\" must be an object or null."));
+    reader.Color(file, QStringLiteral("specularColor"), look.SpecularRed, look.SpecularGreen,
+                 look.SpecularBlue);
+    look.TrackPosition =
+        reader.Whole(file, QStringLiteral("trackPosition"), TrackMinimum, TrackMaximum);
+    look.Glass = reader.Flag(file, QStringLiteral("glass"));
+    look.SphereMode = reader.Flag(file, QStringLiteral("sphere"));
+    look.EnvMapping = reader.Flag(file, QStringLiteral("environmentMapping"));
+    look.View3D = reader.Flag(file, QStringLiteral("view3D"));
+    look.BackgroundPicture =
+        reader.Picture(reader.Object(file, QStringLiteral("backgroundPicture")),
+                       QStringLiteral("backgroundPicture"));
+
+    if (reader.Failed())
+        return Refused(reader.error);
+    return {look, {}};
+}
+
+LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirectory)
+{
+    LookPicture picture{QDir::cleanPath(picturePath), {}};
+    const QString relative = QDir(lookDirectory).relativeFilePath(picture.Path);
+    // Beside the look or in a folder below it; never up and across.
+    if (!relative.startsWith(QStringLiteral("../")) && relative != QStringLiteral("..") &&
+        QDir::isRelativePath(relative))
+        picture.Relative = relative;
+    return picture;
+}
+
+QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory)
+{
+    if (!picture.Relative.isEmpty()) {
+        const QString beside = QDir(lookDirectory).filePath(picture.Relative);
+        if (QFileInfo::exists(beside))
+            return QDir::cleanPath(beside);
+    }
+    return picture.Path;
+}

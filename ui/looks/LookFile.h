@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "model/EditorState.h"
+#include "model/MaterialItem.h"
+
+// A look file keeps every setting of the editor as a small JSON document, so
+// that a look can be put away and opened again; docs/look-file.md describes
+// it. Reading and writing the file's text here are pure: no window, no file
+// system; only LookPicturePlace looks at the disk.
+
+// The version this program writes, and the only one it reads.
+inline constexpr int LookFileVersion = 1;
+// The "format" member that tells a look from other JSON.
+inline constexpr char LookFileFormat[] = "Velloria look";
+
+// A picture a look names: where it was when the look was saved, and, when it
+// lay in the look file's folder or below it, its path from that folder, so a
+// folder moved with its look and pictures still opens.
+struct LookPicture {
+    QString Path;      // absolute
+    QString Relative;  // empty when the picture lay elsewhere
+    bool operator==(const LookPicture&) const = default;
+};
+
+// Every setting a look file keeps.
+struct Look {
+    int MaterialItem = SingleColorItem;
+    int32_t MaterialRed = RedOf(MaterialSwatchStartColor);
+    int32_t MaterialGreen = GreenOf(MaterialSwatchStartColor);
+    int32_t MaterialBlue = BlueOf(MaterialSwatchStartColor);
+    int32_t SpecularRed = RedOf(SpecularSwatchStartColor);
+    int32_t SpecularGreen = GreenOf(SpecularSwatchStartColor);
+    int32_t SpecularBlue = BlueOf(SpecularSwatchStartColor);
+    int TrackPosition = TrackStartPosition;
+    bool Glass = false;
+    bool SphereMode = false;
+    bool EnvMapping = false;
+    bool View3D = true;
+    std::optional<LookPicture> MaterialPicture;  // none chosen yet
+    LookPicture BackgroundPicture;
+    bool operator==(const Look&) const = default;
+};
+
+// The look as a look file, in UTF-8.
+QByteArray WriteLookFile(const Look& look);
+
+// A look file read: the look, or the message saying why the file was refused
+// (not JSON, not a look, an unknown version, a setting missing, of the wrong
+// kind or out of range).
+struct LookFileReading {
+    std::optional<Look> look;
+    QString error;
+};
+LookFileReading ReadLookFile(const QByteArray& bytes);
+
+// The picture at `picturePath` (absolute) as a look saved in `lookDirectory`
+// (absolute) names it.
+LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirectory);
+
+// Where to read a picture a look names, for a look file now in
+// `lookDirectory`: from beside the look when the look names it so and a file
+// is there, else where it was when the look was saved.
+QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory);

@@ -1,0 +1,36 @@
+#include "ui/view/ViewSurface.h"
+
+#include <QMouseEvent>
+
+ViewSurface::ViewSurface()
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setCursor(Qt::CrossCursor);
+}
+
+void ViewSurface::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (MouseDown)
+        MouseDown(event->button(), p.x(), p.y());
+}
+
+void ViewSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (MouseMove)
+        MouseMove(p.x(), p.y());
+}
+
+void ViewSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (MouseUp)
+        MouseUp(event->button(), p.x(), p.y());
+}
+
+void ViewSurface::exposeEvent(QExposeEvent*)
+{
+    if (isExposed() && Exposed)
+        Exposed();
+}
