@@ -1,0 +1,12 @@
+#include "codecs/CodecReaders.h"
+
+#include <memory>
+
+#include "codecs/jpeg/JpegReader.h"
+#include "codecs/png/PngReader.h"
+
+void AddCodecReaders(PictureReaders& readers)
+{
+    readers.Add(std::make_shared<PngReader>());
+    readers.Add(std::make_shared<JpegReader>());
+}

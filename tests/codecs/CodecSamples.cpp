@@ -1,0 +1,210 @@
+#include "tests/codecs/CodecSamples.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
+
+namespace codec_test {
+
+Colour Quarters(int x, int y, int width, int height)
+{
+    const bool right = x >= width / 2;
+    const bool bottom = y >= height / 2;
+    if (!bottom)
+        return right ? Colour{0, 200, 0} : Colour{200, 0, 0};
+    return right ? Colour{255, 255, 255} : Colour{0, 0, 200};
+}
+
+Colour Busy(int x, int y)
+{
+    return {uint8_t(x * 7 + y), uint8_t(y * 13 ^ x), uint8_t((x * y) & 255)};
+}
+
+Bytes Jpeg(const JpegOptions& options, const Pattern& pattern)
+{
+    jpeg_compress_struct compress{};
+    jpeg_error_mgr errors{};
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compress, &memory, &size);
+    compress.image_width = JDIMENSION(options.width);
+    compress.image_height = JDIMENSION(options.height);
+    compress.input_components = options.components;
+    compress.in_color_space = options.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, options.quality, TRUE);
+    if (options.components == 3 && !options.subsampled) {
+        compress.comp_info[0].h_samp_factor = 1;
+        compress.comp_info[0].v_samp_factor = 1;
+    }
+    if (options.progressive)
+        jpeg_simple_progression(&compress);
+    jpeg_start_compress(&compress, TRUE);
+    std::vector<uint8_t> row(size_t(options.width) * size_t(options.components));
+    while (compress.next_scanline < compress.image_height) {
+        const int y = int(compress.next_scanline);
+        for (int x = 0; x < options.width; ++x) {
+            const Colour c = pattern(x, y);
+            if (options.components == 1) {
+                row[size_t(x)] = c.r;
+            } else {
+                row[size_t(x) * 3] = c.r;
+                row[size_t(x) * 3 + 1] = c.g;
+                row[size_t(x) * 3 + 2] = c.b;
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&compress, rows, 1);
+    }
+    jpeg_finish_compress(&compress);
+    jpeg_destroy_compress(&compress);
+    Bytes bytes(memory, memory + size);
+    std::free(memory);
+    return bytes;
+}
+
+size_t MarkerAt(const Bytes& jpeg, uint8_t marker, int n)
+{
+    for (size_t at = 0; at + 1 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == marker && n-- == 0)
+            return at;
+    }
+    return jpeg.size();
+}
+
+Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height)
+{
+    size_t frame = MarkerAt(jpeg, 0xC0, 0);
+    if (frame == jpeg.size())
+        frame = MarkerAt(jpeg, 0xC2, 0);
+    if (frame == jpeg.size())
+        throw std::runtime_error("no frame header");
+    // Marker, length, precision, then height and width.
+    jpeg[frame + 5] = uint8_t(height >> 8);
+    jpeg[frame + 6] = uint8_t(height);
+    jpeg[frame + 7] = uint8_t(width >> 8);
+    jpeg[frame + 8] = uint8_t(width);
+    return jpeg;
+}
+
+namespace {
+
+void Append(png_structp png, png_bytep data, size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void Flush(png_structp /*png*/) {}
+
+uint32_t Key(Colour c)
+{
+    return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
+
+}  // namespace
+
+Bytes Png(const PngOptions& options, const Pattern& pattern)
+{
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng could not write the sample");
+    }
+    png_set_write_fn(png, &out, Append, Flush);
+    png_set_IHDR(png, info, png_uint_32(options.width), png_uint_32(options.height),
+                 options.bitDepth, options.colourType,
+                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::map<uint32_t, int> indices;
+    std::vector<png_color> palette;
+    if (options.colourType == PNG_COLOR_TYPE_PALETTE) {
+        for (int y = 0; y < options.height; ++y) {
+            for (int x = 0; x < options.width; ++x) {
+                const Colour c = pattern(x, y);
+                if (indices.emplace(Key(c), int(palette.size())).second)
+                    palette.push_back({c.r, c.g, c.b});
+            }
+        }
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    }
+    png_write_info(png, info);
+    const int channels = options.colourType == PNG_COLOR_TYPE_PALETTE ? 1
+                         : options.colourType == PNG_COLOR_TYPE_GRAY  ? 1
+                         : options.colourType == PNG_COLOR_TYPE_GA    ? 2
+                         : options.colourType == PNG_COLOR_TYPE_RGB   ? 3
+                                                                      : 4;
+    const int sampleMax = (1 << options.bitDepth) - 1;
+    const int passes = png_set_interlace_handling(png);
+    std::vector<uint8_t> row(size_t(options.width) * size_t(channels) * 2 + 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < options.height; ++y) {
+            std::fill(row.begin(), row.end(), 0);
+            for (int x = 0; x < options.width; ++x) {
+                const Colour c = pattern(x, y);
+                std::vector<int> samples;
+                if (options.colourType == PNG_COLOR_TYPE_PALETTE)
+                    samples = {indices[Key(c)]};
+                else if (channels <= 2)
+                    samples = {c.r * sampleMax / 255};
+                else
+                    samples = {c.r * sampleMax / 255, c.g * sampleMax / 255, c.b * sampleMax / 255};
+                if (channels == 2 || channels == 4)
+                    samples.push_back(x % sampleMax);  // alpha that varies
+                for (size_t s = 0; s < samples.size(); ++s) {
+                    const size_t sample = size_t(x) * size_t(channels) + s;
+                    if (options.bitDepth == 16) {
+                        row[sample * 2] = uint8_t(samples[s] >> 8);
+                        row[sample * 2 + 1] = uint8_t(samples[s]);
+                    } else if (options.bitDepth == 8) {
+                        row[sample] = uint8_t(samples[s]);
+                    } else {
+                        const size_t bit = sample * size_t(options.bitDepth);
+                        row[bit / 8] |=
+                            uint8_t(samples[s] << (8 - options.bitDepth - int(bit % 8)));
+                    }
+                }
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes PngChunk(const char type[4], const Bytes& data)
+{
+    Bytes chunk;
+    const auto length = uint32_t(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(uint8_t(length >> shift));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc =
+        crc32(crc32(0, reinterpret_cast<const Bytef*>(type), 4), data.data(), uInt(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(uint8_t(crc >> shift));
+    return chunk;
+}
+
+Bytes WithChunkAfterHeader(const Bytes& png, const Bytes& chunk)
+{
+    constexpr size_t AfterHeader = 8 + 25;  // signature, IHDR chunk
+    Bytes out(png.begin(), png.begin() + AfterHeader);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + AfterHeader, png.end());
+    return out;
+}
+
+}  // namespace codec_test

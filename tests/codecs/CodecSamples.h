@@ -1,0 +1,60 @@
+#pragma once
+
+// Small pictures written with the codec libraries, in memory, for the codec
+// readers' tests: every pixel follows a pattern the tests can check.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace codec_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// The colour of pixel (x, y), counted from the top left.
+struct Colour {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+};
+using Pattern = std::function<Colour(int x, int y)>;
+
+// Four flat quarters, red, green, blue and white: lossy codecs keep them.
+Colour Quarters(int x, int y, int width, int height);
+// Detail everywhere, so that the compressed pixels are most of a file.
+Colour Busy(int x, int y);
+
+struct JpegOptions {
+    int width = 64;
+    int height = 32;
+    int components = 3;  // 1 grey, 3 YCbCr
+    bool progressive = false;
+    int quality = 95;
+    // Chroma subsampled 2 x 2 (4:2:0), or kept whole (4:4:4).
+    bool subsampled = true;
+};
+Bytes Jpeg(const JpegOptions& options, const Pattern& pattern);
+
+// Where the n-th marker of a kind (0xDA: a scan) starts, or the size of the
+// file when there are fewer.
+size_t MarkerAt(const Bytes& jpeg, uint8_t marker, int n);
+// The file with its frame's sides set to width x height.
+Bytes WithFrameSize(Bytes jpeg, uint16_t width, uint16_t height);
+
+struct PngOptions {
+    int width = 64;
+    int height = 32;
+    int colourType = 2;  // PNG_COLOR_TYPE_RGB
+    int bitDepth = 8;
+    bool interlaced = false;
+};
+// Grey types take the pattern's red, scaled to the bit depth; palette types
+// a palette of the colours the pattern uses, at most 256.
+Bytes Png(const PngOptions& options, const Pattern& pattern);
+// A chunk of `type` with `data`, its length and CRC.
+Bytes PngChunk(const char type[4], const Bytes& data);
+// The file with `chunk` inserted after its header chunk.
+Bytes WithChunkAfterHeader(const Bytes& png, const Bytes& chunk);
+
+}  // namespace codec_test
