@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "codecs/gif/GifReader.h"
 #include "codecs/jpeg/JpegReader.h"
 #include "codecs/png/PngReader.h"
 
@@ -9,4 +10,5 @@ void AddCodecReaders(PictureReaders& readers)
 {
     readers.Add(std::make_shared<PngReader>());
     readers.Add(std::make_shared<JpegReader>());
+    readers.Add(std::make_shared<GifReader>());
 }

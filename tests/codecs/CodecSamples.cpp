@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
@@ -205,6 +206,103 @@ Bytes WithChunkAfterHeader(const Bytes& png, const Bytes& chunk)
     out.insert(out.end(), chunk.begin(), chunk.end());
     out.insert(out.end(), png.begin() + AfterHeader, png.end());
     return out;
+}
+
+Colour GifColour(int index)
+{
+    return {uint8_t(index * 16), uint8_t(255 - index * 16), uint8_t(index * 37 % 256)};
+}
+
+int GifIndex(int x, int y)
+{
+    return (x / 3 + y * 5) % 16;
+}
+
+namespace {
+
+int AppendGif(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+}  // namespace
+
+Bytes Gif(const GifOptions& options)
+{
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, AppendGif, &error);
+    if (gif == nullptr)
+        throw std::runtime_error("giflib could not start the sample");
+    std::vector<GifColorType> colours;
+    for (int i = 0; i < 16; ++i) {
+        const Colour c = GifColour(i);
+        colours.push_back({c.r, c.g, c.b});
+    }
+    ColorMapObject* map = GifMakeMapObject(16, colours.data());
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, options.screenWidth, options.screenHeight, 4,
+                                options.background, map) == GIF_OK;
+    if (options.transparent >= 0) {
+        GraphicsControlBlock control{0, false, 0, options.transparent};
+        GifByteType block[4];
+        EGifGCBToExtension(&control, block);
+        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, options.left, options.top, options.width, options.height,
+                                options.interlaced, nullptr) == GIF_OK;
+    std::vector<GifPixelType> line(size_t(options.width));
+    std::vector<int> order;
+    for (const auto& [start, stride] :
+         options.interlaced ? std::vector<std::pair<int, int>>{{0, 8}, {4, 8}, {2, 4}, {1, 2}}
+                            : std::vector<std::pair<int, int>>{{0, 1}}) {
+        for (int y = start; y < options.height; y += stride)
+            order.push_back(y);
+    }
+    for (const int y : order) {
+        for (int x = 0; x < options.width; ++x)
+            line[size_t(x)] = GifPixelType(GifIndex(x, y));
+        ok = ok && EGifPutLine(gif, line.data(), options.width) == GIF_OK;
+    }
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    if (!ok)
+        throw std::runtime_error("giflib could not write the sample");
+    return out;
+}
+
+size_t GifFrameAt(const Bytes& gif)
+{
+    size_t at = 13 + 16 * 3;  // header, screen, the global table
+    while (at < gif.size() && gif[at] == 0x21) {
+        at += 2;
+        while (at < gif.size() && gif[at] != 0)
+            at += size_t(gif[at]) + 1;
+        ++at;
+    }
+    return at;
+}
+
+Bytes WithGifFrame(Bytes gif, uint16_t left, uint16_t top, uint16_t width, uint16_t height)
+{
+    const size_t at = GifFrameAt(gif) + 1;
+    const uint16_t values[] = {left, top, width, height};
+    for (size_t i = 0; i < 4; ++i) {
+        gif[at + 2 * i] = uint8_t(values[i]);
+        gif[at + 2 * i + 1] = uint8_t(values[i] >> 8);
+    }
+    return gif;
+}
+
+Bytes WithGifScreen(Bytes gif, uint16_t width, uint16_t height)
+{
+    gif[6] = uint8_t(width);
+    gif[7] = uint8_t(width >> 8);
+    gif[8] = uint8_t(height);
+    gif[9] = uint8_t(height >> 8);
+    return gif;
 }
 
 }  // namespace codec_test

@@ -57,4 +57,27 @@ Bytes PngChunk(const char type[4], const Bytes& data);
 // The file with `chunk` inserted after its header chunk.
 Bytes WithChunkAfterHeader(const Bytes& png, const Bytes& chunk);
 
+// A GIF of one frame on its screen, with a global table of 16 colours
+// (GifColour) and the frame's pixels GifIndex(x, y) of the frame.
+struct GifOptions {
+    int screenWidth = 64;
+    int screenHeight = 32;
+    int left = 0;
+    int top = 0;
+    int width = 64;
+    int height = 32;
+    bool interlaced = false;
+    int transparent = -1;  // an index, or none
+    int background = 0;
+};
+Colour GifColour(int index);
+int GifIndex(int x, int y);
+Bytes Gif(const GifOptions& options);
+// Where the frame's image descriptor (0x2C) starts.
+size_t GifFrameAt(const Bytes& gif);
+// The frame's place and size set in its descriptor.
+Bytes WithGifFrame(Bytes gif, uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+// The screen's size set.
+Bytes WithGifScreen(Bytes gif, uint16_t width, uint16_t height);
+
 }  // namespace codec_test
