@@ -5,10 +5,12 @@
 #include "codecs/gif/GifReader.h"
 #include "codecs/jpeg/JpegReader.h"
 #include "codecs/png/PngReader.h"
+#include "codecs/webp/WebpReader.h"
 
 void AddCodecReaders(PictureReaders& readers)
 {
     readers.Add(std::make_shared<PngReader>());
     readers.Add(std::make_shared<JpegReader>());
     readers.Add(std::make_shared<GifReader>());
+    readers.Add(std::make_shared<WebpReader>());
 }

@@ -9,6 +9,8 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 #include <zlib.h>
 
 namespace codec_test {
@@ -303,6 +305,84 @@ Bytes WithGifScreen(Bytes gif, uint16_t width, uint16_t height)
     gif[8] = uint8_t(height);
     gif[9] = uint8_t(height >> 8);
     return gif;
+}
+
+Bytes Webp(int width, int height, const Pattern& pattern, bool lossless, float quality)
+{
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour c = pattern(x, y);
+            uint8_t* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    }
+    uint8_t* out = nullptr;
+    const size_t size = lossless
+                            ? WebPEncodeLosslessRGB(rgb.data(), width, height, width * 3, &out)
+                            : WebPEncodeRGB(rgb.data(), width, height, width * 3, quality, &out);
+    if (size == 0)
+        throw std::runtime_error("libwebp could not write the sample");
+    Bytes bytes(out, out + size);
+    WebPFree(out);
+    return bytes;
+}
+
+Bytes WebpAnimation(int canvasWidth, int canvasHeight, const Bytes& frame, int left, int top,
+                    uint32_t background)
+{
+    WebPMux* mux = WebPMuxNew();
+    const Bytes second = Webp(
+        canvasWidth, canvasHeight,
+        [](int, int) {
+            return Colour{1, 2, 3};
+        },
+        true);
+    WebPMuxFrameInfo first{};
+    first.bitstream = {frame.data(), frame.size()};
+    first.x_offset = left;
+    first.y_offset = top;
+    first.duration = 100;
+    first.id = WEBP_CHUNK_ANMF;
+    first.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    first.blend_method = WEBP_MUX_NO_BLEND;
+    WebPMuxFrameInfo next = first;
+    next.bitstream = {second.data(), second.size()};
+    next.x_offset = 0;
+    next.y_offset = 0;
+    const WebPMuxAnimParams params{background, 0};
+    WebPData assembled{};
+    const bool ok = WebPMuxPushFrame(mux, &first, 1) == WEBP_MUX_OK &&
+                    WebPMuxPushFrame(mux, &next, 1) == WEBP_MUX_OK &&
+                    WebPMuxSetCanvasSize(mux, canvasWidth, canvasHeight) == WEBP_MUX_OK &&
+                    WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    if (!ok)
+        throw std::runtime_error("libwebpmux could not write the sample");
+    Bytes bytes(assembled.bytes, assembled.bytes + assembled.size);
+    WebPDataClear(&assembled);
+    return bytes;
+}
+
+Bytes WebpLosslessClaiming(int width, int height)
+{
+    // The VP8L header: signature byte, then 14 bits of width - 1 and of
+    // height - 1, an alpha bit and a version of 0.
+    const uint32_t bits = uint32_t(width - 1) | uint32_t(height - 1) << 14;
+    Bytes chunk = {
+        0x2F, uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24), 0, 0, 0};
+    Bytes out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'};
+    const auto length = uint32_t(chunk.size());
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(length >> (8 * i)));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    const auto riff = uint32_t(out.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        out[4 + size_t(i)] = uint8_t(riff >> (8 * i));
+    return out;
 }
 
 }  // namespace codec_test

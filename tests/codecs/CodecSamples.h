@@ -80,4 +80,14 @@ Bytes WithGifFrame(Bytes gif, uint16_t left, uint16_t top, uint16_t width, uint1
 // The screen's size set.
 Bytes WithGifScreen(Bytes gif, uint16_t width, uint16_t height);
 
+// A WebP of the pattern: lossless, or lossy at `quality`.
+Bytes Webp(int width, int height, const Pattern& pattern, bool lossless, float quality = 90);
+// An animation of two frames on a canvas: the first `frame` (a WebP of its
+// own) at (left, top), the second covering the canvas; the background
+// colour blue, green, red, alpha from the highest byte down.
+Bytes WebpAnimation(int canvasWidth, int canvasHeight, const Bytes& frame, int left, int top,
+                    uint32_t background);
+// A lossless WebP of a width x height header and no pixels behind it.
+Bytes WebpLosslessClaiming(int width, int height);
+
 }  // namespace codec_test
