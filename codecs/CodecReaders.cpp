@@ -5,6 +5,7 @@
 #include "codecs/gif/GifReader.h"
 #include "codecs/jpeg/JpegReader.h"
 #include "codecs/png/PngReader.h"
+#include "codecs/tiff/TiffReader.h"
 #include "codecs/webp/WebpReader.h"
 
 void AddCodecReaders(PictureReaders& readers)
@@ -13,4 +14,5 @@ void AddCodecReaders(PictureReaders& readers)
     readers.Add(std::make_shared<JpegReader>());
     readers.Add(std::make_shared<GifReader>());
     readers.Add(std::make_shared<WebpReader>());
+    readers.Add(std::make_shared<TiffReader>());
 }

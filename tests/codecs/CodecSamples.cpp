@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 #include <zlib.h>
@@ -383,6 +386,111 @@ Bytes WebpLosslessClaiming(int width, int height)
     for (int i = 0; i < 4; ++i)
         out[4 + size_t(i)] = uint8_t(riff >> (8 * i));
     return out;
+}
+
+Bytes Tiff(const TiffOptions& options, const Pattern& pattern, const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr)
+        throw std::runtime_error("libtiff could not open " + path);
+    const auto w = uint32_t(options.width);
+    const auto h = uint32_t(options.height);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(options.samples));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(options.bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(options.sampleFormat));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(options.photometric));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(options.planar));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(options.compression));
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(options.orientation));
+    if (options.samples == 4 || options.samples == 2) {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::map<uint32_t, int> indices;
+    if (options.photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<uint16_t> red(256, 0);
+        std::vector<uint16_t> green(256, 0);
+        std::vector<uint16_t> blue(256, 0);
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const Colour c = pattern(int(x), int(y));
+                const auto next = int(indices.size());
+                if (indices.emplace(Key(c), next).second && next < 256) {
+                    red[size_t(next)] = uint16_t(c.r * 257);
+                    green[size_t(next)] = uint16_t(c.g * 257);
+                    blue[size_t(next)] = uint16_t(c.b * 257);
+                }
+            }
+        }
+        TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    const bool separate = options.planar == PLANARCONFIG_SEPARATE;
+    const int planes = separate ? options.samples : 1;
+    const int perPixel = separate ? 1 : options.samples;
+    // Sample s of pixel (x, y) in the file's own form.
+    const auto put = [&](std::vector<uint8_t>& row, size_t index, int x, int y, int s) {
+        const Colour c = pattern(x, y);
+        const uint8_t channels[] = {c.r, c.g, c.b, uint8_t(x * 5)};
+        const int value = options.photometric == PHOTOMETRIC_PALETTE ? indices[Key(c)]
+                          : options.samples <= 2 && s == 0           ? c.r
+                                                                     : channels[s];
+        if (options.bits == 1) {
+            if (value > 127)
+                row[index / 8] |= uint8_t(0x80 >> (index % 8));
+        } else if (options.bits == 8) {
+            row[index] = uint8_t(value);
+        } else if (options.bits == 16) {
+            const auto v = uint16_t(value * 257);
+            std::memcpy(row.data() + index * 2, &v, 2);
+        } else {
+            const float v = float(value) / 255.0F;
+            std::memcpy(row.data() + index * 4, &v, 4);
+        }
+    };
+    bool ok = true;
+    if (options.tile > 0) {
+        const auto side = uint32_t(options.tile);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
+        std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)));
+        for (uint32_t top = 0; top < h; top += side) {
+            for (uint32_t left = 0; left < w; left += side) {
+                for (int plane = 0; plane < planes; ++plane) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    for (uint32_t ty = 0; ty < side && top + ty < h; ++ty) {
+                        for (uint32_t tx = 0; tx < side && left + tx < w; ++tx) {
+                            for (int s = 0; s < perPixel; ++s) {
+                                put(tile, (size_t(ty) * side + tx) * size_t(perPixel) + size_t(s),
+                                    int(left + tx), int(top + ty), separate ? plane : s);
+                            }
+                        }
+                    }
+                    ok = ok && TIFFWriteTile(tif, tile.data(), left, top, 0, uint16_t(plane)) >= 0;
+                }
+            }
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(options.rowsPerStrip));
+        std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+        for (int plane = 0; plane < planes; ++plane) {
+            for (uint32_t y = 0; y < h; ++y) {
+                std::fill(row.begin(), row.end(), 0);
+                for (uint32_t x = 0; x < w; ++x) {
+                    for (int s = 0; s < perPixel; ++s)
+                        put(row, size_t(x) * size_t(perPixel) + size_t(s), int(x), int(y),
+                            separate ? plane : s);
+                }
+                ok = ok && TIFFWriteScanline(tif, row.data(), y, uint16_t(plane)) >= 0;
+            }
+        }
+    }
+    TIFFClose(tif);
+    if (!ok)
+        throw std::runtime_error("libtiff could not write " + path);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace codec_test

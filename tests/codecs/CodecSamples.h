@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace codec_test {
@@ -89,5 +90,23 @@ Bytes WebpAnimation(int canvasWidth, int canvasHeight, const Bytes& frame, int l
                     uint32_t background);
 // A lossless WebP of a width x height header and no pixels behind it.
 Bytes WebpLosslessClaiming(int width, int height);
+
+struct TiffOptions {
+    int width = 64;
+    int height = 32;
+    int photometric = 2;   // PHOTOMETRIC_RGB
+    int samples = 3;       // per pixel; a fourth is alpha
+    int bits = 8;          // per sample
+    int sampleFormat = 1;  // SAMPLEFORMAT_UINT; 3 for floats
+    int planar = 1;        // PLANARCONFIG_CONTIG
+    int tile = 0;          // tiles of tile x tile pixels, or strips
+    int rowsPerStrip = 8;
+    int compression = 1;  // COMPRESSION_NONE
+    int orientation = 1;
+};
+// Written with libtiff to `path`, then read back. Grey takes the pattern's
+// red; palette types (photometric 3) a palette of the pattern's colours;
+// bilevel (1 bit) red above 127 as white; floats are the colour / 255.
+Bytes Tiff(const TiffOptions& options, const Pattern& pattern, const std::string& path);
 
 }  // namespace codec_test
