@@ -15,6 +15,9 @@
 
 namespace {
 
+// Rows read a call when they go straight into the picture.
+constexpr JDIMENSION DirectRows = 16;
+
 // libjpeg's error manager first, so that the pointer libjpeg holds is ours.
 struct Failure {
     jpeg_error_mgr manager{};
@@ -163,9 +166,12 @@ Refusal ReadHeaders(Decoder& decoder, std::span<const uint8_t> bytes)
     return Refusal::None;
 }
 
-// The checks made from the headers and a walk over the markers, before
-// anything is allocated for the picture.
-Refusal Inspect(Decoder& decoder, std::span<const uint8_t> bytes, const PictureLimits& limits)
+// The checks made from the headers and, when `walk`, a walk over the
+// markers (the scan count and the entropy-coded data), before anything is
+// allocated for the picture. Reading after Describe has accepted the file
+// leaves the walk out: the scan count is watched while decoding too.
+Refusal Inspect(Decoder& decoder, std::span<const uint8_t> bytes, const PictureLimits& limits,
+                bool walk)
 {
     if (const Refusal refused = ReadHeaders(decoder, bytes); refused != Refusal::None)
         return refused;
@@ -176,14 +182,16 @@ Refusal Inspect(Decoder& decoder, std::span<const uint8_t> bytes, const PictureL
         return Refusal::TooLarge;
     if (info.data_precision != 8)
         return Refusal::Undecodable;
-    const JpegStructure structure = WalkJpeg(bytes);
-    if (structure.scans > MaxJpegScans)
-        return Refusal::TooLarge;
     // A multi-scan picture is held as coefficients while its scans come in;
     // they may take no more than the largest picture's pixels.
     if (jpeg_has_multiple_scans(&decoder.info) && CoefficientBytes(info) > limits.MaxPixels * 3) {
         return Refusal::TooLarge;
     }
+    if (!walk)
+        return Refusal::None;
+    const JpegStructure structure = WalkJpeg(bytes);
+    if (structure.scans > MaxJpegScans)
+        return Refusal::TooLarge;
     // Huffman codes are at least a bit long, and every block takes at least
     // one (its DC difference); arithmetic coding has no such floor.
     if (!info.arith_code && int64_t(structure.entropyBytes) * 8 < FrameBlocks(info))
@@ -266,18 +274,28 @@ Refusal Decode(Decoder& decoder, int32_t step, LoadControl* control)
         return Refusal::Undecodable;
     while (info.output_scanline < info.output_height) {
         const int64_t y = info.output_scanline;
-        JSAMPROW row = direct ? decoder.rows->DirectRow(y) : decoder.scratch.data();
-        jpeg_read_scanlines(&info, &row, 1);
-        if (!direct && decoder.rows->Wanted(y)) {
-            const uint8_t* rgb = row;
-            if (Cmyk(info)) {
-                RgbFromCmyk(row, row + width * 4, width);
-                rgb = row + width * 4;
+        JDIMENSION read = 0;
+        if (direct) {
+            // Several rows a call, each straight to its place.
+            JSAMPROW batch[DirectRows];
+            const JDIMENSION count = std::min<JDIMENSION>(DirectRows, info.output_height - y);
+            for (JDIMENSION i = 0; i < count; ++i)
+                batch[i] = decoder.rows->DirectRow(y + i);
+            read = jpeg_read_scanlines(&info, batch, count);
+        } else {
+            JSAMPROW row = decoder.scratch.data();
+            read = jpeg_read_scanlines(&info, &row, 1);
+            if (decoder.rows->Wanted(y)) {
+                const uint8_t* rgb = row;
+                if (Cmyk(info)) {
+                    RgbFromCmyk(row, row + width * 4, width);
+                    rgb = row + width * 4;
+                }
+                decoder.rows->Put(y, rgb);
             }
-            decoder.rows->Put(y, rgb);
         }
         if (control != nullptr) {
-            control->Advance(1);
+            control->Advance(read);
             if (control->Cancelled())
                 return Refusal::Undecodable;
         }
@@ -289,7 +307,7 @@ DecodedPicture ReadJpeg(std::span<const uint8_t> bytes, const PictureLimits& lim
                         LoadControl* control)
 {
     Decoder decoder;
-    if (const Refusal refused = Inspect(decoder, bytes, limits); refused != Refusal::None)
+    if (const Refusal refused = Inspect(decoder, bytes, limits, false); refused != Refusal::None)
         return DecodedPicture::Refused(refused);
     if (const Refusal refused = Decode(decoder, step, control); refused != Refusal::None)
         return DecodedPicture::Refused(refused);
@@ -310,7 +328,7 @@ PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
                                         const PictureLimits& limits) const
 {
     Decoder decoder;
-    if (const Refusal refused = Inspect(decoder, bytes, limits); refused != Refusal::None)
+    if (const Refusal refused = Inspect(decoder, bytes, limits, true); refused != Refusal::None)
         return PictureDescription::Refused(refused);
     PictureDescription description;
     description.Width = int32_t(decoder.ShownWidth());

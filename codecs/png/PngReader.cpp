@@ -83,6 +83,8 @@ Refusal ReadHeader(Decoder& decoder, std::span<const uint8_t> bytes)
     // Every chunk but the header, palette, transparency and image data is
     // stepped over: none of them changes the pixels as they are shown.
     png_set_keep_unknown_chunks(decoder.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // Nor are their CRCs computed; the critical chunks' are.
+    png_set_crc_action(decoder.png, PNG_CRC_DEFAULT, PNG_CRC_QUIET_USE);
     png_read_info(decoder.png, decoder.info);
     png_get_IHDR(decoder.png, decoder.info, &decoder.width, &decoder.height, &decoder.bitDepth,
                  &decoder.colourType, &decoder.interlace, nullptr, nullptr);
