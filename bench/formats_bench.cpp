@@ -155,12 +155,12 @@ QImage Detailed()
 {
     QImage image(PngSide, PngSide, QImage::Format_RGB888);
     for (int y = 0; y < PngSide; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < PngSide; ++x) {
+        uchar* pixel = image.scanLine(y);
+        for (int x = 0; x < PngSide; ++x, pixel += 3) {
             const auto grain = uchar((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 26);
-            row[3 * x] = uchar(x / 16 + grain);
-            row[3 * x + 1] = uchar(y / 16 + grain);
-            row[3 * x + 2] = uchar((x ^ y) / 32);
+            pixel[0] = uchar(x / 16 + grain);
+            pixel[1] = uchar(y / 16 + grain);
+            pixel[2] = uchar((x ^ y) / 32);
         }
     }
     return image;
