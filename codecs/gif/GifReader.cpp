@@ -236,19 +236,8 @@ PictureDescription GifReader::Describe(std::span<const uint8_t> bytes,
     return description;
 }
 
-DecodedPicture GifReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+DecodedPicture GifReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                 int32_t step, LoadControl* control) const
 {
-    return ReadGif(bytes, limits, 1, nullptr);
-}
-
-DecodedPicture GifReader::ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                      LoadControl& control) const
-{
-    return ReadGif(bytes, limits, 1, &control);
-}
-
-DecodedPicture GifReader::ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                      int32_t step) const
-{
-    return ReadGif(bytes, limits, std::max(step, 1), nullptr);
+    return ReadGif(bytes, limits, step, control);
 }

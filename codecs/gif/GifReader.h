@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/pictures/PictureReader.h"
+#include "codecs/CodecReader.h"
 
 // GIF files read with giflib: the first frame, shown on the file's logical
 // screen as a viewer first shows it. The picture is the screen's size; the
@@ -16,7 +16,7 @@
 // Whole or refused: a frame of no pixels, or one that does not lie within
 // its screen, and LZW data that ends before the frame's last pixel or holds
 // codes that mean nothing, are refused as damaged (Undecodable).
-class GifReader : public PictureReader {
+class GifReader : public CodecReader {
 public:
     std::string_view Kind() const override { return "GIF"; }
     std::vector<std::string_view> FileExtensions() const override { return {"gif"}; }
@@ -24,9 +24,8 @@ public:
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
-    DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
-    DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               LoadControl& control) const override;
-    DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               int32_t step) const override;
+
+protected:
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
+                          LoadControl* control) const override;
 };

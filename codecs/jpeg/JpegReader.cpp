@@ -343,19 +343,8 @@ PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
     return description;
 }
 
-DecodedPicture JpegReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+DecodedPicture JpegReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                  int32_t step, LoadControl* control) const
 {
-    return ReadJpeg(bytes, limits, 1, nullptr);
-}
-
-DecodedPicture JpegReader::ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                       LoadControl& control) const
-{
-    return ReadJpeg(bytes, limits, 1, &control);
-}
-
-DecodedPicture JpegReader::ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                       int32_t step) const
-{
-    return ReadJpeg(bytes, limits, std::max(step, 1), nullptr);
+    return ReadJpeg(bytes, limits, step, control);
 }

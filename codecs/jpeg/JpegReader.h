@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/pictures/PictureReader.h"
+#include "codecs/CodecReader.h"
 
 // JPEG files read with libjpeg-turbo: baseline and progressive, grey, YCbCr,
 // RGB and Adobe's inverted CMYK; the EXIF orientation is applied. Rows are
@@ -18,7 +18,7 @@
 // blocks than its entropy-coded data could hold. A progressive picture with
 // more scans than MaxJpegScans, or whose coefficients would take more memory
 // than the largest picture, is refused as too large (TooLarge).
-class JpegReader : public PictureReader {
+class JpegReader : public CodecReader {
 public:
     std::string_view Kind() const override { return "JPEG"; }
     std::vector<std::string_view> FileExtensions() const override { return {"jpg", "jpeg"}; }
@@ -26,11 +26,10 @@ public:
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
-    DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
-    DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               LoadControl& control) const override;
-    DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               int32_t step) const override;
+
+protected:
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
+                          LoadControl* control) const override;
 };
 
 // The most scans a progressive JPEG may have; encoders use about ten.

@@ -222,19 +222,8 @@ PictureDescription PngReader::Describe(std::span<const uint8_t> bytes,
     return description;
 }
 
-DecodedPicture PngReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+DecodedPicture PngReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                 int32_t step, LoadControl* control) const
 {
-    return ReadPng(bytes, limits, 1, nullptr);
-}
-
-DecodedPicture PngReader::ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                      LoadControl& control) const
-{
-    return ReadPng(bytes, limits, 1, &control);
-}
-
-DecodedPicture PngReader::ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                      int32_t step) const
-{
-    return ReadPng(bytes, limits, std::max(step, 1), nullptr);
+    return ReadPng(bytes, limits, step, control);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/pictures/PictureReader.h"
+#include "codecs/CodecReader.h"
 
 // PNG files read with libpng: every colour type and bit depth, interlaced or
 // not. Alpha and transparency are dropped and the colours kept as stored;
@@ -16,7 +16,7 @@
 // colour profile kept), so a file cannot make libpng allocate or work for
 // anything but the pixels. Image data that ends before the last row, fails
 // its check or inflates wrongly is refused as damaged (Undecodable).
-class PngReader : public PictureReader {
+class PngReader : public CodecReader {
 public:
     std::string_view Kind() const override { return "PNG"; }
     std::vector<std::string_view> FileExtensions() const override { return {"png"}; }
@@ -24,9 +24,8 @@ public:
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
-    DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
-    DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               LoadControl& control) const override;
-    DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               int32_t step) const override;
+
+protected:
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
+                          LoadControl* control) const override;
 };

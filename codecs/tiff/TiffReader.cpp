@@ -432,19 +432,8 @@ PictureDescription TiffReader::Describe(std::span<const uint8_t> bytes,
     return description;
 }
 
-DecodedPicture TiffReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+DecodedPicture TiffReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                  int32_t step, LoadControl* control) const
 {
-    return ReadTiff(bytes, limits, 1, nullptr);
-}
-
-DecodedPicture TiffReader::ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                       LoadControl& control) const
-{
-    return ReadTiff(bytes, limits, 1, &control);
-}
-
-DecodedPicture TiffReader::ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                       int32_t step) const
-{
-    return ReadTiff(bytes, limits, std::max(step, 1), nullptr);
+    return ReadTiff(bytes, limits, step, control);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/pictures/PictureReader.h"
+#include "codecs/CodecReader.h"
 
 // TIFF files read with libtiff: the first directory, in strips or tiles,
 // turned as its orientation tag says. Grey and RGB pictures of 8- and 16-bit
@@ -18,7 +18,7 @@
 // than a quarter of the picture (at least 16 MiB), or a picture beyond the
 // limits, is refused as too large (TooLarge); a directory libtiff refuses,
 // or data that fails to decode or ends early, as damaged (Undecodable).
-class TiffReader : public PictureReader {
+class TiffReader : public CodecReader {
 public:
     std::string_view Kind() const override { return "TIFF"; }
     std::vector<std::string_view> FileExtensions() const override { return {"tif", "tiff"}; }
@@ -26,9 +26,8 @@ public:
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
-    DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
-    DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               LoadControl& control) const override;
-    DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               int32_t step) const override;
+
+protected:
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
+                          LoadControl* control) const override;
 };

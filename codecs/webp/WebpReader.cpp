@@ -107,6 +107,10 @@ public:
         VP8StatusCode status = VP8_STATUS_SUSPENDED;
         int64_t advanced = 0;
         for (size_t given = 0; given < size && status == VP8_STATUS_SUSPENDED;) {
+            if (control != nullptr && control->Cancelled()) {
+                WebPIDelete(decoder);
+                return Refusal::Undecodable;
+            }
             given = std::min(size, given + piece);
             status = WebPIUpdate(decoder, data, given);
             if (control != nullptr) {
@@ -114,10 +118,6 @@ public:
                 WebPIDecGetRGB(decoder, &lastRow, nullptr, nullptr, nullptr);
                 control->Advance(uint64_t(std::max<int64_t>(lastRow - advanced, 0)));
                 advanced = std::max<int64_t>(lastRow, advanced);
-                if (control->Cancelled()) {
-                    WebPIDelete(decoder);
-                    return Refusal::Undecodable;
-                }
             }
         }
         WebPIDelete(decoder);
@@ -183,19 +183,8 @@ PictureDescription WebpReader::Describe(std::span<const uint8_t> bytes,
     return description;
 }
 
-DecodedPicture WebpReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const
+DecodedPicture WebpReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                  int32_t step, LoadControl* control) const
 {
-    return ReadWebp(bytes, limits, 1, nullptr);
-}
-
-DecodedPicture WebpReader::ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                       LoadControl& control) const
-{
-    return ReadWebp(bytes, limits, 1, &control);
-}
-
-DecodedPicture WebpReader::ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                                       int32_t step) const
-{
-    return ReadWebp(bytes, limits, std::max(step, 1), nullptr);
+    return ReadWebp(bytes, limits, step, control);
 }

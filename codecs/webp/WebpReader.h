@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "render/pictures/PictureReader.h"
+#include "codecs/CodecReader.h"
 
 // WebP files read with libwebp, lossy or lossless; of an animation, the
 // first frame on its canvas, the rest of the canvas in the animation's
@@ -17,7 +17,7 @@
 // picture's bytes is refused as too large (TooLarge). A file whose chunks do
 // not add up, or whose bitstream fails or ends early, is refused as damaged
 // (Undecodable).
-class WebpReader : public PictureReader {
+class WebpReader : public CodecReader {
 public:
     std::string_view Kind() const override { return "WebP"; }
     std::vector<std::string_view> FileExtensions() const override { return {"webp"}; }
@@ -25,9 +25,8 @@ public:
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
-    DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
-    DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               LoadControl& control) const override;
-    DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
-                               int32_t step) const override;
+
+protected:
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
+                          LoadControl* control) const override;
 };

@@ -32,6 +32,12 @@ Colour Busy(int x, int y)
     return {uint8_t(x * 7 + y), uint8_t(y * 13 ^ x), uint8_t((x * y) & 255)};
 }
 
+Colour Few(int x, int y)
+{
+    const Colour c = Busy(x, y);
+    return {uint8_t(c.r & 0xE0), uint8_t(c.g & 0xE0), uint8_t(c.b & 0xC0)};
+}
+
 Bytes Jpeg(const JpegOptions& options, const Pattern& pattern)
 {
     jpeg_compress_struct compress{};

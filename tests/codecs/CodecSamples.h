@@ -25,6 +25,8 @@ using Pattern = std::function<Colour(int x, int y)>;
 Colour Quarters(int x, int y, int width, int height);
 // Detail everywhere, so that the compressed pixels are most of a file.
 Colour Busy(int x, int y);
+// Busy() in few enough colours for a palette.
+Colour Few(int x, int y);
 
 struct JpegOptions {
     int width = 64;

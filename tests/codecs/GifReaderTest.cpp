@@ -65,20 +65,7 @@ TEST_P(GifDrawn, ShowsItsFirstFrameOnItsScreen)
 
 TEST_P(GifDrawn, PreviewIsTheWholePictureSampled)
 {
-    const Bytes gif = Gif(GetParam().options);
-    const DecodedPicture whole = DecodePicture(Span(gif), CodecReaders());
-    ASSERT_TRUE(whole.Ok());
-    for (const int longest : {50, 17, 3}) {
-        const SampledPicture sampled = DecodeSampledPicture(Span(gif), longest, CodecReaders());
-        ASSERT_TRUE(sampled.Ok()) << RefusalCode(sampled.Sample.Reason);
-        const RgbImage expected = SampleImage(whole.Image, sampled.Step);
-        ASSERT_EQ(sampled.Sample.Image.SizeX, expected.SizeX);
-        ASSERT_EQ(sampled.Sample.Image.SizeY, expected.SizeY);
-        EXPECT_EQ(std::memcmp(sampled.Sample.Image.Data.get(), expected.Data.get(),
-                              size_t(expected.SizeX) * size_t(expected.SizeY) * 3),
-                  0)
-            << "sampled for " << longest;
-    }
+    ExpectPreviewsSampleTheWhole(Gif(GetParam().options), {50, 17, 3});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,12 +113,6 @@ Bytes LzwRandom(const Bytes& gif)
     return out;
 }
 
-struct Crafted {
-    const char* name;
-    Bytes bytes;
-    Refusal reason;
-};
-
 std::vector<Crafted> CraftedCases()
 {
     const Bytes gif = Gif({.screenWidth = 256, .screenHeight = 256, .width = 256, .height = 256});
@@ -162,22 +143,10 @@ class CraftedGif : public testing::TestWithParam<Crafted> {};
 
 TEST_P(CraftedGif, IsRefusedForItsReason)
 {
-    const Crafted& c = GetParam();
-    const DecodedPicture decoded = DecodePicture(Span(c.bytes), CodecReaders());
-    EXPECT_EQ(decoded.Reason, c.reason);
-    EXPECT_EQ(decoded.Image.Data, nullptr);
-    const SampledPicture sampled = DecodeSampledPicture(Span(c.bytes), 64, CodecReaders());
-    EXPECT_EQ(sampled.Sample.Reason, c.reason);
-    const PictureDescription described = DescribePicture(Span(c.bytes), CodecReaders());
-    if (!described.Ok()) {
-        EXPECT_EQ(described.Reason, c.reason);
-    }
+    ExpectRefused(GetParam().bytes, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CraftedGif, testing::ValuesIn(CraftedCases()),
-                         [](const testing::TestParamInfo<Crafted>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedGif, testing::ValuesIn(CraftedCases()), CraftedName);
 
 TEST(GifLimits, ScreenBombIsRefusedBeforeAnythingIsAllocated)
 {
@@ -192,16 +161,7 @@ TEST(GifLimits, ScreenBombIsRefusedBeforeAnythingIsAllocated)
 TEST(GifControl, AdvancesToTheEndAndStopsWhenCancelled)
 {
     const Bytes gif = Gif({.screenHeight = 40, .top = 4, .height = 30});
-    LoadControl control;
-    control.ExpectPicture(64, 40);
-    ASSERT_TRUE(GifReader().ReadWatched(Span(gif), {}, control).Ok());
-    EXPECT_DOUBLE_EQ(control.Fraction(), 1.0);
-
-    LoadControl cancelled;
-    cancelled.ExpectPicture(64, 40);
-    cancelled.Cancel();
-    EXPECT_FALSE(GifReader().ReadWatched(Span(gif), {}, cancelled).Ok());
-    EXPECT_LT(cancelled.Fraction(), 0.1);
+    ExpectWatchedAndCancelled(GifReader(), gif, 64, 40, 0.1);
 }
 
 }  // namespace

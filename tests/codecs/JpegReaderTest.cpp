@@ -148,12 +148,6 @@ Bytes Scrambled(Bytes jpeg)
     return jpeg;
 }
 
-struct Crafted {
-    const char* name;
-    Bytes bytes;
-    Refusal reason;
-};
-
 std::vector<Crafted> CraftedCases()
 {
     const Bytes busy = Jpeg({.width = 256, .height = 256, .quality = 90}, Busy);
@@ -189,25 +183,10 @@ class CraftedJpeg : public testing::TestWithParam<Crafted> {};
 
 TEST_P(CraftedJpeg, IsRefusedForItsReason)
 {
-    const Crafted& c = GetParam();
-    const DecodedPicture decoded = DecodePicture(Span(c.bytes), CodecReaders());
-    EXPECT_EQ(decoded.Reason, c.reason);
-    EXPECT_EQ(decoded.Error, RefusalMessage(c.reason));
-    EXPECT_EQ(decoded.Image.Data, nullptr);
-    const SampledPicture sampled = DecodeSampledPicture(Span(c.bytes), 256, CodecReaders());
-    EXPECT_EQ(sampled.Sample.Reason, c.reason);
-    // The header-only step says the same, or nothing for faults only
-    // decoding finds.
-    const PictureDescription described = DescribePicture(Span(c.bytes), CodecReaders());
-    if (!described.Ok()) {
-        EXPECT_EQ(described.Reason, c.reason);
-    }
+    ExpectRefused(GetParam().bytes, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CraftedJpeg, testing::ValuesIn(CraftedCases()),
-                         [](const testing::TestParamInfo<Crafted>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedJpeg, testing::ValuesIn(CraftedCases()), CraftedName);
 
 TEST(JpegLimits, FrameBeyondItsDataIsRefusedFromTheHeader)
 {

@@ -29,13 +29,6 @@ uint8_t Through(uint8_t c, int bits)
     return uint8_t((stored * 255 * 2 + max) / (2 * max));
 }
 
-// Busy() in few enough colours for a palette.
-Colour Few(int x, int y)
-{
-    const Colour c = Busy(x, y);
-    return {uint8_t(c.r & 0xE0), uint8_t(c.g & 0xE0), uint8_t(c.b & 0xC0)};
-}
-
 struct Kind {
     const char* name;
     PngOptions options;
@@ -82,20 +75,7 @@ TEST_P(PngKind, PreviewIsTheWholePictureSampled)
     PngOptions options = GetParam().options;
     options.width = 301;
     options.height = 97;
-    const Bytes png = Png(options, GetParam().pattern);
-    const DecodedPicture whole = DecodePicture(Span(png), CodecReaders());
-    ASSERT_TRUE(whole.Ok());
-    for (const int longest : {301, 100, 64, 5}) {
-        const SampledPicture sampled = DecodeSampledPicture(Span(png), longest, CodecReaders());
-        ASSERT_TRUE(sampled.Ok()) << RefusalCode(sampled.Sample.Reason);
-        const RgbImage expected = SampleImage(whole.Image, sampled.Step);
-        ASSERT_EQ(sampled.Sample.Image.SizeX, expected.SizeX);
-        ASSERT_EQ(sampled.Sample.Image.SizeY, expected.SizeY);
-        EXPECT_EQ(std::memcmp(sampled.Sample.Image.Data.get(), expected.Data.get(),
-                              size_t(expected.SizeX) * size_t(expected.SizeY) * 3),
-                  0)
-            << "sampled for " << longest;
-    }
+    ExpectPreviewsSampleTheWhole(Png(options, GetParam().pattern), {301, 100, 64, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,12 +144,6 @@ Bytes WithBadImageCrc(Bytes png)
     return png;
 }
 
-struct Crafted {
-    const char* name;
-    Bytes bytes;
-    Refusal reason;
-};
-
 std::vector<Crafted> CraftedCases()
 {
     const Bytes busy = Png({.width = 200, .height = 200}, Busy);
@@ -204,22 +178,10 @@ class CraftedPng : public testing::TestWithParam<Crafted> {};
 
 TEST_P(CraftedPng, IsRefusedForItsReason)
 {
-    const Crafted& c = GetParam();
-    const DecodedPicture decoded = DecodePicture(Span(c.bytes), CodecReaders());
-    EXPECT_EQ(decoded.Reason, c.reason);
-    EXPECT_EQ(decoded.Image.Data, nullptr);
-    const SampledPicture sampled = DecodeSampledPicture(Span(c.bytes), 64, CodecReaders());
-    EXPECT_EQ(sampled.Sample.Reason, c.reason);
-    const PictureDescription described = DescribePicture(Span(c.bytes), CodecReaders());
-    if (!described.Ok()) {
-        EXPECT_EQ(described.Reason, c.reason);
-    }
+    ExpectRefused(GetParam().bytes, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CraftedPng, testing::ValuesIn(CraftedCases()),
-                         [](const testing::TestParamInfo<Crafted>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedPng, testing::ValuesIn(CraftedCases()), CraftedName);
 
 // A compressed text chunk that inflates to 64 MiB is never inflated.
 TEST(PngChunks, CompressedTextIsSteppedOverUnread)
@@ -269,16 +231,7 @@ TEST(PngMemory, InterlacedSixteenBitPictureTakesLittleMoreThanItsPixels)
 TEST(PngControl, AdvancesToTheEndAndStopsWhenCancelled)
 {
     const Bytes png = Png({.width = 64, .height = 40, .interlaced = true}, Busy);
-    LoadControl control;
-    control.ExpectPicture(64, 40);
-    ASSERT_TRUE(PngReader().ReadWatched(Span(png), {}, control).Ok());
-    EXPECT_DOUBLE_EQ(control.Fraction(), 1.0);
-
-    LoadControl cancelled;
-    cancelled.ExpectPicture(64, 40);
-    cancelled.Cancel();
-    EXPECT_FALSE(PngReader().ReadWatched(Span(png), {}, cancelled).Ok());
-    EXPECT_LT(cancelled.Fraction(), 0.1);
+    ExpectWatchedAndCancelled(PngReader(), png, 64, 40, 0.1);
 }
 
 }  // namespace

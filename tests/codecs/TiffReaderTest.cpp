@@ -22,13 +22,6 @@ namespace {
 
 using namespace codec_test;
 
-// Busy() in few enough colours for a palette.
-Colour Few(int x, int y)
-{
-    const Colour c = Busy(x, y);
-    return {uint8_t(c.r & 0xE0), uint8_t(c.g & 0xE0), uint8_t(c.b & 0xC0)};
-}
-
 struct Stored {
     const char* name;
     TiffOptions options;
@@ -80,21 +73,8 @@ TEST_P(TiffKind, LoadsAsItsPattern)
 TEST_P(TiffKind, PreviewIsTheWholePictureSampled)
 {
     const ScratchDirectory dir;
-    const Bytes tiff =
-        Tiff(GetParam().options, GetParam().pattern, (dir.path() / "t.tif").string());
-    const DecodedPicture whole = DecodePicture(Span(tiff), CodecReaders());
-    ASSERT_TRUE(whole.Ok());
-    for (const int longest : {30, 7}) {
-        const SampledPicture sampled = DecodeSampledPicture(Span(tiff), longest, CodecReaders());
-        ASSERT_TRUE(sampled.Ok()) << RefusalCode(sampled.Sample.Reason);
-        const RgbImage expected = SampleImage(whole.Image, sampled.Step);
-        ASSERT_EQ(sampled.Sample.Image.SizeX, expected.SizeX);
-        ASSERT_EQ(sampled.Sample.Image.SizeY, expected.SizeY);
-        EXPECT_EQ(std::memcmp(sampled.Sample.Image.Data.get(), expected.Data.get(),
-                              size_t(expected.SizeX) * size_t(expected.SizeY) * 3),
-                  0)
-            << "sampled for " << longest;
-    }
+    ExpectPreviewsSampleTheWhole(
+        Tiff(GetParam().options, GetParam().pattern, (dir.path() / "t.tif").string()), {30, 7});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,16 +155,7 @@ TEST(TiffControl, AdvancesToTheEndAndStopsWhenCancelled)
 {
     const ScratchDirectory dir;
     const Bytes tiff = Tiff({.height = 40}, Busy, (dir.path() / "t.tif").string());
-    LoadControl control;
-    control.ExpectPicture(64, 40);
-    ASSERT_TRUE(TiffReader().ReadWatched(Span(tiff), {}, control).Ok());
-    EXPECT_DOUBLE_EQ(control.Fraction(), 1.0);
-
-    LoadControl cancelled;
-    cancelled.ExpectPicture(64, 40);
-    cancelled.Cancel();
-    EXPECT_FALSE(TiffReader().ReadWatched(Span(tiff), {}, cancelled).Ok());
-    EXPECT_LT(cancelled.Fraction(), 0.5);
+    ExpectWatchedAndCancelled(TiffReader(), tiff, 64, 40, 0.5);
 }
 
 }  // namespace

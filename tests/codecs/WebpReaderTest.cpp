@@ -101,12 +101,6 @@ TEST(WebpPictures, PreviewIsDecodedAtItsSampleSize)
     }
 }
 
-struct Crafted {
-    const char* name;
-    Bytes bytes;
-    Refusal reason;
-};
-
 std::vector<Crafted> CraftedCases()
 {
     const Bytes busy = Webp(200, 200, Busy, false);
@@ -129,22 +123,10 @@ class CraftedWebp : public testing::TestWithParam<Crafted> {};
 
 TEST_P(CraftedWebp, IsRefusedForItsReason)
 {
-    const Crafted& c = GetParam();
-    const DecodedPicture decoded = DecodePicture(Span(c.bytes), CodecReaders());
-    EXPECT_EQ(decoded.Reason, c.reason);
-    EXPECT_EQ(decoded.Image.Data, nullptr);
-    const SampledPicture sampled = DecodeSampledPicture(Span(c.bytes), 64, CodecReaders());
-    EXPECT_EQ(sampled.Sample.Reason, c.reason);
-    const PictureDescription described = DescribePicture(Span(c.bytes), CodecReaders());
-    if (!described.Ok()) {
-        EXPECT_EQ(described.Reason, c.reason);
-    }
+    ExpectRefused(GetParam().bytes, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CraftedWebp, testing::ValuesIn(CraftedCases()),
-                         [](const testing::TestParamInfo<Crafted>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedWebp, testing::ValuesIn(CraftedCases()), CraftedName);
 
 TEST(WebpMemory, PreviewOfALargeLossyPictureAllocatesForItsSample)
 {
@@ -160,15 +142,7 @@ TEST(WebpMemory, PreviewOfALargeLossyPictureAllocatesForItsSample)
 TEST(WebpControl, AdvancesToTheEndAndStopsWhenCancelled)
 {
     const Bytes webp = Webp(64, 40, Busy, false);
-    LoadControl control;
-    control.ExpectPicture(64, 40);
-    ASSERT_TRUE(WebpReader().ReadWatched(Span(webp), {}, control).Ok());
-    EXPECT_DOUBLE_EQ(control.Fraction(), 1.0);
-
-    LoadControl cancelled;
-    cancelled.ExpectPicture(64, 40);
-    cancelled.Cancel();
-    EXPECT_FALSE(WebpReader().ReadWatched(Span(webp), {}, cancelled).Ok());
+    ExpectWatchedAndCancelled(WebpReader(), webp, 64, 40, 0.0);
 }
 
 }  // namespace
