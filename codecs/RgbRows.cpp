@@ -119,16 +119,20 @@ void RgbRows::Put(int64_t y, const uint8_t* rgb, int64_t first, int64_t count)
     }
 }
 
-void RgbRows::Fill(const uint8_t rgb[3])
+bool RgbRows::Fill(const uint8_t rgb[3], const LoadControl* control)
 {
-    const size_t pixels = size_t(image_.SizeX) * size_t(image_.SizeY);
-    uint8_t* out = image_.Data.get();
-    if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) {
-        std::memset(out, rgb[0], pixels * 3);
-        return;
+    constexpr int32_t RowsBetweenLooks = 256;
+    // One row a pixel at a time, then copies of it.
+    const size_t rowBytes = size_t(image_.SizeX) * 3;
+    uint8_t* first = image_.Data.get();
+    for (size_t x = 0; x < rowBytes; x += 3)
+        std::memcpy(first + x, rgb, 3);
+    for (int32_t y = 1; y < image_.SizeY; ++y) {
+        std::memcpy(first + size_t(y) * rowBytes, first, rowBytes);
+        if (control != nullptr && y % RowsBetweenLooks == 0 && control->Cancelled())
+            return false;
     }
-    for (size_t i = 0; i < pixels; ++i)
-        std::memcpy(out + i * 3, rgb, 3);
+    return true;
 }
 
 RgbImage RgbRows::Take()

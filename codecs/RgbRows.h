@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/RgbImage.h"
+#include "render/pictures/LoadControl.h"
 
 // The picture a codec's rows are decoded into: RGB bytes, rows from the
 // bottom up, as the texture takes them.
@@ -47,8 +48,9 @@ public:
     // Takes `count` RGB pixels of stored row y from its pixel `first` on.
     void Put(int64_t y, const uint8_t* rgb, int64_t first, int64_t count);
     void Put(int64_t y, const uint8_t* rgb) { Put(y, rgb, 0, shape_.sourceWidth); }
-    // Sets every pixel of the picture to one colour.
-    void Fill(const uint8_t rgb[3]);
+    // Sets every pixel of the picture to one colour; false when `control`
+    // is cancelled first.
+    bool Fill(const uint8_t rgb[3], const LoadControl* control = nullptr);
 
     RgbImage Take();
 

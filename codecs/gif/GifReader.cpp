@@ -84,7 +84,11 @@ public:
     {
         const GifImageDesc& frame = gif_->Image;
         const uint8_t background[3] = {Background()[0], Background()[1], Background()[2]};
-        rows.Fill(background);
+        if (frame.Left != 0 || frame.Top != 0 || frame.Width != gif_->SWidth ||
+            frame.Height != gif_->SHeight) {
+            if (!rows.Fill(background, control))
+                return Refusal::Undecodable;
+        }
         const std::vector<uint8_t> palette = Palette(background);
         std::vector<GifPixelType> indices(size_t(frame.Width));
         std::vector<uint8_t> rgb(size_t(frame.Width) * 3);

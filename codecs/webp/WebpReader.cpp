@@ -1,6 +1,7 @@
 #include "codecs/webp/WebpReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <webp/decode.h>
@@ -69,12 +70,18 @@ public:
                frame_.height == Height();
     }
 
+    // An animation's background colour, stored blue, green, red, alpha from
+    // the highest byte down.
+    std::array<uint8_t, 3> Background() const
+    {
+        const uint32_t colour = WebPDemuxGetI(demux_, WEBP_FF_BACKGROUND_COLOR);
+        return {uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
+    }
+
     // Decodes the first frame into `image` (the canvas, or its sample with
-    // `step`).
+    // `step`), whose pixels around the frame are already set.
     Refusal Decode(RgbImage& image, int32_t step, LoadControl* control) const
     {
-        if (!CoversCanvas())
-            FillBackground(image);
         WebPDecoderConfig config;
         if (WebPInitDecoderConfig(&config) == 0)
             return Refusal::Undecodable;
@@ -129,16 +136,6 @@ public:
     }
 
 private:
-    // An animation's background colour, stored blue, green, red, alpha.
-    void FillBackground(RgbImage& image) const
-    {
-        const uint32_t colour = WebPDemuxGetI(demux_, WEBP_FF_BACKGROUND_COLOR);
-        const uint8_t rgb[3] = {uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
-        const size_t pixels = size_t(image.SizeX) * size_t(image.SizeY);
-        for (size_t i = 0; i < pixels; ++i)
-            std::memcpy(image.Data.get() + i * 3, rgb, 3);
-    }
-
     WebPDemuxer* demux_ = nullptr;
     WebPIterator frame_{};
     WebPBitstreamFeatures features_{};
@@ -152,6 +149,8 @@ DecodedPicture ReadWebp(std::span<const uint8_t> bytes, const PictureLimits& lim
     if (const Refusal refused = file.Inspect(limits); refused != Refusal::None)
         return DecodedPicture::Refused(refused);
     RgbRows rows(RgbRows::Sampled(file.Width(), file.Height(), step));
+    if (!file.CoversCanvas())
+        rows.Fill(file.Background().data());
     RgbImage image = rows.Take();
     if (const Refusal refused = file.Decode(image, step, control); refused != Refusal::None)
         return DecodedPicture::Refused(refused);
