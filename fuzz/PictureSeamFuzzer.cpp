@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the whole picture-format seam as the program has
 // it: the sniffing of every registered reader's signature, the bitmap
-// decoder and Qt's readers (PNG, JPEG, GIF, WebP, TIFF), under limits small
-// enough for the fuzzer's memory. Besides the sanitizers' checks: a refusal
-// carries the message of its reason and no picture; a decoded picture is as
-// large as the header-only description said, within the limits, from the
-// same reader; the description refuses for the same reason as decoding
-// unless the fault lies in the pixel data.
+// decoder, the codec readers (JPEG, PNG, GIF, WebP, TIFF) and whatever of
+// Qt's readers is left, under limits small enough for the fuzzer's memory.
+// Besides the sanitizers' checks: a refusal carries the message of its
+// reason and no picture; a decoded picture is as large as the header-only
+// description said, within the limits, from the same reader; the
+// description refuses for the same reason as decoding unless the fault lies
+// in the pixel data.
 
 #include <cstdint>
 #include <cstring>

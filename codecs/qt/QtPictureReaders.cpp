@@ -8,6 +8,7 @@
 
 #include <QImageReader>
 
+#include "codecs/CodecReaders.h"
 #include "codecs/qt/QtPictureReader.h"
 
 namespace {
@@ -21,6 +22,13 @@ std::set<const PictureReaders*>& RegisteredSets()
 {
     static std::set<const PictureReaders*> sets;
     return sets;
+}
+
+bool ReadsKind(const PictureReaders& readers, std::string_view kind)
+{
+    const auto all = readers.All();
+    return std::any_of(all.begin(), all.end(),
+                       [kind](const auto& reader) { return reader->Kind() == kind; });
 }
 
 }  // namespace
@@ -114,6 +122,9 @@ void RegisterQtPictureReaders(PictureReaders& readers, const PictureLimits& limi
         if (!RegisteredSets().insert(&readers).second)
             return;
     }
+    // The codecs' own readers come first and read their formats; Qt's are
+    // added only for kinds none of them reads.
+    AddCodecReaders(readers);
     const int64_t limitBytes = limits.MaxPixels * LargestPixelBytes;
     QImageReader::setAllocationLimit(int(std::min<int64_t>(limitBytes >> 20, INT32_MAX)));
 
@@ -121,7 +132,7 @@ void RegisterQtPictureReaders(PictureReaders& readers, const PictureLimits& limi
     const auto add = [&](const char* kind, const char* format, std::vector<std::string> signatures,
                          std::vector<std::string> extensions,
                          QtPictureReader::CompletenessCheck complete = nullptr) {
-        if (!available.contains(QByteArray(format)))
+        if (!available.contains(QByteArray(format)) || ReadsKind(readers, kind))
             return;
         readers.Add(std::make_shared<QtPictureReader>(kind, format, std::move(signatures),
                                                       std::move(extensions), complete));

@@ -2,9 +2,10 @@
 
 #include "pictures/files/PictureReaders.h"
 
-// Adds Qt's readers for the formats that start with a signature of their
-// own: PNG, JPEG, GIF, WebP and TIFF, each only when Qt has a plug-in for
-// it. Formats Qt can only guess at (TGA, WBMP and the like) are left out, so
+// Adds the codecs' own readers (codecs/CodecReaders.h) first, then Qt's
+// readers for the formats that start with a signature of their own and that
+// no codec reader reads: of PNG, JPEG, GIF, WebP and TIFF, each only when Qt
+// has a plug-in for it. Formats Qt can only guess at (TGA, WBMP and the like) are left out, so
 // that a damaged bitmap is never read as one of them. Also sets Qt's
 // allocation limit to what the largest picture `limits` allow can take.
 // Once per set of readers; later calls change nothing.

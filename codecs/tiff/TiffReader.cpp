@@ -1,0 +1,439 @@
+#include "codecs/tiff/TiffReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include <tiffio.h>
+
+#include "codecs/common/RgbRows.h"
+#include "pictures/PictureSampling.h"
+
+namespace {
+
+constexpr int64_t LeastPieceBytes = int64_t(16) << 20;
+// What libtiff may allocate at once beside the pieces: its directory's
+// arrays and the RGBA reader's band.
+constexpr int64_t LibraryBytes = int64_t(64) << 20;
+constexpr int64_t BandBytes = int64_t(8) << 20;
+
+struct Memory {
+    std::span<const uint8_t> bytes;
+    toff_t at = 0;
+};
+
+tmsize_t ReadMemory(thandle_t handle, void* out, tmsize_t size)
+{
+    auto* memory = static_cast<Memory*>(handle);
+    if (size < 0 || memory->at >= memory->bytes.size())
+        return 0;
+    const auto n = std::min<toff_t>(toff_t(size), memory->bytes.size() - memory->at);
+    std::memcpy(out, memory->bytes.data() + memory->at, n);
+    memory->at += n;
+    return tmsize_t(n);
+}
+
+tmsize_t WriteNothing(thandle_t /*handle*/, void* /*data*/, tmsize_t /*size*/)
+{
+    return -1;
+}
+
+toff_t SeekMemory(thandle_t handle, toff_t offset, int whence)
+{
+    auto* memory = static_cast<Memory*>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = memory->at;
+    else if (whence == SEEK_END)
+        base = memory->bytes.size();
+    memory->at = base + offset;
+    return memory->at;
+}
+
+int CloseNothing(thandle_t /*handle*/)
+{
+    return 0;
+}
+
+toff_t MemorySize(thandle_t handle)
+{
+    return static_cast<Memory*>(handle)->bytes.size();
+}
+
+int MapMemory(thandle_t handle, void** base, toff_t* size)
+{
+    auto* memory = static_cast<Memory*>(handle);
+    *base = const_cast<uint8_t*>(memory->bytes.data());
+    *size = memory->bytes.size();
+    return 1;
+}
+
+void UnmapNothing(thandle_t /*handle*/, void* /*base*/, toff_t /*size*/) {}
+
+// libtiff's messages are dropped; its errors are seen in what its calls
+// return.
+int Quiet(TIFF* /*tif*/, void* /*user*/, const char* /*module*/, const char* /*format*/,
+          va_list /*arguments*/)
+{
+    return 1;
+}
+
+// How the samples of a picture converted here are stored.
+enum class Samples { Other, Uint8, Uint16, Float32 };
+
+class TiffFile {
+public:
+    TiffFile(std::span<const uint8_t> bytes, int64_t maxAllocation) : memory_{bytes, 0}
+    {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (options == nullptr)
+            return;
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(maxAllocation));
+        TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+        tif_ = TIFFClientOpenExt("picture", "r", &memory_, ReadMemory, WriteNothing, SeekMemory,
+                                 CloseNothing, MemorySize, MapMemory, UnmapNothing, options);
+        TIFFOpenOptionsFree(options);
+        if (tif_ == nullptr)
+            return;
+        TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width_);
+        TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height_);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel_);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bitsPerSample_);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLEFORMAT, &sampleFormat_);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar_);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_EXTRASAMPLES, &extraSamples_, &extraKinds_);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_ORIENTATION, &orientation_);
+        if (TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric_) == 0)
+            photometric_ = samplesPerPixel_ >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+        if (orientation_ < 1 || orientation_ > 8)
+            orientation_ = 1;
+    }
+    ~TiffFile()
+    {
+        if (tif_ != nullptr)
+            TIFFClose(tif_);
+    }
+    TiffFile(const TiffFile&) = delete;
+    TiffFile& operator=(const TiffFile&) = delete;
+
+    bool Transposed() const { return orientation_ >= 5; }
+    int64_t ShownWidth() const { return Transposed() ? height_ : width_; }
+    int64_t ShownHeight() const { return Transposed() ? width_ : height_; }
+    int BitsPerPixel() const { return int(samplesPerPixel_) * int(bitsPerSample_); }
+
+    Refusal Inspect(const PictureLimits& limits, int64_t pieceBytes) const
+    {
+        if (tif_ == nullptr)
+            return Refusal::Undecodable;
+        if (width_ == 0 || height_ == 0 || samplesPerPixel_ == 0)
+            return Refusal::Undecodable;
+        if (!limits.Allow(ShownWidth(), ShownHeight()))
+            return Refusal::TooLarge;
+        if (Kind() != Samples::Other && PieceBytes() > pieceBytes)
+            return Refusal::TooLarge;
+        if (Kind() == Samples::Other) {
+            char message[1024] = {};
+            if (TIFFRGBAImageOK(tif_, message) == 0)
+                return Refusal::Undecodable;
+        }
+        return Refusal::None;
+    }
+
+    std::string PixelDepth() const
+    {
+        if (photometric_ == PHOTOMETRIC_PALETTE)
+            return "palette";
+        std::string depth = Grey() ? "grey, " : "";
+        depth += std::to_string(bitsPerSample_) +
+                 (bitsPerSample_ == 1 ? " bit per channel" : " bits per channel");
+        if (sampleFormat_ == SAMPLEFORMAT_IEEEFP)
+            depth += ", floating point";
+        if (extraSamples_ > 0)
+            depth += ", with alpha";
+        return depth;
+    }
+
+    RgbRows::Shape Shape(int32_t step) const
+    {
+        RgbRows::Shape shape;
+        shape.sourceWidth = int32_t(width_);
+        shape.sourceHeight = int32_t(height_);
+        shape.sampleWidth = SampledSide(ShownWidth(), step);
+        shape.sampleHeight = SampledSide(ShownHeight(), step);
+        shape.num = step;
+        shape.orientation = int(orientation_);
+        return shape;
+    }
+
+    Refusal Decode(RgbRows& rows, LoadControl* control)
+    {
+        if (Kind() == Samples::Other)
+            return DecodeRgba(rows, control);
+        return TIFFIsTiled(tif_) != 0 ? DecodeTiles(rows, control) : DecodeStrips(rows, control);
+    }
+
+private:
+    bool Grey() const
+    {
+        return photometric_ == PHOTOMETRIC_MINISBLACK || photometric_ == PHOTOMETRIC_MINISWHITE;
+    }
+
+    // Whether the samples are converted here, and how they are stored.
+    Samples Kind() const
+    {
+        if (planar_ != PLANARCONFIG_CONTIG)
+            return Samples::Other;
+        if (!(photometric_ == PHOTOMETRIC_RGB && samplesPerPixel_ >= 3) &&
+            !(Grey() && samplesPerPixel_ >= 1)) {
+            return Samples::Other;
+        }
+        if (sampleFormat_ == SAMPLEFORMAT_UINT && bitsPerSample_ == 8)
+            return Samples::Uint8;
+        if (sampleFormat_ == SAMPLEFORMAT_UINT && bitsPerSample_ == 16)
+            return Samples::Uint16;
+        if (sampleFormat_ == SAMPLEFORMAT_IEEEFP && bitsPerSample_ == 32)
+            return Samples::Float32;
+        return Samples::Other;
+    }
+
+    int64_t PieceBytes() const
+    {
+        return TIFFIsTiled(tif_) != 0 ? int64_t(TIFFTileSize64(tif_))
+                                      : int64_t(TIFFStripSize64(tif_));
+    }
+
+    // One sample as 8 bits.
+    uint8_t Sample(const uint8_t* at) const
+    {
+        switch (Kind()) {
+        case Samples::Uint8:
+            return *at;
+        case Samples::Uint16: {
+            uint16_t value = 0;
+            std::memcpy(&value, at, 2);
+            return uint8_t((uint32_t(value) * 255 + 32767) / 65535);
+        }
+        case Samples::Float32: {
+            float value = 0;
+            std::memcpy(&value, at, 4);
+            if (!(value > 0.0F))  // NaN too
+                return 0;
+            return value >= 1.0F ? 255 : uint8_t(std::lround(value * 255.0F));
+        }
+        case Samples::Other:
+            break;
+        }
+        return 0;
+    }
+
+    // `count` pixels of stored samples as RGB.
+    void ConvertPixels(const uint8_t* in, size_t count, uint8_t* out) const
+    {
+        const size_t sampleBytes = bitsPerSample_ / 8;
+        const size_t pixelBytes = sampleBytes * samplesPerPixel_;
+        const bool invert = photometric_ == PHOTOMETRIC_MINISWHITE;
+        for (size_t x = 0; x < count; ++x, in += pixelBytes, out += 3) {
+            if (Grey()) {
+                const uint8_t grey = Sample(in);
+                out[0] = out[1] = out[2] = invert ? uint8_t(255 - grey) : grey;
+            } else {
+                out[0] = Sample(in);
+                out[1] = Sample(in + sampleBytes);
+                out[2] = Sample(in + 2 * sampleBytes);
+            }
+        }
+    }
+
+    static bool Stopped(LoadControl* control, uint64_t rows)
+    {
+        if (control == nullptr)
+            return false;
+        control->Advance(rows);
+        return control->Cancelled();
+    }
+
+    Refusal DecodeStrips(RgbRows& rows, LoadControl* control)
+    {
+        uint32_t rowsPerStrip = height_;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height_);
+        const auto scanline = size_t(TIFFScanlineSize64(tif_));
+        std::vector<uint8_t> strip(size_t(TIFFStripSize64(tif_)));
+        std::vector<uint8_t> rgb(size_t(width_) * 3);
+        for (uint32_t top = 0; top < height_; top += rowsPerStrip) {
+            const uint32_t count = std::min(rowsPerStrip, height_ - top);
+            const tmsize_t want = tmsize_t(scanline * count);
+            if (TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, top, 0), strip.data(), want) !=
+                want) {
+                return Refusal::Undecodable;
+            }
+            for (uint32_t i = 0; i < count; ++i) {
+                const int64_t y = top + i;
+                if (!rows.Wanted(y))
+                    continue;
+                uint8_t* direct = rows.DirectRow(y);
+                ConvertPixels(strip.data() + scanline * i, width_,
+                              direct != nullptr ? direct : rgb.data());
+                if (direct == nullptr)
+                    rows.Put(y, rgb.data());
+            }
+            if (Stopped(control, count))
+                return Refusal::Undecodable;
+        }
+        return Refusal::None;
+    }
+
+    Refusal DecodeTiles(RgbRows& rows, LoadControl* control)
+    {
+        uint32_t tileWidth = 0;
+        uint32_t tileHeight = 0;
+        TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tileHeight);
+        if (tileWidth == 0 || tileHeight == 0)
+            return Refusal::Undecodable;
+        const auto tileRow = size_t(TIFFTileRowSize64(tif_));
+        const auto tileBytes = tmsize_t(TIFFTileSize64(tif_));
+        std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
+        std::vector<uint8_t> rgb(size_t(tileWidth) * 3);
+        for (uint32_t top = 0; top < height_; top += tileHeight) {
+            const uint32_t count = std::min(tileHeight, height_ - top);
+            for (uint32_t left = 0; left < width_; left += tileWidth) {
+                if (TIFFReadEncodedTile(tif_, TIFFComputeTile(tif_, left, top, 0, 0), tile.data(),
+                                        tileBytes) != tileBytes) {
+                    return Refusal::Undecodable;
+                }
+                const uint32_t across = std::min(tileWidth, width_ - left);
+                for (uint32_t i = 0; i < count; ++i) {
+                    const int64_t y = top + i;
+                    if (!rows.Wanted(y))
+                        continue;
+                    ConvertPixels(tile.data() + tileRow * i, across, rgb.data());
+                    rows.Put(y, rgb.data(), left, across);
+                }
+            }
+            if (Stopped(control, count))
+                return Refusal::Undecodable;
+        }
+        return Refusal::None;
+    }
+
+    // libtiff's RGBA reader, a band of rows at a time, in the stored order.
+    Refusal DecodeRgba(RgbRows& rows, LoadControl* control)
+    {
+        char message[1024] = {};
+        TIFFRGBAImage image{};
+        if (TIFFRGBAImageBegin(&image, tif_, 1, message) == 0)
+            return Refusal::Undecodable;
+        image.req_orientation = image.orientation;
+        uint32_t band = 0;
+        if (TIFFIsTiled(tif_) != 0)
+            TIFFGetField(tif_, TIFFTAG_TILELENGTH, &band);
+        else
+            TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &band);
+        const auto most = uint32_t(std::max<int64_t>(BandBytes / (int64_t(width_) * 4), 1));
+        band = std::clamp<uint32_t>(band, 1, std::min(most, height_));
+        Refusal refused = Refusal::None;
+        try {
+            std::vector<uint32_t> raster(size_t(width_) * band);
+            std::vector<uint8_t> rgb(size_t(width_) * 3);
+            for (uint32_t top = 0; top < height_ && refused == Refusal::None; top += band) {
+                const uint32_t count = std::min(band, height_ - top);
+                image.row_offset = int(top);
+                image.col_offset = 0;
+                if (TIFFRGBAImageGet(&image, raster.data(), width_, count) == 0) {
+                    refused = Refusal::Undecodable;
+                    break;
+                }
+                for (uint32_t i = 0; i < count; ++i) {
+                    const int64_t y = top + i;
+                    if (!rows.Wanted(y))
+                        continue;
+                    const uint32_t* in = raster.data() + size_t(i) * width_;
+                    for (uint32_t x = 0; x < width_; ++x) {
+                        rgb[size_t(x) * 3] = uint8_t(TIFFGetR(in[x]));
+                        rgb[size_t(x) * 3 + 1] = uint8_t(TIFFGetG(in[x]));
+                        rgb[size_t(x) * 3 + 2] = uint8_t(TIFFGetB(in[x]));
+                    }
+                    rows.Put(y, rgb.data());
+                }
+                if (Stopped(control, count))
+                    refused = Refusal::Undecodable;
+            }
+        } catch (...) {
+            TIFFRGBAImageEnd(&image);
+            throw;
+        }
+        TIFFRGBAImageEnd(&image);
+        return refused;
+    }
+
+    Memory memory_;
+    TIFF* tif_ = nullptr;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    uint16_t samplesPerPixel_ = 1;
+    uint16_t bitsPerSample_ = 1;
+    uint16_t sampleFormat_ = SAMPLEFORMAT_UINT;
+    uint16_t planar_ = PLANARCONFIG_CONTIG;
+    uint16_t photometric_ = PHOTOMETRIC_MINISBLACK;
+    uint16_t extraSamples_ = 0;
+    uint16_t* extraKinds_ = nullptr;
+    uint16_t orientation_ = ORIENTATION_TOPLEFT;
+};
+
+// A strip or tile may take a quarter of the largest picture `limits` allow,
+// and at least LeastPieceBytes.
+int64_t PieceLimit(const PictureLimits& limits)
+{
+    return std::max(LeastPieceBytes, limits.MaxPixels * 3 / 4);
+}
+
+DecodedPicture ReadTiff(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
+                        LoadControl* control)
+{
+    TiffFile file(bytes, PieceLimit(limits) + LibraryBytes);
+    if (const Refusal refused = file.Inspect(limits, PieceLimit(limits));
+        refused != Refusal::None) {
+        return DecodedPicture::Refused(refused);
+    }
+    RgbRows rows(file.Shape(step));
+    if (const Refusal refused = file.Decode(rows, control); refused != Refusal::None)
+        return DecodedPicture::Refused(refused);
+    DecodedPicture decoded;
+    decoded.Image = rows.Take();
+    decoded.BitsPerPixel = file.BitsPerPixel();
+    return decoded;
+}
+
+}  // namespace
+
+bool TiffReader::Recognises(std::span<const uint8_t> head) const
+{
+    return head.size() >= 4 &&
+           (std::memcmp(head.data(), "II*\0", 4) == 0 || std::memcmp(head.data(), "MM\0*", 4) == 0);
+}
+
+PictureDescription TiffReader::Describe(std::span<const uint8_t> bytes,
+                                        const PictureLimits& limits) const
+{
+    const TiffFile file(bytes, PieceLimit(limits) + LibraryBytes);
+    if (const Refusal refused = file.Inspect(limits, PieceLimit(limits));
+        refused != Refusal::None) {
+        return PictureDescription::Refused(refused);
+    }
+    PictureDescription description;
+    description.Width = int32_t(file.ShownWidth());
+    description.Height = int32_t(file.ShownHeight());
+    description.BitsPerPixel = file.BitsPerPixel();
+    description.PixelDepth = file.PixelDepth();
+    return description;
+}
+
+DecodedPicture TiffReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                  int32_t step, LoadControl* control) const
+{
+    return ReadTiff(bytes, limits, step, control);
+}
