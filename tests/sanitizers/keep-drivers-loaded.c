@@ -8,8 +8,28 @@
 #include <glob.h>
 #include <stddef.h>
 
+/* Whether the process links an OpenGL library. The preload reaches every
+ * process the tests start, shells and greps included, and loading the drivers
+ * into each of those would make a test of a script take minutes. */
+static int UsesOpenGL(void)
+{
+    static const char* const libraries[] = {
+        "libGL.so.1", "libOpenGL.so.0", "libGLX.so.0", "libEGL.so.1",
+    };
+    for (unsigned i = 0; i < sizeof libraries / sizeof libraries[0]; ++i) {
+        void* handle = dlopen(libraries[i], RTLD_LAZY | RTLD_NOLOAD);
+        if (handle != NULL) {
+            dlclose(handle);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 __attribute__((constructor)) static void KeepDriversLoaded(void)
 {
+    if (!UsesOpenGL())
+        return;
     static const char* const patterns[] = {
         "/usr/lib/*/dri/*_dri.so",
         "/usr/lib/*/libEGL_mesa.so.0",
