@@ -4,6 +4,7 @@
 
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
+#include "render/SceneState.h"
 
 namespace {
 
@@ -127,6 +128,11 @@ void RenderFrame(const FrameInputs& frame, RenderContext& context)
 
 void DrawFrame(const FrameInputs& frame)
 {
+    // The view's state comes first: every later step, the light's position
+    // in ApplyLighting among them, is given under this model-view matrix.
+    LoadModelView(frame.Orientation);
+    CullForViewMode(frame.View3D);
+
     glEnable(GL_LIGHT1);
     glDepthFunc(GL_LEQUAL);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

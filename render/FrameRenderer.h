@@ -2,6 +2,7 @@
 
 #include "model/EditorState.h"
 #include "render/GL.h"
+#include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 
@@ -16,11 +17,14 @@ public:
     virtual void End() = 0;
 };
 
-// Everything one frame needs: the material's look and the two textures, and
-// the pass the material is drawn in (none: the fixed pipeline).
+// Everything one frame needs: the material's look (its View3D chooses the 3D
+// view or the 2D view), the two textures, the pass the material is drawn in
+// (none: the fixed pipeline) and the model's orientation. Two frames of the
+// same inputs are the same picture, whatever was drawn before them.
 struct FrameInputs : MaterialLook {
     TextureSlots Textures = {0, 0};
     MaterialPass* Pass = nullptr;
+    ModelOrientation Orientation;
 };
 
 // Draws one complete preview into the back buffer, leaves alpha 1 in every
@@ -29,7 +33,8 @@ struct FrameInputs : MaterialLook {
 void RenderFrame(const FrameInputs& frame, RenderContext& context);
 
 // The GL work of RenderFrame without the flush and the swap: the frame is
-// left in the back buffer. Needs a current context.
+// left in the back buffer, the model-view matrix holding the camera and the
+// orientation. Needs a current context.
 void DrawFrame(const FrameInputs& frame);
 
 // The steps of a frame, in the order RenderFrame runs them.

@@ -1,14 +1,59 @@
 #include "render/ModelRotation.h"
 
-#include "render/GL.h"
+#include <cmath>
+#include <numbers>
 
-void RotateModelView(int dx, int dy)
+namespace {
+
+using Matrix4 = std::array<double, 16>;
+
+// A rotation of `degrees` about the unit axis (x, y, z), as glRotate builds it.
+Matrix4 Rotation(double degrees, double x, double y, double z)
 {
-    glMatrixMode(GL_MODELVIEW);
-    GLdouble m[16] = {};
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    // The rows of the matrix's 3 x 3 part are the screen's axes in model
-    // coordinates; both axes come from the matrix as it was before either turn.
-    glRotated(dx * 0.5, m[1], m[5], m[9]);
-    glRotated(dy * 0.5, m[0], m[4], m[8]);
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const double t = 1.0 - c;
+    return {t * x * x + c,
+            t * x * y + s * z,
+            t * x * z - s * y,
+            0.0,
+            t * x * y - s * z,
+            t * y * y + c,
+            t * y * z + s * x,
+            0.0,
+            t * x * z + s * y,
+            t * y * z - s * x,
+            t * z * z + c,
+            0.0,
+            0.0,
+            0.0,
+            0.0,
+            1.0};
+}
+
+Matrix4 Product(const Matrix4& a, const Matrix4& b)
+{
+    Matrix4 p = {};
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += a[(k * 4) + r] * b[(c * 4) + k];
+            p[(c * 4) + r] = sum;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+ModelOrientation TurnedByDrag(const ModelOrientation& orientation, int dx, int dy)
+{
+    // A turn about a screen axis comes before the orientation: the screen's
+    // axes are the eye's, which the camera only moves along z. Both turns
+    // are about the axes as they were before either.
+    const Matrix4 turn = Product(Rotation(dx * DegreesPerPixel, 0.0, 1.0, 0.0),
+                                 Rotation(dy * DegreesPerPixel, 1.0, 0.0, 0.0));
+    return {Product(turn, orientation.Matrix)};
 }

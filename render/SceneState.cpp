@@ -33,6 +33,14 @@ void CullForViewMode(bool view3D)
         glDisable(GL_CULL_FACE);
 }
 
+void LoadModelView(const ModelOrientation& orientation)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -CameraDistance);
+    glMultMatrixd(orientation.Matrix.data());
+}
+
 void ReshapeView(int32_t width, int32_t height)
 {
     if (height == 0)
@@ -42,7 +50,5 @@ void ReshapeView(int32_t width, int32_t height)
     glLoadIdentity();
     gluPerspective(FieldOfView, static_cast<double>(width) / static_cast<double>(height), NearPlane,
                    FarPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -CameraDistance);
+    LoadModelView({});
 }

@@ -41,7 +41,7 @@ TEST_P(FrameAlphaTest, EveryPixelIsOpaqueAfterTheFrame)
     Inputs.EnvMapping = c.EnvMapping;
     Inputs.View3D = c.View3D;
     // Turned, so the sides and edges are in the picture too.
-    glRotatef(30.0f, 1.0f, 1.0f, 0.0f);
+    TurnModel(60, 60);
 
     Render(Inputs, "frame");
     const std::vector<uint8_t> alpha = ReadAlphaBack(ViewWidth, ViewHeight);

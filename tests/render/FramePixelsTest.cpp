@@ -59,7 +59,7 @@ TEST_P(BackgroundTest, TilesFillTheViewAroundTheModel)
 {
     const bool turned = GetParam();
     if (turned)
-        glRotatef(20.0f, 1.0f, 0.0f, 0.0f);
+        TurnModel(0, 40);
     // Until a frame has placed the spotlight, GL_LIGHT1 is a directional
     // light along the view, bright enough that even a wrongly lit background
     // would keep its colours; the program draws frame after frame, so probe
@@ -432,9 +432,10 @@ class SidesAndEdgesTest : public WithPreview<::testing::TestWithParam<ModelView>
 TEST_P(SidesAndEdgesTest, OnlyTheSlabIn3DShowsSidesAndEdges)
 {
     const ModelView mode = GetParam();
-    // Turned far enough that the top and left sides face the camera.
-    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(35.0f, 0.0f, 1.0f, 0.0f);
+    // Turned far enough that the top and left sides face the camera: 35
+    // degrees about the vertical axis, then 35 about the horizontal one.
+    TurnModel(70, 0);
+    TurnModel(0, 70);
     Inputs.SphereMode = mode.Sphere;
     Inputs.View3D = mode.View3D;
     const Frame frame = Render(Inputs, mode.Name);

@@ -31,7 +31,6 @@ TEST_P(FrameReadBackTest, PicturesThePixelsTheFrameShows)
     Inputs.SphereMode = c.Sphere;
     Inputs.View3D = c.View3D;
     Inputs.TrackPosition = c.TrackPosition;
-    CullForViewMode(Inputs.View3D);
 
     const RgbImage picture = RenderFrameAndReadBack(Inputs, Context, ViewWidth, ViewHeight);
     ASSERT_EQ(picture.SizeX, ViewWidth);

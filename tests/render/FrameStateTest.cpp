@@ -57,22 +57,24 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryModeTest,
                                             ::testing::Bool(), ::testing::Bool()),
                          ModeName);
 
-TEST_F(FrameStateTest, ManyFramesLeaveTheMatricesAsTheyWere)
+TEST_F(FrameStateTest, ManyFramesLeaveTheirOwnModelViewAndTheStacksAsTheyWere)
 {
     UsePictureMaterial({180, 120, 60});
-    glRotatef(25.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(-40.0f, 0.0f, 1.0f, 0.0f);
+    TurnModel(50, -80);
     const auto modelView = CurrentMatrix<GL_MODELVIEW_MATRIX>();
     const auto projection = CurrentMatrix<GL_PROJECTION_MATRIX>();
     GLint modelViewDepth = 0, projectionDepth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelViewDepth);
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+    // Whatever matrix the frames find, they draw under the camera and the
+    // orientation of their inputs.
+    glRotatef(25.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(-40.0f, 0.0f, 1.0f, 0.0f);
 
     // Cycle through every mode, so no drawing path can hide a leak.
     for (int i = 0; i < 1000; ++i) {
         const Mode mode{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0, (i & 8) != 0, (i & 16) != 0};
         const FrameInputs inputs = WithMode(Inputs, mode);
-        CullForViewMode(inputs.View3D);
         RenderFrame(inputs, Context);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -184,7 +186,8 @@ TEST_F(FrameStateTest, LightTurnsWithTheModel)
 {
     // A quarter turn about z takes the light's (x, y, z) to (-y, x, z); the
     // camera then moves it CameraDistance away.
-    glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+    Inputs.Orientation.Matrix = {0.0, 1.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0,
+                                 0.0, 0.0, 1.0, 0.0, 0.0,  0.0, 0.0, 1.0};
     Render(Inputs, "frame");
 
     std::array<GLfloat, 4> position{};

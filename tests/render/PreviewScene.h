@@ -109,11 +109,9 @@ protected:
         WithGLContext<Base>::TearDown();
     }
 
-    // Renders one frame with back-face culling as the program sets it for
-    // the view mode and reads it back.
+    // Renders one frame and reads it back.
     Frame Render(const FrameInputs& inputs, std::string label)
     {
-        CullForViewMode(inputs.View3D);
         RenderFrame(inputs, this->Context);
         return Frames.Keep(std::move(label), Frame::ReadBack(ViewWidth, ViewHeight));
     }
@@ -124,6 +122,14 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawBackground(Inputs);
         return Frames.Keep(std::move(label), Frame::ReadBack(ViewWidth, ViewHeight));
+    }
+
+    // Turns the model in Inputs as a mouse movement of (dx, dy) pixels does,
+    // and loads the model-view matrix the next frame of Inputs draws under.
+    void TurnModel(int dx, int dy)
+    {
+        Inputs.Orientation = TurnedByDrag(Inputs.Orientation, dx, dy);
+        LoadModelView(Inputs.Orientation);
     }
 
     // Puts a picture of one colour in the material slot and selects it.

@@ -18,7 +18,6 @@
 #include "model/MaterialCode.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
-#include "render/ModelRotation.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/render/SpotLighting.h"
 #include "tests/support/ScratchDirectory.h"
@@ -93,7 +92,7 @@ TEST_P(TurnedModelTest, FrontKeepsItsSquareOnBrightness)
 
     const Pixel squareOnAt = PixelOfModelPoint(front);
     const Rgb squareOn = Render(Inputs, "square-on").At(squareOnAt.X, squareOnAt.Y);
-    RotateModelView(drag.Dx, drag.Dy);
+    TurnModel(drag.Dx, drag.Dy);
     const Pixel turnedAt = PixelOfModelPoint(front);
     ASSERT_TRUE(InView(turnedAt));
     const Rgb turned = Render(Inputs, "turned").At(turnedAt.X, turnedAt.Y);
@@ -118,7 +117,7 @@ class TurnedFaceVertexTest : public WithPreview<::testing::TestWithParam<Drag>> 
 
 TEST_P(TurnedFaceVertexTest, VertexHasTheSpotlitColourOfTheTurnedScene)
 {
-    RotateModelView(GetParam().Dx, GetParam().Dy);
+    TurnModel(GetParam().Dx, GetParam().Dy);
     const ModelView m = CurrentMatrix<GL_MODELVIEW_MATRIX>();
     const Frame frame = Render(Inputs, "turned");
 
@@ -148,7 +147,7 @@ TEST_F(SpotStateTest, PositionAndDirectionTurnWithTheModel)
     // 180 pixels to the right: a quarter turn about the vertical axis takes
     // (1, -2, 7) to (7, -2, -1) and the cone's axis (0, 0, -1) to (-1, 0, 0);
     // the camera then moves the position 4 units away.
-    RotateModelView(180, 0);
+    TurnModel(180, 0);
     Render(Inputs, "turned");
 
     std::array<GLfloat, 4> position{};
@@ -207,7 +206,7 @@ TEST_F(SpotStateTest, CopiedCodeTurnsTheSpotlightAsThePreviewDoes)
     auto* applyPastedLook = reinterpret_cast<void (*)()>(dlsym(handle, "ApplyPastedLook"));
     ASSERT_NE(applyPastedLook, nullptr);
 
-    RotateModelView(90, 40);
+    TurnModel(90, 40);
     Render(Inputs, "turned");
     const EyeLight preview = CurrentLight();
     // Somewhere else entirely, so that only the pasted code can bring the

@@ -87,6 +87,7 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
 
     TextureSlots slots = {0, 0};
     const GLint depth = ModelViewDepth();
+    ModelOrientation orientation;
     long residentAfterWarmUp = 0;
     long heapAfterWarmUp = 0;
     constexpr int Iterations = 1000;
@@ -95,9 +96,9 @@ TEST(Soak, TenThousandFramesAndTwoThousandLoadsLeaveNothingBehind)
         ASSERT_EQ(LoadTextureSlot(slots, background, BackgroundSlot, context), "");
         ASSERT_EQ(LoadTextureSlot(slots, material, MaterialSlot, context), "");
         for (int f = 0; f < FramesPerIteration; ++f) {
-            RotateModelView(3, -2);
-            const FrameInputs frame = ModeNumber(i * FramesPerIteration + f, slots);
-            CullForViewMode(frame.View3D);
+            orientation = TurnedByDrag(orientation, 3, -2);
+            FrameInputs frame = ModeNumber(i * FramesPerIteration + f, slots);
+            frame.Orientation = orientation;
             RenderFrame(frame, context);
         }
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "after iteration " << i;

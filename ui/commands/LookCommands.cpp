@@ -11,7 +11,6 @@
 #include <QSlider>
 #include <QStandardPaths>
 
-#include "render/SceneState.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
@@ -200,8 +199,6 @@ void TForm1::ShowLook(const Look& look, const std::string& materialPath,
     Check2->setChecked(look.Glass);
     CheckBox1->setChecked(look.SphereMode);
     CheckBox2->setChecked(look.EnvMapping);
-    if (View.Ready())
-        CullForViewMode(look.View3D);
     track->setValue(look.TrackPosition);
 
     // The material item's own handler enables the controls that go with it;

@@ -43,7 +43,7 @@ QImage TForm1::ShownPicture()
     if (target.ContextHeld && size != reshapedPixels_)
         ReshapeToView();
     return ImageFromRgb(
-        RenderFrameAndReadBack({CurrentLook(), Slots}, target, size.width(), size.height()));
+        RenderFrameAndReadBack(ViewFrameInputs(), target, size.width(), size.height()));
 }
 
 bool TForm1::SavePicture(const QString& path)

@@ -364,8 +364,6 @@ void TForm1::trackChange()
 
 void TForm1::Check1Click()
 {
-    if (MakeViewCurrent())
-        CullForViewMode(Check1->isChecked());
     RenderFrame();
 }
 
@@ -410,8 +408,7 @@ void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    if (MakeViewCurrent())
-        RotateModelView(dx, dy);
+    Orientation = TurnedByDrag(Orientation, dx, dy);
     RenderFrame();
 }
 

@@ -247,7 +247,11 @@ private:
     // replace it. False without a ready context, and when the binding fails:
     // the first failure after a success is shown in an "ERROR" box.
     bool MakeViewCurrent();
-    // Viewport and projection for the view's present size in device pixels.
+    // What the view's next frame is drawn from: the look, the textures and
+    // the model's orientation.
+    FrameInputs ViewFrameInputs() const;
+    // Viewport and projection for the view's present size in device pixels;
+    // the model is square-on again.
     void ReshapeToView();
     // Qt 6.4's Wayland plugin does not expose an embedded window on its
     // top-level's first configure; a change of its geometry does.
@@ -260,6 +264,8 @@ private:
     // The view's size in device pixels that the projection was last set for.
     QSize reshapedPixels_;
     bool activationFailureShown_ = false;
+    // The model as the mouse has turned it since the last reshape.
+    ModelOrientation Orientation;
     // Whether the top-level window was exposed at its last expose event.
     bool topLevelExposed_ = false;
     // Further nudges of the view before it gives up until the next expose.

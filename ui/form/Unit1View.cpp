@@ -22,6 +22,8 @@ QSize TForm1::ViewPixelSize() const
 void TForm1::ReshapeToView()
 {
     reshapedPixels_ = ViewPixelSize();
+    // A new size shows the model square-on again.
+    Orientation = {};
     ReshapeView(reshapedPixels_.width(), reshapedPixels_.height());
 }
 
@@ -44,6 +46,11 @@ void TForm1::ExposeEmbeddedView()
     }
 }
 
+FrameInputs TForm1::ViewFrameInputs() const
+{
+    return {CurrentLook(), Slots, nullptr, Orientation};
+}
+
 void TForm1::RenderFrame()
 {
     View3D = Check1->isChecked();
@@ -56,7 +63,7 @@ void TForm1::RenderFrame()
     // monitor).
     if (ViewPixelSize() != reshapedPixels_)
         ReshapeToView();
-    ::RenderFrame({CurrentLook(), Slots}, View);
+    ::RenderFrame(ViewFrameInputs(), View);
 }
 
 bool TForm1::MakeViewCurrent()

@@ -257,14 +257,13 @@ protected:
         EXPECT_TRUE(SetupRenderContext(context, binding, messages));
         EnableLightingAndTexturing();
         ReshapeView(ViewSide, ViewSide);
-        FrameInputs frame{look, {0, 0}};
+        FrameInputs frame{look, {0, 0}, nullptr, {}};
         EXPECT_EQ(
             UploadTextureSlot(frame.Textures, BackgroundSlot, SolidPicture(4, 4, {30, 60, 90})),
             "");
         EXPECT_EQ(
             UploadTextureSlot(frame.Textures, MaterialSlot, SolidPicture(4, 4, {200, 150, 100})),
             "");
-        CullForViewMode(look.View3D);
         RenderFrame(frame, context);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         LookState state = ReadLookState();

@@ -185,10 +185,9 @@ protected:
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, BackgroundSlot, BackgroundPicture()), "");
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, MaterialSlot, MaterialPicture()), "");
 
-        SetUpModelView(turn);
+        inputs.Orientation = SetUpModelView(turn);
         glGetFloatv(GL_MODELVIEW_MATRIX, fixed.ModelView.data());
         glGetFloatv(GL_PROJECTION_MATRIX, fixed.Projection.data());
-        CullForViewMode(look.View3D);
         RenderFrame(inputs, context);
         fixed.Pixels = Frames.Keep("fixed", Frame::ReadBack(ShaderViewWidth, ShaderViewHeight));
 
@@ -207,7 +206,6 @@ protected:
         glGenQueries(1, &query);
         CapturePass pass(capture, buffer, query);
         inputs.Pass = &pass;
-        SetUpModelView(turn);
         RenderFrame(inputs, context);
         GLuint primitives = 0;
         glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);

@@ -54,8 +54,7 @@ protected:
     {
         static_cast<MaterialLook&>(Inputs) = look;
         Inputs.Pass = pass;
-        SetUpModelView(turn);
-        CullForViewMode(look.View3D);
+        Inputs.Orientation = SetUpModelView(turn);
         RenderFrame(Inputs, Context);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << label;
         return Frames.Keep(std::move(label), Frame::ReadBack(ShaderViewWidth, ShaderViewHeight));

@@ -52,9 +52,10 @@ RgbImage BackgroundPicture()
     return QuarteredPicture(8, {220, 40, 40}, {40, 200, 40}, {40, 40, 220}, {220, 220, 40});
 }
 
-void SetUpModelView(const Turn& turn)
+ModelOrientation SetUpModelView(const Turn& turn)
 {
     ReshapeView(ShaderViewWidth, ShaderViewHeight);
-    if (turn.Dx != 0 || turn.Dy != 0)
-        RotateModelView(turn.Dx, turn.Dy);
+    const ModelOrientation orientation = TurnedByDrag({}, turn.Dx, turn.Dy);
+    LoadModelView(orientation);
+    return orientation;
 }

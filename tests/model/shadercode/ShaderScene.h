@@ -9,6 +9,7 @@
 #include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
+#include "render/ModelRotation.h"
 #include "tests/support/Frame.h"
 
 // What the shader tests draw: a small view, the looks of the five switches,
@@ -46,8 +47,9 @@ inline constexpr Turn Over = {"over", 300, 20};
 RgbImage MaterialPicture();
 RgbImage BackgroundPicture();
 
-// The matrices a frame draws the model with: the view's set-up and the turn.
-void SetUpModelView(const Turn& turn);
+// The matrices a frame draws the model with: the view's set-up and the turn,
+// loaded as the frame loads them; the orientation the frame is to be given.
+ModelOrientation SetUpModelView(const Turn& turn);
 
 // Draws the material through `program` in place of the fixed pipeline.
 class ProgramPass : public MaterialPass {
