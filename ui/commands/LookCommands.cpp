@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QStandardPaths>
 
 #include "render/SceneState.h"
+#include "ui/commands/SafeSave.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
@@ -75,14 +75,9 @@ Look TForm1::LookToSave(const QString& lookDirectory) const
 bool TForm1::SaveLook(const QString& path)
 {
     const QByteArray text = WriteLookFile(LookToSave(QFileInfo(path).absolutePath()));
-    // Renamed over the target only when complete: a failed save loses no
-    // look already there.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        dialogs_.ShowMessageBox(
-            this, QStringLiteral("Error"),
-            QStringLiteral("The look could not be saved to %1: %2.").arg(path, file.errorString()),
-            MessageIcon::None);
+    if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
+                                MessageIcon::None);
         return false;
     }
     lastLookFile_ = path;

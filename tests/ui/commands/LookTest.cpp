@@ -377,9 +377,8 @@ void LookTest::lookThatCannotBeSavedSaysWhere()
     f.form->SaveLook1->trigger();
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
-    QVERIFY2(f.dialogs.messages[0].text.startsWith(
-                 QStringLiteral("The look could not be saved to %1: ").arg(path)),
-             qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Not a directory: %1 was not written.").arg(path));
 }
 
 QTEST_MAIN(LookTest)
