@@ -1,6 +1,15 @@
 // File, "Save Look..." and "Open Look..." on the real window: a look saved
 // from one window opens in another as it was, controls, report and view; a
 // look that cannot be opened changes nothing and says why.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -160,6 +169,40 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
     QVERIFY(f.dialogs.messages.empty());
 }
 
+// Ends the process, saying why, unless it is let go within its deadline: a
+// command that blocks for good fails the test at once instead of holding it
+// until the test run's time-out.
+class Deadline {
+public:
+    Deadline(const char* what, std::chrono::seconds limit)
+        : watch_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return over_; })) {
+                  std::fprintf(stderr, "%s did not return within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          })
+    {}
+    ~Deadline()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        watch_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread watch_;
+};
+
 QString FirstMessage(const ScriptedDialogs& dialogs)
 {
     return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
@@ -180,6 +223,8 @@ private slots:
     void lookThatCannotBeOpenedChangesNothing_data();
     void lookThatCannotBeOpenedChangesNothing();
     void lookThatCannotBeSavedSaysWhere();
+    void specialFileIsRefusedAtOnce_data();
+    void specialFileIsRefusedAtOnce();
 };
 
 void LookTest::openedLookIsTheSavedOne_data()
@@ -379,6 +424,76 @@ void LookTest::lookThatCannotBeSavedSaysWhere()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Not a directory: %1 was not written.").arg(path));
+}
+
+void LookTest::specialFileIsRefusedAtOnce_data()
+{
+    // Where the file is: the look itself, or a look's background picture;
+    // what it is; and what the box says of it.
+    QTest::addColumn<bool>("asLook");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString picture = QStringLiteral(
+        "its background picture <file> could not be read.\nFailed to open DIB file <file>.\n");
+    for (const bool asLook : {true, false}) {
+        const char* const where = asLook ? "look" : "picture";
+        QTest::addRow("%s a named pipe", where)
+            << asLook << "named pipe"
+            << (asLook ? QStringLiteral("it is a named pipe, not a file.") : picture);
+        QTest::addRow("%s a folder", where)
+            << asLook << "folder"
+            << (asLook ? QStringLiteral("it is a folder, not a file.") : picture);
+        QTest::addRow("%s /dev/zero", where)
+            << asLook << "/dev/zero"
+            << (asLook ? QStringLiteral("it is a device, not a file.") : picture);
+    }
+    QTest::newRow("look too large") << true << "large"
+                                    << "the file is too large to be a look.";
+}
+
+void LookTest::specialFileIsRefusedAtOnce()
+{
+    QFETCH(bool, asLook);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    FormFixture f;
+    TForm1& form = *f.form;
+    QString special = f.dir.filePath(QStringLiteral("special"));
+    if (kind == QStringLiteral("named pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+    } else if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("special")));
+    } else if (kind == QStringLiteral("/dev/zero")) {
+        special = kind;
+    } else {
+        // Sparse: its size says what it is before a byte is read.
+        QFile large(special);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(qint64(1) << 30));
+    }
+    QString lookPath = special;
+    if (!asLook) {
+        Look look;
+        look.BackgroundPicture = {special, {}};
+        lookPath = f.dir.filePath(QStringLiteral("look.json"));
+        QFile out(lookPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(WriteLookFile(look));
+    }
+    const Seen before = SeenIn(form);
+
+    f.dialogs.openAnswers = {lookPath};
+    {
+        const Deadline deadline("Open Look on a special file", std::chrono::seconds(10));
+        form.OpenLook1->trigger();
+    }
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was not opened: ").arg(lookPath) +
+                 QString(message).replace(QStringLiteral("<file>"), special));
+    const Seen after = SeenIn(form);
+    QVERIFY2(after == before, qPrintable(Differences(before, after)));
 }
 
 QTEST_MAIN(LookTest)
