@@ -265,11 +265,14 @@ void TForm1::ShowLook(const Look& look, const std::string& materialPath,
 
     // The material item's own handler enables the controls that go with it;
     // the dialog it opens on the first choice of "Picture" has no place here.
+    const bool firstPictureChoice = FirstPictureChoice;
     FirstPictureChoice = false;
     materialItems->button(look.MaterialItem)->setChecked(true);
-    // A later choice of "Picture" asks for a picture only when there is none
-    // and it has not been chosen yet.
-    FirstPictureChoice = materialPath.empty() && look.MaterialItem == SingleColorItem;
+    // The first choice of "Picture" opens the dialog once a run: a look
+    // never brings that back, and one that has a picture, or has "Picture"
+    // chosen, spends it.
+    FirstPictureChoice =
+        firstPictureChoice && materialPath.empty() && look.MaterialItem == SingleColorItem;
     GlassBlend = GlassBlendFor(look.MaterialItem);
     RenderFrame();
 }

@@ -225,6 +225,8 @@ private slots:
     void lookThatCannotBeSavedSaysWhere();
     void specialFileIsRefusedAtOnce_data();
     void specialFileIsRefusedAtOnce();
+    void lookLeavesTheFirstPictureChoiceSpent();
+    void lookPictureLeadingOutOfItsFolderIsRefused();
 };
 
 void LookTest::openedLookIsTheSavedOne_data()
@@ -494,6 +496,70 @@ void LookTest::specialFileIsRefusedAtOnce()
                  QString(message).replace(QStringLiteral("<file>"), special));
     const Seen after = SeenIn(form);
     QVERIFY2(after == before, qPrintable(Differences(before, after)));
+}
+
+void LookTest::lookLeavesTheFirstPictureChoiceSpent()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    // The first choice of "Picture" opens the picture dialog by itself.
+    f.dialogs.pictureAnswers = {
+        WriteBitmap(f.dir.path(), QStringLiteral("tiles.bmp"), Qt::darkYellow, Qt::white)};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(1));
+    form.materialItems->button(SingleColorItem)->click();
+
+    // A single-colour look of a run that never chose a picture.
+    Look look;
+    look.BackgroundPicture = {f.backgroundPath, {}};
+    const QString lookPath = f.dir.filePath(QStringLiteral("plain.json"));
+    {
+        QFile out(lookPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(WriteLookFile(look));
+    }
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
+    QVERIFY(!form.FirstPictureChoice);
+
+    // "Picture" again: no second dialog.
+    form.materialItems->button(PictureItem)->click();
+    QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(1));
+}
+
+void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    // A picture one folder up, which the look would reach by "..".
+    const QString looks = f.dir.filePath(QStringLiteral("looks"));
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("looks")));
+    const QString outside =
+        WriteBitmap(f.dir.path(), QStringLiteral("outside.bmp"), Qt::red, Qt::blue);
+    Look look;
+    look.BackgroundPicture = {QStringLiteral("/nowhere/outside.bmp"),
+                              QStringLiteral("../outside.bmp")};
+    const QString lookPath = QDir(looks).filePath(QStringLiteral("look.json"));
+    {
+        QFile out(lookPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(WriteLookFile(look));
+    }
+    const Seen before = SeenIn(form);
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was not opened: \nThe look's "
+                            "\"backgroundPicture.relative\" is \"../outside.bmp\", which leads "
+                            "out of the look's folder.")
+                 .arg(lookPath));
+    const Seen after = SeenIn(form);
+    QVERIFY2(after == before, qPrintable(Differences(before, after)));
+    QVERIFY(QFile::exists(outside));
 }
 
 QTEST_MAIN(LookTest)
