@@ -169,6 +169,14 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
     QVERIFY(f.dialogs.messages.empty());
 }
 
+// Writes `look` as a look file at `path`.
+bool WriteLook(const QString& path, const Look& look)
+{
+    QFile out(path);
+    const QByteArray text = WriteLookFile(look);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
 // Ends the process, saying why, unless it is let go within its deadline: a
 // command that blocks for good fails the test at once instead of holding it
 // until the test run's time-out.
@@ -478,9 +486,7 @@ void LookTest::specialFileIsRefusedAtOnce()
         Look look;
         look.BackgroundPicture = {special, {}};
         lookPath = f.dir.filePath(QStringLiteral("look.json"));
-        QFile out(lookPath);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(WriteLookFile(look));
+        QVERIFY(WriteLook(lookPath, look));
     }
     const Seen before = SeenIn(form);
 
@@ -514,11 +520,7 @@ void LookTest::lookLeavesTheFirstPictureChoiceSpent()
     Look look;
     look.BackgroundPicture = {f.backgroundPath, {}};
     const QString lookPath = f.dir.filePath(QStringLiteral("plain.json"));
-    {
-        QFile out(lookPath);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(WriteLookFile(look));
-    }
+    QVERIFY(WriteLook(lookPath, look));
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
@@ -543,11 +545,7 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     look.BackgroundPicture = {QStringLiteral("/nowhere/outside.bmp"),
                               QStringLiteral("../outside.bmp")};
     const QString lookPath = QDir(looks).filePath(QStringLiteral("look.json"));
-    {
-        QFile out(lookPath);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(WriteLookFile(look));
-    }
+    QVERIFY(WriteLook(lookPath, look));
     const Seen before = SeenIn(form);
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
