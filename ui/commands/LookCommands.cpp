@@ -1,5 +1,12 @@
 // File, "Save Look..." and "Open Look...": every setting of the editor in a
 // look file (LookFile.h), and the look of a file shown whole or not at all.
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -7,10 +14,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStandardPaths>
 
+#include "ui/commands/SafeSave.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
@@ -32,6 +40,65 @@ std::string LocalPath(const QString& path)
 QString AbsolutePath(const std::string& path)
 {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
+}
+
+// What a file that is not a regular one is, for the refusal.
+QString NotARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file.");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe, not a file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a file.");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file.");
+    return QStringLiteral("it is not a regular file.");
+}
+
+// The bytes of a look file, or why they cannot be had. The file is opened
+// without waiting, as a named pipe with no writer would hold the window for
+// good, and is read only when it is a regular file no larger than a look.
+struct LookFileBytes {
+    QByteArray bytes;
+    QString error;
+};
+
+LookFileBytes ReadLookFileBytes(const QString& path)
+{
+    const auto failed = [](int error) {
+        return LookFileBytes{{}, QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.')};
+    };
+    const QByteArray name = QFile::encodeName(path);
+    const int file = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0)
+        return failed(errno);
+    const auto close = qScopeGuard([file] { ::close(file); });
+    struct stat status {};
+    if (::fstat(file, &status) != 0)
+        return failed(errno);
+    if (!S_ISREG(status.st_mode))
+        return {{}, NotARegularFile(status.st_mode)};
+    const QString tooLarge = QStringLiteral("the file is too large to be a look.");
+    if (status.st_size > LargestLookFile)
+        return {{}, tooLarge};
+    // One byte more than a look may have tells a file that grew since.
+    QByteArray bytes(LargestLookFile + 1, Qt::Uninitialized);
+    qsizetype read = 0;
+    while (read < bytes.size()) {
+        const ssize_t got = ::read(file, bytes.data() + read, size_t(bytes.size() - read));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failed(errno);
+        if (got == 0)
+            break;
+        read += got;
+    }
+    if (read > LargestLookFile)
+        return {{}, tooLarge};
+    bytes.truncate(read);
+    return {bytes, {}};
 }
 
 }  // namespace
@@ -74,14 +141,9 @@ Look TForm1::LookToSave(const QString& lookDirectory) const
 bool TForm1::SaveLook(const QString& path)
 {
     const QByteArray text = WriteLookFile(LookToSave(QFileInfo(path).absolutePath()));
-    // Renamed over the target only when complete: a failed save loses no
-    // look already there.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        dialogs_.ShowMessageBox(
-            this, QStringLiteral("Error"),
-            QStringLiteral("The look could not be saved to %1: %2.").arg(path, file.errorString()),
-            MessageIcon::None);
+    if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
+                                MessageIcon::None);
         return false;
     }
     lastLookFile_ = path;
@@ -119,13 +181,10 @@ bool TForm1::OpenLook(const QString& path)
         return false;
     };
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString() + QLatin1Char('.'));
-    const QByteArray bytes = file.read(LargestLookFile + 1);
-    if (bytes.size() > LargestLookFile)
-        return refuse(QStringLiteral("the file is too large to be a look."));
-    const LookFileReading reading = ReadLookFile(bytes);
+    const LookFileBytes file = ReadLookFileBytes(path);
+    if (!file.error.isEmpty())
+        return refuse(file.error);
+    const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
         return refuse(QLatin1Char('\n') + reading.error);
     const Look& look = *reading.look;
@@ -203,11 +262,14 @@ void TForm1::ShowLook(const Look& look, const std::string& materialPath,
 
     // The material item's own handler enables the controls that go with it;
     // the dialog it opens on the first choice of "Picture" has no place here.
+    const bool firstPictureChoice = FirstPictureChoice;
     FirstPictureChoice = false;
     materialItems->button(look.MaterialItem)->setChecked(true);
-    // A later choice of "Picture" asks for a picture only when there is none
-    // and it has not been chosen yet.
-    FirstPictureChoice = materialPath.empty() && look.MaterialItem == SingleColorItem;
+    // The first choice of "Picture" opens the dialog once a run: a look
+    // never brings that back, and one that has a picture, or has "Picture"
+    // chosen, spends it.
+    FirstPictureChoice =
+        firstPictureChoice && materialPath.empty() && look.MaterialItem == SingleColorItem;
     GlassBlend = GlassBlendFor(look.MaterialItem);
     RenderFrame();
 }

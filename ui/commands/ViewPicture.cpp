@@ -4,15 +4,16 @@
 #include <new>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "render/FramePixels.h"
+#include "ui/commands/SafeSave.h"
 #include "ui/dialogs/PicturePreview.h"
 #include "ui/form/Unit1.h"
 
@@ -64,18 +65,19 @@ bool TForm1::SavePicture(const QString& path)
     if (picture.isNull())
         return fail(NoViewReason());
 
-    // Written beside the target and renamed over it only when complete, so a
-    // failed save leaves any file already there as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString() + QLatin1Char('.'));
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
-        file.cancelWriting();
+    // Encoded whole first: the file is then written through the one way
+    // every save goes, which keeps the old file when anything fails.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture))
         return fail(writer.errorString() + QLatin1Char('.'));
+    if (const SafeSaveResult saved = SaveFileSafely(path, encoded); !saved.Ok()) {
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
+                                MessageIcon::None);
+        return false;
     }
-    if (!file.commit())
-        return fail(file.errorString() + QLatin1Char('.'));
     lastPictureSaved_ = path;
     return true;
 }

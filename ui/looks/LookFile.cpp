@@ -113,6 +113,15 @@ public:
             return read;
         }
         read.Relative = relative.toString();
+        // A look names only the pictures in its own folder or below it
+        // relatively: one that would lead out of it is not followed.
+        const QString cleaned = QDir::cleanPath(read.Relative);
+        if (!read.Relative.isEmpty() &&
+            (QDir::isAbsolutePath(cleaned) || cleaned == QStringLiteral("..") ||
+             cleaned.startsWith(QStringLiteral("../"))))
+            Fail(QStringLiteral("The look's \"%1.relative\" is \"%2\", which leads out of the "
+                                "look's folder.")
+                     .arg(name, read.Relative));
         return read;
     }
 
@@ -232,10 +241,13 @@ LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirecto
 
 QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory)
 {
+    const QDir folder(lookDirectory);
     if (!picture.Relative.isEmpty()) {
-        const QString beside = QDir(lookDirectory).filePath(picture.Relative);
+        const QString beside = folder.filePath(picture.Relative);
         if (QFileInfo::exists(beside))
             return QDir::cleanPath(beside);
     }
-    return picture.Path;
+    // A path written by hand without its folder is the look's folder's, not
+    // that of wherever the program was started.
+    return QDir::cleanPath(folder.filePath(picture.Path));
 }

@@ -52,7 +52,8 @@ QByteArray WriteLookFile(const Look& look);
 
 // A look file read: the look, or the message saying why the file was refused
 // (not JSON, not a look, an unknown version, a setting missing, of the wrong
-// kind or out of range).
+// kind or out of range, a relative picture path that leads out of the look's
+// folder).
 struct LookFileReading {
     std::optional<Look> look;
     QString error;
@@ -65,5 +66,6 @@ LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirecto
 
 // Where to read a picture a look names, for a look file now in
 // `lookDirectory`: from beside the look when the look names it so and a file
-// is there, else where it was when the look was saved.
+// is there, else where it was when the look was saved; a path that is not
+// absolute is taken from `lookDirectory`.
 QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory);

@@ -1,6 +1,15 @@
 // File, "Save Look..." and "Open Look..." on the real window: a look saved
 // from one window opens in another as it was, controls, report and view; a
 // look that cannot be opened changes nothing and says why.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -160,6 +169,48 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
     QVERIFY(f.dialogs.messages.empty());
 }
 
+// Writes `look` as a look file at `path`.
+bool WriteLook(const QString& path, const Look& look)
+{
+    QFile out(path);
+    const QByteArray text = WriteLookFile(look);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+// Ends the process, saying why, unless it is let go within its deadline: a
+// command that blocks for good fails the test at once instead of holding it
+// until the test run's time-out.
+class Deadline {
+public:
+    Deadline(const char* what, std::chrono::seconds limit)
+        : watch_([this, what, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return over_; })) {
+                  std::fprintf(stderr, "%s did not return within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          })
+    {}
+    ~Deadline()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        watch_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread watch_;
+};
+
 QString FirstMessage(const ScriptedDialogs& dialogs)
 {
     return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
@@ -180,6 +231,10 @@ private slots:
     void lookThatCannotBeOpenedChangesNothing_data();
     void lookThatCannotBeOpenedChangesNothing();
     void lookThatCannotBeSavedSaysWhere();
+    void specialFileIsRefusedAtOnce_data();
+    void specialFileIsRefusedAtOnce();
+    void lookLeavesTheFirstPictureChoiceSpent();
+    void lookPictureLeadingOutOfItsFolderIsRefused();
 };
 
 void LookTest::openedLookIsTheSavedOne_data()
@@ -377,9 +432,132 @@ void LookTest::lookThatCannotBeSavedSaysWhere()
     f.form->SaveLook1->trigger();
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
-    QVERIFY2(f.dialogs.messages[0].text.startsWith(
-                 QStringLiteral("The look could not be saved to %1: ").arg(path)),
-             qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Not a directory: %1 was not written.").arg(path));
+}
+
+void LookTest::specialFileIsRefusedAtOnce_data()
+{
+    // Where the file is: the look itself, or a look's background picture;
+    // what it is; and what the box says of it.
+    QTest::addColumn<bool>("asLook");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString picture = QStringLiteral(
+        "its background picture <file> could not be read.\nFailed to open DIB file <file>.\n");
+    for (const bool asLook : {true, false}) {
+        const char* const where = asLook ? "look" : "picture";
+        QTest::addRow("%s a named pipe", where)
+            << asLook << "named pipe"
+            << (asLook ? QStringLiteral("it is a named pipe, not a file.") : picture);
+        QTest::addRow("%s a folder", where)
+            << asLook << "folder"
+            << (asLook ? QStringLiteral("it is a folder, not a file.") : picture);
+        QTest::addRow("%s /dev/zero", where)
+            << asLook << "/dev/zero"
+            << (asLook ? QStringLiteral("it is a device, not a file.") : picture);
+    }
+    QTest::newRow("look too large") << true << "large"
+                                    << "the file is too large to be a look.";
+}
+
+void LookTest::specialFileIsRefusedAtOnce()
+{
+    QFETCH(bool, asLook);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    FormFixture f;
+    TForm1& form = *f.form;
+    QString special = f.dir.filePath(QStringLiteral("special"));
+    if (kind == QStringLiteral("named pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+    } else if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("special")));
+    } else if (kind == QStringLiteral("/dev/zero")) {
+        special = kind;
+    } else {
+        // Sparse: its size says what it is before a byte is read.
+        QFile large(special);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(qint64(1) << 30));
+    }
+    QString lookPath = special;
+    if (!asLook) {
+        Look look;
+        look.BackgroundPicture = {special, {}};
+        lookPath = f.dir.filePath(QStringLiteral("look.json"));
+        QVERIFY(WriteLook(lookPath, look));
+    }
+    const Seen before = SeenIn(form);
+
+    f.dialogs.openAnswers = {lookPath};
+    {
+        const Deadline deadline("Open Look on a special file", std::chrono::seconds(10));
+        form.OpenLook1->trigger();
+    }
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was not opened: ").arg(lookPath) +
+                 QString(message).replace(QStringLiteral("<file>"), special));
+    const Seen after = SeenIn(form);
+    QVERIFY2(after == before, qPrintable(Differences(before, after)));
+}
+
+void LookTest::lookLeavesTheFirstPictureChoiceSpent()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    // The first choice of "Picture" opens the picture dialog by itself.
+    f.dialogs.pictureAnswers = {
+        WriteBitmap(f.dir.path(), QStringLiteral("tiles.bmp"), Qt::darkYellow, Qt::white)};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(1));
+    form.materialItems->button(SingleColorItem)->click();
+
+    // A single-colour look of a run that never chose a picture.
+    Look look;
+    look.BackgroundPicture = {f.backgroundPath, {}};
+    const QString lookPath = f.dir.filePath(QStringLiteral("plain.json"));
+    QVERIFY(WriteLook(lookPath, look));
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
+    QVERIFY(!form.FirstPictureChoice);
+
+    // "Picture" again: no second dialog.
+    form.materialItems->button(PictureItem)->click();
+    QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(1));
+}
+
+void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    // A picture one folder up, which the look would reach by "..".
+    const QString looks = f.dir.filePath(QStringLiteral("looks"));
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("looks")));
+    const QString outside =
+        WriteBitmap(f.dir.path(), QStringLiteral("outside.bmp"), Qt::red, Qt::blue);
+    Look look;
+    look.BackgroundPicture = {QStringLiteral("/nowhere/outside.bmp"),
+                              QStringLiteral("../outside.bmp")};
+    const QString lookPath = QDir(looks).filePath(QStringLiteral("look.json"));
+    QVERIFY(WriteLook(lookPath, look));
+    const Seen before = SeenIn(form);
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was not opened: \nThe look's "
+                            "\"backgroundPicture.relative\" is \"../outside.bmp\", which leads "
+                            "out of the look's folder.")
+                 .arg(lookPath));
+    const Seen after = SeenIn(form);
+    QVERIFY2(after == before, qPrintable(Differences(before, after)));
+    QVERIFY(QFile::exists(outside));
 }
 
 QTEST_MAIN(LookTest)

@@ -179,9 +179,8 @@ void ViewPictureTest::pictureThatCannotBeWrittenSaysWhereAndTheWindowGoesOn()
     form.SavePicture1->trigger();
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
-    QVERIFY2(f.dialogs.messages[0].text.startsWith(
-                 QStringLiteral("The picture could not be saved to %1: ").arg(underFile)),
-             qPrintable(f.dialogs.messages[0].text));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Not a directory: %1 was not written.").arg(underFile));
     QFile notes(blocker);
     QVERIFY(notes.open(QIODevice::ReadOnly));
     QCOMPARE(notes.readAll(), QByteArray("notes\n"));

@@ -3,6 +3,7 @@
 // window: the reader and the writer are pure.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -68,6 +69,8 @@ private slots:
     void picturesBesideTheLookAreNamedFromIt_data();
     void picturesBesideTheLookAreNamedFromIt();
     void pictureIsReadFromBesideTheLookWhenItIsThere();
+    void picturePathRules_data();
+    void picturePathRules();
     void documentedExampleIsALook();
 };
 
@@ -254,6 +257,98 @@ void LookFileTest::pictureIsReadFromBesideTheLookWhenItIsThere()
     QCOMPARE(LookPicturePlace(picture, moved.path()), moved.filePath(QStringLiteral("tiles.bmp")));
     // A picture named only absolutely is read from there.
     QCOMPARE(LookPicturePlace({picture.Path, {}}, moved.path()), picture.Path);
+}
+
+void LookFileTest::picturePathRules_data()
+{
+    // A look's material picture as the file names it, the files beside the
+    // look, and where the picture is read from (<look> is the look's folder)
+    // or the start of the refusal.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QStringList>("besideTheLook");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("refusal");
+    const QStringList tiles{QStringLiteral("tiles.bmp")};
+    const QString leadsOut = QStringLiteral(
+        "The look's \"materialPicture.relative\" is \"%1\", which leads out of the look's "
+        "folder.");
+    QTest::newRow("relative, beside") << "/nowhere/tiles.bmp"
+                                      << "tiles.bmp" << tiles << "<look>/tiles.bmp"
+                                      << "";
+    QTest::newRow("relative, below")
+        << "/nowhere/tiles.bmp"
+        << "pictures/tiles.bmp" << QStringList{QStringLiteral("pictures/tiles.bmp")}
+        << "<look>/pictures/tiles.bmp"
+        << "";
+    QTest::newRow("relative, down and back up")
+        << "/nowhere/tiles.bmp"
+        << "pictures/../tiles.bmp"
+        << QStringList{QStringLiteral("tiles.bmp"), QStringLiteral("pictures/wood.bmp")}
+        << "<look>/tiles.bmp"
+        << "";
+    QTest::newRow("relative, a name starting with dots")
+        << "/nowhere/tiles.bmp"
+        << "..tiles.bmp" << QStringList{QStringLiteral("..tiles.bmp")} << "<look>/..tiles.bmp"
+        << "";
+    QTest::newRow("relative, not there: the saved path")
+        << "/nowhere/tiles.bmp"
+        << "tiles.bmp" << QStringList{} << "/nowhere/tiles.bmp"
+        << "";
+    QTest::newRow("relative, one folder up")
+        << "/nowhere/tiles.bmp"
+        << "../tiles.bmp" << tiles << "" << leadsOut.arg("../tiles.bmp");
+    QTest::newRow("relative, the parent") << "/nowhere/tiles.bmp"
+                                          << ".." << tiles << "" << leadsOut.arg("..");
+    QTest::newRow("relative, far up") << "/nowhere/tiles.bmp"
+                                      << "../../.." << tiles << "" << leadsOut.arg("../../..");
+    QTest::newRow("relative, down then further up")
+        << "/nowhere/tiles.bmp"
+        << "pictures/../../etc/passwd" << tiles << "" << leadsOut.arg("pictures/../../etc/passwd");
+    QTest::newRow("relative, absolute")
+        << "/nowhere/tiles.bmp"
+        << "/etc/passwd" << tiles << "" << leadsOut.arg("/etc/passwd");
+    QTest::newRow("path without a folder") << "tiles.bmp"
+                                           << "" << QStringList{} << "<look>/tiles.bmp"
+                                           << "";
+    QTest::newRow("path in a folder below") << "pictures/tiles.bmp"
+                                            << "" << QStringList{} << "<look>/pictures/tiles.bmp"
+                                            << "";
+    QTest::newRow("path absolute") << "/nowhere/tiles.bmp"
+                                   << "" << tiles << "/nowhere/tiles.bmp"
+                                   << "";
+}
+
+void LookFileTest::picturePathRules()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, relative);
+    QFETCH(QStringList, besideTheLook);
+    QFETCH(QString, place);
+    QFETCH(QString, refusal);
+    QTemporaryDir look;
+    QVERIFY(look.isValid());
+    for (const QString& name : besideTheLook) {
+        QVERIFY(QDir(look.path()).mkpath(QFileInfo(look.filePath(name)).path()));
+        QFile file(look.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QJsonObject picture{{QStringLiteral("path"), path}};
+    if (!relative.isEmpty())
+        picture.insert(QStringLiteral("relative"), relative);
+    const LookFileReading reading =
+        ReadLookFile(LookWith(QStringLiteral("materialPicture"), picture));
+    if (!refusal.isEmpty()) {
+        QVERIFY(!reading.look.has_value());
+        QCOMPARE(reading.error, refusal);
+        return;
+    }
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QVERIFY(reading.look->MaterialPicture.has_value());
+    // Not the working directory's: the program may be started anywhere.
+    QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    QCOMPARE(LookPicturePlace(*reading.look->MaterialPicture, look.path()),
+             QString(place).replace(QStringLiteral("<look>"), look.path()));
 }
 
 void LookFileTest::documentedExampleIsALook()
