@@ -1,4 +1,4 @@
-// Times start-up from process spawn to the first frame on screen:
+// Times start-up from process spawn to the first whole frame on screen:
 //   startup_timer REPETITIONS FORM_PROGRAM FLOOR_PROGRAM BACKGROUND_FILE
 // Starts both programs REPETITIONS times each, alternating which goes first,
 // in a scratch working directory holding data/bg.dat, and measures from just
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "start-up medians over %d starts: form %.1f ms, floor %.1f ms\n",
                  repetitions, form * 1e3, floor * 1e3);
     bench::PrintRow(
-        {"start-up to first frame shown, TForm1 (median of " + std::to_string(repetitions) + ")",
+        {"start-up to first whole frame, TForm1 (median of " + std::to_string(repetitions) + ")",
          bench::Duration(form), "bare QWindow + GL context " + bench::Duration(floor), form / floor,
          "<= 1.3", !failed && form / floor <= 1.3});
     std::error_code ignored;

@@ -159,13 +159,13 @@ int main(int argc, char** argv)
                          ratio, "<= 0.4", ratio <= 0.4});
     }
     // The file's bytes are copied from the page cache into fresh pages of our
-    // own before they are decoded; a mapping would save the copy but lets
-    // another program truncating the file crash the loader.
+    // own, page-aligned, before they are decoded; a mapping would save the
+    // copy but lets another program truncating the file crash the loader.
     const double decode = bench::MedianOf(medians, "load_decode4096");
     const double file = bench::MedianOf(medians, "load_file4096");
     bench::PrintRow({"LoadPictureFile 4096x4096 24-bit file, vs decoding in memory",
                      bench::Duration(file), "decode " + bench::Duration(decode), file / decode,
-                     "<= 2.5", file / decode <= 2.5});
+                     "<= 1.5", file / decode <= 1.5});
 
     bench::RemoveTree(dir);
     ReleaseRenderContext(context, messages);

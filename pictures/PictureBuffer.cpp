@@ -1,22 +1,44 @@
 #include "pictures/PictureBuffer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <sys/mman.h>
 
-std::unique_ptr<uint8_t[]> AllocatePictureBuffer(size_t size, bool zeroed)
+namespace {
+
+constexpr size_t CacheLine = 64;
+constexpr size_t Page = 4096;
+constexpr size_t HugePage = size_t(2) << 20;
+
+}  // namespace
+
+size_t PictureBufferAlignment(size_t size)
 {
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
-    // Huge pages are asked for where the buffer covers whole ones, before the
-    // first write.
-    constexpr size_t HugePage = size_t(2) << 20;
-    if (size >= 2 * HugePage) {
-        const auto start = reinterpret_cast<uintptr_t>(buffer.get());
-        const size_t lead = (HugePage - start % HugePage) % HugePage;
-        const size_t whole = (size - lead) / HugePage * HugePage;
-        if (whole > 0)
-            madvise(buffer.get() + lead, whole, MADV_HUGEPAGE);
-    }
+    if (size >= 2 * HugePage)
+        return HugePage;
+    if (size >= Page)
+        return Page;
+    return CacheLine;
+}
+
+PictureBytes AllocatePictureBuffer(size_t size, bool zeroed)
+{
+    const size_t alignment = PictureBufferAlignment(size);
+    // aligned_alloc wants a multiple of the alignment; the tail is never used.
+    const size_t rounded = (std::max<size_t>(size, 1) + alignment - 1) / alignment * alignment;
+    if (rounded < size)
+        throw std::bad_alloc();
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+    auto* bytes = static_cast<uint8_t*>(std::aligned_alloc(alignment, rounded));
+    if (bytes == nullptr)
+        throw std::bad_alloc();
+    PictureBytes buffer(bytes, PictureBufferDeleter::Aligned());
+    // Huge pages are asked for before the first write.
+    if (alignment == HugePage)
+        madvise(buffer.get(), size / HugePage * HugePage, MADV_HUGEPAGE);
     if (zeroed)
         std::memset(buffer.get(), 0, size);
     return buffer;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <QImageReader>
@@ -128,11 +129,17 @@ void RegisterQtPictureReaders(PictureReaders& readers, const PictureLimits& limi
     const int64_t limitBytes = limits.MaxPixels * LargestPixelBytes;
     QImageReader::setAllocationLimit(int(std::min<int64_t>(limitBytes >> 20, INT32_MAX)));
 
-    const QList<QByteArray> available = QImageReader::supportedImageFormats();
+    // Asking Qt which formats it reads loads every one of its image plug-ins;
+    // that is left until a kind no codec reader reads calls for it.
+    std::optional<QList<QByteArray>> available;
     const auto add = [&](const char* kind, const char* format, std::vector<std::string> signatures,
                          std::vector<std::string> extensions,
                          QtPictureReader::CompletenessCheck complete = nullptr) {
-        if (!available.contains(QByteArray(format)) || ReadsKind(readers, kind))
+        if (ReadsKind(readers, kind))
+            return;
+        if (!available)
+            available = QImageReader::supportedImageFormats();
+        if (!available->contains(QByteArray(format)))
             return;
         readers.Add(std::make_shared<QtPictureReader>(kind, format, std::move(signatures),
                                                       std::move(extensions), complete));

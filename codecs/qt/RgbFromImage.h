@@ -33,5 +33,5 @@ public:
 private:
     int width_;
     int height_;
-    std::unique_ptr<uint8_t[]> data_;
+    PictureBytes data_;
 };

@@ -65,7 +65,7 @@ Refusal ReadAt(int fd, uint8_t* into, size_t size, off_t offset)
 struct FileContents {
     Refusal reason = Refusal::None;
     std::shared_ptr<const PictureReader> reader;
-    std::unique_ptr<uint8_t[]> data;
+    PictureBytes data;
     size_t size = 0;
 
     std::span<const uint8_t> bytes() const { return {data.get(), size}; }

@@ -60,7 +60,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, Load
     // Across first, into rows of the new width, then down. Each row of
     // either pass depends only on the rows before the pass, so both are
     // split into bands of rows.
-    const std::unique_ptr<uint8_t[]> across = AllocatePictureBuffer(outWidth * inHeight * 3);
+    const PictureBytes across = AllocatePictureBuffer(outWidth * inHeight * 3);
     const std::vector<Footprint> columns = Footprints(image.SizeX, width);
     RunRowBands(inHeight, BandsFor(outWidth * inHeight * 3, ParallelScaleBytes, MaxBands),
                 [&](size_t begin, size_t end) {

@@ -61,6 +61,7 @@ public:
     DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits&) const override
     {
         ++reads;
+        readFrom = bytes.data();
         DecodedPicture decoded;
         decoded.Image.SizeX = (bytes[4] | bytes[5] << 8) + sizeError;
         decoded.Image.SizeY = bytes[6] | bytes[7] << 8;
@@ -76,6 +77,8 @@ public:
     }
 
     mutable std::atomic<int> reads = 0;
+    // Where the bytes of the last file read lay.
+    mutable std::atomic<const uint8_t*> readFrom = nullptr;
     // Added to the width of what Read makes, to have it break its word.
     int sizeError = 0;
 

@@ -20,13 +20,18 @@ public:
 
     void SwapBuffers() override
     {
-        if (keepFrames)
+        if (keepFrames) {
             lastFrame = ReadBackBuffer();
+            if (firstFrame.isNull())
+                firstFrame = lastFrame;
+        }
         CountingBinding::SwapBuffers();
     }
 
     bool keepFrames = false;
     QImage lastFrame;
+    // The first frame kept, as it was swapped.
+    QImage firstFrame;
     bool makeCurrentFails = false;
 
 protected:
@@ -36,12 +41,15 @@ protected:
     }
 
 private:
-    // The viewport's pixels, top row first, with their alpha.
+    // The viewport's pixels, top row first, with their alpha. Pixels of the
+    // viewport that lie beyond the surface's buffer (a surface smaller than
+    // the view thought it) read as see-through black.
     static QImage ReadBackBuffer()
     {
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
         QImage image(viewport[2], viewport[3], QImage::Format_RGBA8888);
+        image.fill(Qt::transparent);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,

@@ -40,6 +40,10 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     ArrangeControls();
     CentreOnScreen();
 
+    // The view's surface is made at its size in the window: the driver's
+    // first buffers take the surface's size when the context is first made
+    // current on it, and are not resized before the first frame is shown.
+    PerspectiveSurface->resize(PerspectiveContainer->size());
     binding_ = makeBinding ? makeBinding(*PerspectiveSurface)
                            : std::make_unique<QtGLBinding>(*PerspectiveSurface);
     // A failed set-up has shown its box; the window goes on without a view.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/FrameRenderer.h"
 #include "tests/ui/FormFixture.h"
@@ -86,6 +87,7 @@ class ViewFramesTest : public QObject {
 
 private slots:
     void startUpDrawsTheSlabOnTheTiles();
+    void firstFrameAtStartUpIsTheWholeScene();
     void pictureCoversTheFace();
     void glassShowsTheTilesThrough();
     void sphereLeavesTheSlabsCornersToTheTiles();
@@ -137,6 +139,33 @@ void ViewFramesTest::startUpDrawsTheSlabOnTheTiles()
     QVERIFY2(IsFaceColour(centre), qPrintable(Describe(centre)));
     QVERIFY2(tiles >= 0.75, qPrintable(QString::number(tiles)));
     QCOMPARE(seeThrough, 0);
+}
+
+// The first frame swapped at start-up covers the whole view: tiles in every
+// corner, the face in the middle, nothing left undrawn (a surface smaller
+// than the view leaves the rest of the frame see-through).
+void ViewFramesTest::firstFrameAtStartUpIsTheWholeScene()
+{
+    FormFixture f({}, true, true);
+    QVERIFY2(Started(f), "the view was not exposed or drew nothing");
+    const QImage frame = f.observed->firstFrame;
+    QCOMPARE(frame.size(), f.form->ViewPixelSize());
+    const int seeThrough = SeeThroughPixels(frame);
+    const QColor centre = FaceAt(frame, 0.0, 0.0);
+    bool whole = seeThrough == 0 && IsFaceColour(centre);
+    QString corners;
+    for (const auto& [fx, fy] : {std::pair{0.05, 0.05}, std::pair{0.95, 0.05},
+                                 std::pair{0.05, 0.95}, std::pair{0.95, 0.95}}) {
+        const QColor c =
+            frame.pixelColor(int(fx * (frame.width() - 1)), int(fy * (frame.height() - 1)));
+        whole = whole && IsBackground(c);
+        corners += Describe(c) + QLatin1Char(' ');
+    }
+    if (!whole)
+        Save(frame, "firstFrameAtStartUpIsTheWholeScene");
+    QVERIFY2(IsFaceColour(centre), qPrintable(Describe(centre)));
+    QVERIFY2(whole, qPrintable(QStringLiteral("corners ") + corners +
+                               QStringLiteral("see-through ") + QString::number(seeThrough)));
 }
 
 void ViewFramesTest::pictureCoversTheFace()
