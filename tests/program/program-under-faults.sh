@@ -2,11 +2,13 @@
 # Starts the real program in a scratch working directory on an X server of
 # its own and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND [GL_FAULTS_LIBRARY]
-# Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal,
+# Scenarios: missing (the program copied to a folder of its own, so that it
+# finds no installed or source-tree background either), not-a-bitmap, truncated, header64, no-opengl, normal,
 # png-background, texture-out-of-memory (the driver has no memory for the
 # background's texture; needs the library of tests/support/GLFaults.h to
 # preload), sigterm, sigint, sighup (the program ended by that signal leaves
-# nothing in its temporary directory).
+# nothing in its temporary directory), elsewhere (no data/bg.dat in the
+# working directory: the program finds the one of its install or its build).
 set -u
 program=$1
 scenario=$2
@@ -99,7 +101,12 @@ wait_exit() {
 
 mkdir -p "$work/data"
 case "$scenario" in
-missing) ;;
+missing)
+    mkdir -p "$work/bin"
+    cp "$program" "$work/bin/velloria" || fail "could not copy the program"
+    program=$work/bin/velloria
+    ;;
+elsewhere) ;;
 not-a-bitmap) printf 'These are notes, not a picture.\n' >"$work/data/bg.dat" ;;
 truncated) head -c 300 "$good_background" >"$work/data/bg.dat" ;;
 header64)
@@ -156,7 +163,13 @@ expect_refusal() {
 }
 
 case "$scenario" in
-missing) expect_refusal "Failed to open DIB file data/bg.dat." ;;
+missing)
+    expect_refusal "Failed to open DIB file data/bg.dat."
+    # The box's detail, also on the error stream, names every place looked in.
+    here=$(cd "$work" && pwd -P)
+    grep -qxF "  Looked in: $here/data/bg.dat, $here/share/velloria/data/bg.dat." "$work/stderr" ||
+        fail "the box's detail did not name the places looked in"
+    ;;
 not-a-bitmap | header64) expect_refusal "Unknown DIB file format." ;;
 truncated) expect_refusal "Image file conversion error." ;;
 texture-out-of-memory) expect_refusal "Out of memory." ;;
@@ -186,7 +199,7 @@ no-opengl)
         fail "more boxes than the one for the view"
     echo "ok ($scenario): one ERROR box, a grey view, the window opened and closed with status 0"
     ;;
-normal | png-background)
+normal | png-background | elsewhere)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
     exit_from_menu "$main"
     wait_exit

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "model/MaterialReport.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
+#include "ui/dialogs/PictureCaption.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/FormAccessibility.h"
 #include "ui/form/ShininessReadout.h"
@@ -30,8 +32,22 @@
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
 
+namespace {
+
+// Under the start-up background's box: why the file found could not be
+// loaded, or every place looked in when none held a file.
+QString StartupDetail(const StartupBackground& background, const std::string& error)
+{
+    const QString chosen = QFile::decodeName(background.Chosen().c_str());
+    if (!QFileInfo(chosen).isFile())
+        return background.PlacesLookedIn();
+    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error);
+}
+
+}  // namespace
+
 TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
-               const std::string& backgroundPath, QWidget* owner)
+               const StartupBackground& background, QWidget* owner)
     : QMainWindow(owner), dialogs_(dialogs)
 {
     // Before the background is read, which may be any of their formats.
@@ -56,10 +72,12 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         Perspective->installEventFilter(this);
     }
 
+    const std::string backgroundPath = background.Chosen();
     const std::string error = LoadTextureSlot(Slots, backgroundPath, BackgroundSlot, View);
     if (!error.empty()) {
-        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                QString::fromLocal8Bit(error), MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                                        QString::fromLocal8Bit(error),
+                                        StartupDetail(background, error), MessageIcon::None);
         startupFailed_ = true;
         return;
     }

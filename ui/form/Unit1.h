@@ -15,6 +15,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/form/StartupBackground.h"
 
 class ColorSwatch;
 struct Look;
@@ -52,11 +53,13 @@ public:
     using BindingFactory = std::function<std::unique_ptr<GLBinding>(QWindow& surface)>;
 
     // Builds the window, binds OpenGL to the view, loads the background
-    // picture from `backgroundPath` and draws the first frame. When the
-    // background cannot be loaded, its "Error" box has been shown and
-    // StartupFailed() is true: the window must not be shown.
+    // picture from the first of `background`'s places that holds a file and
+    // draws the first frame. When the background cannot be loaded, its
+    // "Error" box has been shown (its detail says why, or names the places
+    // looked in when none held a file) and StartupFailed() is true: the
+    // window must not be shown.
     explicit TForm1(Dialogs& dialogs, const BindingFactory& makeBinding = {},
-                    const std::string& backgroundPath = "data/bg.dat", QWidget* owner = nullptr);
+                    const StartupBackground& background = "data/bg.dat", QWidget* owner = nullptr);
     ~TForm1() override;
 
     bool StartupFailed() const { return startupFailed_; }

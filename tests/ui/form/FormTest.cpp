@@ -2,7 +2,10 @@
 // set-up and release, on the real window system and OpenGL.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -11,6 +14,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,6 +42,8 @@ private slots:
     void normalShutdownShowsNoBox();
     void contextLostAfterSetupIsShownOnceAndDrawsNothing();
     void missingBackgroundStopsStartUp();
+    void backgroundIsTakenFromTheFirstPlaceHoldingIt();
+    void backgroundFoundNowhereNamesThePlacesLookedIn();
     void backgroundTheDriverCannotBuildStopsStartUp();
     void exitClosesTheWindow();
     void aboutTellsWhatTheProgramIs();
@@ -369,6 +375,40 @@ void FormTest::missingBackgroundStopsStartUp()
                                            QString::fromStdString(missing) + QStringLiteral(".\n"));
     QCOMPARE(dialogs.messages[0].icon, MessageIcon::None);
     QVERIFY(!form.isVisible());
+}
+
+void FormTest::backgroundIsTakenFromTheFirstPlaceHoldingIt()
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath(QStringLiteral("share/bg.dat"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share")));
+    QImage tile(4, 4, QImage::Format_RGB32);
+    tile.fill(QColor(20, 120, 200));
+    QVERIFY(tile.save(present, "BMP"));
+    const std::string absent =
+        QFile::encodeName(dir.filePath(QStringLiteral("data/bg.dat"))).toStdString();
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, {}, StartupBackground({absent, QFile::encodeName(present).toStdString()}));
+    QVERIFY(!form.StartupFailed());
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), present);
+}
+
+void FormTest::backgroundFoundNowhereNamesThePlacesLookedIn()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("data/bg.dat"));
+    const QString second = dir.filePath(QStringLiteral("share/velloria/data/bg.dat"));
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, {},
+                StartupBackground({QFile::encodeName(first).toStdString(),
+                                   QFile::encodeName(second).toStdString()}));
+    QVERIFY(form.StartupFailed());
+    QCOMPARE(dialogs.messages.size(), size_t(1));
+    QCOMPARE(dialogs.messages[0].text,
+             QStringLiteral("Failed to open DIB file ") + first + QStringLiteral(".\n"));
+    QCOMPARE(dialogs.messages[0].detail, QStringLiteral("Looked in: ") + first +
+                                             QStringLiteral(", ") + second + QStringLiteral("."));
 }
 
 void FormTest::backgroundTheDriverCannotBuildStopsStartUp()
