@@ -41,6 +41,7 @@ void TForm1::LoadPicture(const std::string& path, int slot, bool droppedMaterial
         materialDropPending_ = droppedMaterial;
     if (!PictureLoading())
         statusBeforeLoads_ = Label2->text();
+    // Said also while a load without a view is read here and now.
     Label2->setText(QStringLiteral("Loading texture ..."));
     if (!View.Ready()) {
         // Without a view there is nothing to upload, but the file is still
@@ -77,9 +78,12 @@ void TForm1::ShowLoadProgress()
 void TForm1::PictureLoaded(int slot, const std::string& path, const std::string& error)
 {
     const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
+    // The last load has ended: the status line says again what it said
+    // before the first of them.
     if (!PictureLoading()) {
         cancelLoads_->setEnabled(false);
         ShowLoadProgress();
+        Label2->setText(statusBeforeLoads_);
     }
     if (!error.empty()) {
         ShowLoadError(error);

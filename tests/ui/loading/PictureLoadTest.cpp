@@ -141,6 +141,7 @@ private slots:
     void latestOfTwoQuickChoicesWins();
     void failedBackgroundWhileTheMaterialLoads();
     void escapeDropsTheLoadAndChangesNothing();
+    void statusLineReturnsOnceTheLoadsEnd();
     void everyControlWorksWhileAPictureLoads();
     void closingDuringALoadEndsCleanly();
     void withoutASharedContextTheWindowUploadsBetweenEvents();
@@ -257,6 +258,66 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
     form.BezBut->click();
     QVERIFY(Near(f.ViewPixel(0.45, 0.45), face, 2));
+}
+
+void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QString loading = QStringLiteral("Loading texture ...");
+    const QString good = f.WritePicture(QStringLiteral("blue.bmp"), Qt::blue, Qt::blue);
+    const QString held = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
+    const QString bad = f.dir.filePath(QStringLiteral("notes.bmp"));
+    QFile notes(bad);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("just some text, not a picture");
+    notes.close();
+    form.Loader->SetPreparer(HeldAt({{held, {&gate}}}));
+    form.RotBut->click();
+    const QString status = form.Label2->text();
+    QCOMPARE(status, QStringLiteral("Rotating ..."));
+
+    // Loaded.
+    f.dialogs.pictureAnswers = {good};
+    form.Button2->click();
+    QCOMPARE(form.Label2->text(), loading);
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(form.Label2->text(), status);
+    QVERIFY(f.dialogs.messages.empty());
+
+    // Refused: the status line has returned when the box is shown.
+    f.dialogs.pictureAnswers = {bad};
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QCOMPARE(form.Label2->text(), status);
+
+    // Cancelled: Esc returns to the text from before, not to a load's.
+    f.dialogs.pictureAnswers = {held};
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+    QCOMPARE(form.Label2->text(), loading);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.PictureLoading());
+    QCOMPARE(form.Label2->text(), status);
+
+    // A look refused once its pictures are being read: its background is
+    // no longer a picture.
+    const QString look = f.dir.filePath(QStringLiteral("look.json"));
+    f.dialogs.saveAnswers = {look};
+    form.SaveLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QFile::remove(good);
+    QVERIFY(QFile::copy(bad, good));
+    f.dialogs.openAnswers = {look};
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(2));
+    QVERIFY2(f.dialogs.messages[1].text.contains(QStringLiteral("background picture")),
+             qPrintable(f.dialogs.messages[1].text));
+    QCOMPARE(form.Label2->text(), status);
 }
 
 void PictureLoadTest::everyControlWorksWhileAPictureLoads()
