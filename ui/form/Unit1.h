@@ -224,7 +224,9 @@ private:
     // the loader's "Error" box is shown and everything stays as it was.
     void PictureLoaded(int slot, const std::string& path, const std::string& error);
     void ShowLoadProgress();
-    void ShowLoadError(const std::string& error);
+    // The loader's message for the picture at `path`, with the file and the
+    // reason in words under it.
+    void ShowLoadError(const std::string& path, const std::string& error);
     // Drops the running picture loads; the slots keep their textures.
     void DropPictureLoads();
     bool ChoosePictureFile(const QString& title, std::string& path);

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "ui/dialogs/PictureCaption.h"
 #include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/loading/PictureLoader.h"
 
@@ -86,7 +87,7 @@ void TForm1::PictureLoaded(int slot, const std::string& path, const std::string&
         Label2->setText(statusBeforeLoads_);
     }
     if (!error.empty()) {
-        ShowLoadError(error);
+        ShowLoadError(path, error);
         return;
     }
     // Named in the report only once it is the picture shown.
@@ -107,10 +108,11 @@ void TForm1::PictureLoaded(int slot, const std::string& path, const std::string&
     Loader->ReleaseRetired();
 }
 
-void TForm1::ShowLoadError(const std::string& error)
+void TForm1::ShowLoadError(const std::string& path, const std::string& error)
 {
-    dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                            QString::fromLocal8Bit(error), MessageIcon::None);
+    dialogs_.ShowDetailedMessageBox(
+        QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
+        RefusalDetail(QFile::decodeName(path.c_str()), error), MessageIcon::None);
 }
 
 void TForm1::CancelPictureLoads()

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 
 #include "render/GL.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/loading/PictureLoader.h"
@@ -142,6 +143,8 @@ private slots:
     void failedBackgroundWhileTheMaterialLoads();
     void escapeDropsTheLoadAndChangesNothing();
     void statusLineReturnsOnceTheLoadsEnd();
+    void errorBoxNamesTheFileAndTheReason_data();
+    void errorBoxNamesTheFileAndTheReason();
     void everyControlWorksWhileAPictureLoads();
     void closingDuringALoadEndsCleanly();
     void withoutASharedContextTheWindowUploadsBetweenEvents();
@@ -317,6 +320,68 @@ void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
     QCOMPARE(f.dialogs.messages.size(), size_t(2));
     QVERIFY2(f.dialogs.messages[1].text.contains(QStringLiteral("background picture")),
              qPrintable(f.dialogs.messages[1].text));
+    QCOMPARE(form.Label2->text(), status);
+}
+
+void PictureLoadTest::errorBoxNamesTheFileAndTheReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");  // none: the file is not there
+    QTest::addColumn<QString>("message");   // "%1" is the file's path
+    QTest::addColumn<QString>("reason");
+
+    const auto bytesOf = [](const bmp_test::BmpBuilder& bmp) {
+        const std::vector<uint8_t> built = bmp.Build();
+        return QByteArray(reinterpret_cast<const char*>(built.data()), qsizetype(built.size()));
+    };
+    const std::vector<uint8_t> row(12, 0x80);
+    QTest::newRow("missing JPEG") << "photo.jpg" << QByteArray() << "Failed to open DIB file %1.\n"
+                                  << "The file cannot be opened, or is empty";
+    QTest::newRow("empty") << "empty.png" << QByteArray("") << "Failed to open DIB file %1.\n"
+                           << "The file cannot be opened, or is empty";
+    QTest::newRow("text") << "notes.bmp" << QByteArray("just some notes\n")
+                          << "Unknown DIB file format."
+                          << "Not a picture: the file starts with text";
+    QTest::newRow("64-byte header")
+        << "os2.bmp"
+        << bytesOf(bmp_test::BmpBuilder::Info(4, 2, 24).HeaderSize(64).Row(row).Row(row))
+        << "Unknown DIB file format."
+        << "A bitmap with a 64-byte header, which is not read";
+    QTest::newRow("too large")
+        << "wide.bmp" << bytesOf(bmp_test::BmpBuilder::Info(40000, 2, 24).Row(row))
+        << "Out of memory."
+        << "Too large: more than 32768 pixels on a side or 268 million in all";
+    QTest::newRow("cut short") << "cut.bmp"
+                               << bytesOf(bmp_test::BmpBuilder::Info(4, 4, 24).Row(row))
+                               << "Image file conversion error."
+                               << "A bitmap cut short: the file ends before its last row";
+}
+
+void PictureLoadTest::errorBoxNamesTheFileAndTheReason()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
+    FormFixture f;
+    TForm1& form = *f.form;
+    const QString path = f.dir.filePath(name);
+    if (!bytes.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    form.RotBut->click();
+    const QString status = form.Label2->text();
+
+    f.dialogs.pictureAnswers = {path};
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text, message.arg(path));
+    QCOMPARE(f.dialogs.messages[0].detail, path + QStringLiteral(": ") + reason + QLatin1Char('.'));
+    // The status line no longer says a load runs.
     QCOMPARE(form.Label2->text(), status);
 }
 
