@@ -245,6 +245,9 @@ private:
     // kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
+    // The picture last chosen in a picture dialog: the next one opens in its
+    // folder.
+    QString lastPictureChosen_;
     QString lastLookFile_;
     // Makes the view's context current on its surface; every GL use after
     // set-up starts here, because the window system may give the surface its

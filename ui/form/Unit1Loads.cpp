@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QShortcut>
@@ -27,10 +29,16 @@ constexpr int LoadProgressDelayMs = 300;
 
 bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 {
+    // The folder of the picture chosen last in this run, while it is there.
+    const QString lastFolder =
+        lastPictureChosen_.isEmpty() ? QString() : QFileInfo(lastPictureChosen_).absolutePath();
+    const QString folder =
+        !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : PictureDialogDirectory();
     const std::optional<QString> chosen =
-        dialogs_.ChoosePicture(this, title, PictureDialogFilter(), PictureDialogDirectory());
+        dialogs_.ChoosePicture(this, title, PictureDialogFilter(), folder);
     if (!chosen)
         return false;
+    lastPictureChosen_ = *chosen;
     path = QFile::encodeName(*chosen).toStdString();
     return true;
 }

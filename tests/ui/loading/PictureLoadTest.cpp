@@ -25,6 +25,7 @@
 #include "render/GL.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/ui/FormFixture.h"
+#include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/loading/PictureLoader.h"
 #include "ui/view/ViewSurface.h"
@@ -143,6 +144,7 @@ private slots:
     void failedBackgroundWhileTheMaterialLoads();
     void escapeDropsTheLoadAndChangesNothing();
     void statusLineReturnsOnceTheLoadsEnd();
+    void pictureDialogsOpenInTheLastChosenFolder();
     void errorBoxNamesTheFileAndTheReason_data();
     void errorBoxNamesTheFileAndTheReason();
     void everyControlWorksWhileAPictureLoads();
@@ -321,6 +323,40 @@ void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
     QVERIFY2(f.dialogs.messages[1].text.contains(QStringLiteral("background picture")),
              qPrintable(f.dialogs.messages[1].text));
     QCOMPARE(form.Label2->text(), status);
+}
+
+void PictureLoadTest::pictureDialogsOpenInTheLastChosenFolder()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("first")));
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("second")));
+    const QString first = f.WritePicture(QStringLiteral("first/blue.bmp"), Qt::blue, Qt::blue);
+    const QString second = f.WritePicture(QStringLiteral("second/red.bmp"), Qt::red, Qt::red);
+    const QString missing = f.dir.filePath(QStringLiteral("second/gone.bmp"));
+
+    // Material, background, a cancel, a file that is refused: each dialog
+    // opens where the picture chosen last lies.
+    f.dialogs.pictureAnswers = {first, second, std::nullopt, missing, second};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
+    form.Button1->click();
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QVERIFY(QDir(f.dir.filePath(QStringLiteral("second"))).removeRecursively());
+    form.Button2->click();
+
+    const QString firstFolder = QFileInfo(first).absolutePath();
+    const QString secondFolder = QFileInfo(second).absolutePath();
+    QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(5));
+    QCOMPARE(f.dialogs.pictureDialogs[0].initialDirectory, PictureDialogDirectory());
+    QCOMPARE(f.dialogs.pictureDialogs[1].initialDirectory, firstFolder);
+    QCOMPARE(f.dialogs.pictureDialogs[2].initialDirectory, secondFolder);
+    QCOMPARE(f.dialogs.pictureDialogs[3].initialDirectory, secondFolder);
+    // The folder has gone since: the dialog opens where it would at first.
+    QCOMPARE(f.dialogs.pictureDialogs[4].initialDirectory, PictureDialogDirectory());
 }
 
 void PictureLoadTest::errorBoxNamesTheFileAndTheReason_data()
