@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "model/EditorState.h"
 #include "render/FrameRenderer.h"
@@ -115,8 +116,8 @@ public:
     QMenu* File1 = nullptr;
     // F10 opens "File".
     QShortcut* MenuKey = nullptr;
-    // "Open Look...", "Save Look...", "Save Picture..." and "Copy Picture",
-    // before "Exit".
+    // "&Open Look..." (Ctrl+O), "&Save Look..." (Ctrl+S), "Save &Picture..."
+    // (Ctrl+Shift+S) and "&Copy Picture" (Ctrl+Shift+C), before "&Exit".
     QAction* OpenLook1 = nullptr;
     QAction* SaveLook1 = nullptr;
     QAction* SavePicture1 = nullptr;
@@ -282,4 +283,17 @@ private:
     // What the memo's context menu adds to the standard one: the exporters'
     // commands and submenus, in their order.
     QList<QAction*> memoEntries_;
+    // Those of them with keys of their own, which the memo takes before the
+    // window's commands with the same keys.
+    QList<QAction*> memoShortcuts_;
+    // "About" has no menu: reached from File by an arrow key, it is chosen
+    // on the menu bar, which has the keys until Enter or Space opens it or
+    // Escape leaves it, and the focus goes back where it was.
+    void ChooseAboutOnMenuBar();
+    void LeaveMenuBar();
+    bool MenuBarKey(const QKeyEvent& event);
+    bool aboutChosen_ = false;
+    QPointer<QWidget> focusBeforeMenuBar_;
+    // The memo's command for the keys of `event`, or null.
+    QAction* MemoShortcutFor(const QKeyEvent& event) const;
 };

@@ -186,10 +186,13 @@ void FormTest::startsWithTheDesignState()
     QStringList items;
     for (const QAction* item : menu[0]->menu()->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    QCOMPARE(items, QStringList({QStringLiteral("Open Look..."), QStringLiteral("Save Look..."),
-                                 QStringLiteral("-"), QStringLiteral("Save Picture..."),
-                                 QStringLiteral("Copy Picture"), QStringLiteral("-"),
+    // Every item with its own underlined letter.
+    QCOMPARE(items, QStringList({QStringLiteral("&Open Look..."), QStringLiteral("&Save Look..."),
+                                 QStringLiteral("-"), QStringLiteral("Save &Picture..."),
+                                 QStringLiteral("&Copy Picture"), QStringLiteral("-"),
                                  QStringLiteral("&Exit")}));
+    QCOMPARE(form.SavePicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QCOMPARE(form.CopyPicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QCOMPARE(menu[1]->text(), QStringLiteral("About"));
 }
 
