@@ -241,7 +241,7 @@ void TForm1::Exit1Click()
 void TForm1::About1Click()
 {
     dialogs_.ShowMessageBox(this, QStringLiteral("About Velloria"),
-                            QStringLiteral("Velloria\n\n"
+                            QStringLiteral("Velloria " VELLORIA_VERSION "\n\n"
                                            "Previews OpenGL fixed-function materials: a picture "
                                            "or a single colour, a specular colour and exponent, "
                                            "glass and sphere-map reflection, on a slab or a "

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QTabBar>
@@ -445,6 +446,11 @@ void FormTest::aboutTellsWhatTheProgramIs()
     QCOMPARE(f.dialogs.messages[0].owner, f.form.get());
     QVERIFY(f.dialogs.messages[0].caption.contains(QStringLiteral("Velloria")));
     QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("OpenGL")));
+    // The version built, on the first line.
+    const QString first = f.dialogs.messages[0].text.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Velloria \\d+\\.\\d+\\.\\d+$")).match(first).hasMatch(),
+        qPrintable(first));
 }
 
 void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()
