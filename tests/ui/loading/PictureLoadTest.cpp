@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +126,17 @@ int LiveTextures()
     return live;
 }
 
+// A text file named as a bitmap, which the loader refuses; empty when it
+// could not be written.
+QString WriteNotes(const QTemporaryDir& dir)
+{
+    QString path = dir.filePath(QStringLiteral("notes.bmp"));
+    QFile notes(path);
+    if (!notes.open(QIODevice::WriteOnly) || notes.write("just some text, not a picture") < 0)
+        return {};
+    return path;
+}
+
 bool Reddish(QColor c)
 {
     return c.red() > c.green() + 40 && c.red() > c.blue() + 40;
@@ -197,11 +209,8 @@ void PictureLoadTest::failedBackgroundWhileTheMaterialLoads()
     TForm1& form = *f.form;
     const QString material =
         f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
-    const QString bad = f.dir.filePath(QStringLiteral("notes.bmp"));
-    QFile notes(bad);
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.write("just some text, not a picture");
-    notes.close();
+    const QString bad = WriteNotes(f.dir);
+    QVERIFY(!bad.isEmpty());
     form.Loader->SetPreparer(HeldAt({{material, {&gate}}}));
     const GLuint background = form.Slots[BackgroundSlot];
     const QColor corner = f.ViewPixel(0.02, 0.02);
@@ -276,11 +285,8 @@ void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
     const QString loading = QStringLiteral("Loading texture ...");
     const QString good = f.WritePicture(QStringLiteral("blue.bmp"), Qt::blue, Qt::blue);
     const QString held = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
-    const QString bad = f.dir.filePath(QStringLiteral("notes.bmp"));
-    QFile notes(bad);
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.write("just some text, not a picture");
-    notes.close();
+    const QString bad = WriteNotes(f.dir);
+    QVERIFY(!bad.isEmpty());
     form.Loader->SetPreparer(HeldAt({{held, {&gate}}}));
     form.RotBut->click();
     const QString status = form.Label2->text();
