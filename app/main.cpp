@@ -1,5 +1,6 @@
 #include <exception>
 
+#include "app/BackgroundPlaces.h"
 #include "app/GuardedApplication.h"
 #include "app/TerminationSignals.h"
 #include "ui/dialogs/QtDialogs.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     QuitOnTerminationSignals();
     try {
         QtDialogs dialogs;
-        TForm1 form(dialogs);
+        TForm1 form(dialogs, {}, BackgroundPlaces(QCoreApplication::applicationDirPath()));
         // The background could not be loaded: its box has been shown.
         if (form.StartupFailed())
             return 1;

@@ -2,11 +2,16 @@
 # Starts the real program in a scratch working directory on an X server of
 # its own and checks what it shows and how it ends.
 #   program-under-faults.sh PROGRAM SCENARIO GOOD_BACKGROUND [GL_FAULTS_LIBRARY]
-# Scenarios: missing, not-a-bitmap, truncated, header64, no-opengl, normal,
+# Scenarios: missing (the program copied to a folder of its own, so that it
+# finds no installed or source-tree background either), not-a-bitmap, truncated, header64, no-opengl, normal,
 # png-background, texture-out-of-memory (the driver has no memory for the
 # background's texture; needs the library of tests/support/GLFaults.h to
 # preload), sigterm, sigint, sighup (the program ended by that signal leaves
-# nothing in its temporary directory).
+# nothing in its temporary directory), elsewhere (no data/bg.dat in the
+# working directory: the program finds the one of its install or its build),
+# quit-during-load (Exit while a 16384 x 16384 picture loads: the time from
+# the window closing to the process's end is printed, and held to a generous
+# bound; nothing is left in its temporary directory).
 set -u
 program=$1
 scenario=$2
@@ -99,7 +104,12 @@ wait_exit() {
 
 mkdir -p "$work/data"
 case "$scenario" in
-missing) ;;
+missing)
+    mkdir -p "$work/bin"
+    cp "$program" "$work/bin/velloria" || fail "could not copy the program"
+    program=$work/bin/velloria
+    ;;
+elsewhere) ;;
 not-a-bitmap) printf 'These are notes, not a picture.\n' >"$work/data/bg.dat" ;;
 truncated) head -c 300 "$good_background" >"$work/data/bg.dat" ;;
 header64)
@@ -110,7 +120,7 @@ header64)
         head -c 48 /dev/zero
     } >"$work/data/bg.dat"
     ;;
-no-opengl | normal | texture-out-of-memory | sigterm | sigint | sighup) cp "$good_background" "$work/data/bg.dat" ;;
+no-opengl | normal | texture-out-of-memory | sigterm | sigint | sighup | quit-during-load) cp "$good_background" "$work/data/bg.dat" ;;
 # The background as a PNG, under the same name.
 png-background)
     convert "bmp:$good_background" "png:$work/data/bg.dat" || fail "could not write the PNG"
@@ -119,6 +129,22 @@ png-background)
     ;;
 *) fail "unknown scenario" ;;
 esac
+if [ "$scenario" = quit-during-load ]; then
+    # A grey 16384 x 16384 PNG, 1 MiB on disk, 256 MiB of pixels.
+    perl -MCompress::Zlib -e '
+        my $side = 16384;
+        sub chunk { my ($type, $data) = @_;
+            return pack("N", length $data) . $type . $data . pack("N", crc32($type . $data)); }
+        my ($z) = deflateInit(-Level => 1);
+        my $row = "\0" . ("\x80" x $side);
+        my $pixels = "";
+        for (1 .. $side) { my ($out) = $z->deflate($row); $pixels .= $out; }
+        my ($end) = $z->flush(); $pixels .= $end;
+        binmode STDOUT;
+        print "\x89PNG\r\n\x1a\n", chunk("IHDR", pack("NNCCCCC", $side, $side, 8, 0, 0, 0, 0)),
+            chunk("IDAT", $pixels), chunk("IEND", "");' >"$work/large.png" ||
+        fail "could not write the large picture"
+fi
 
 environment=()
 [ "$scenario" = no-opengl ] && environment=(QT_XCB_GL_INTEGRATION=none)
@@ -156,7 +182,13 @@ expect_refusal() {
 }
 
 case "$scenario" in
-missing) expect_refusal "Failed to open DIB file data/bg.dat." ;;
+missing)
+    expect_refusal "Failed to open DIB file data/bg.dat."
+    # The box's detail, also on the error stream, names every place looked in.
+    here=$(cd "$work" && pwd -P)
+    grep -qxF "  Looked in: $here/data/bg.dat, $here/share/velloria/data/bg.dat." "$work/stderr" ||
+        fail "the box's detail did not name the places looked in"
+    ;;
 not-a-bitmap | header64) expect_refusal "Unknown DIB file format." ;;
 truncated) expect_refusal "Image file conversion error." ;;
 texture-out-of-memory) expect_refusal "Out of memory." ;;
@@ -186,13 +218,50 @@ no-opengl)
         fail "more boxes than the one for the view"
     echo "ok ($scenario): one ERROR box, a grey view, the window opened and closed with status 0"
     ;;
-normal | png-background)
+normal | png-background | elsewhere)
     main=$(wait_window Velloria 20) || fail "the main window did not open"
     exit_from_menu "$main"
     wait_exit
     [ "$status" -eq 0 ] || fail "exit status $status"
     grep -q -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr" && fail "a message box was shown"
     echo "ok ($scenario): closed from the menu with status 0 and no box"
+    ;;
+quit-during-load)
+    main=$(wait_window Velloria 20) || fail "the main window did not open"
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool key --clearmodifiers alt+b
+    dialog=$(wait_window "Select background texture ." 20) || fail "the picture dialog did not open"
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool type --delay 5 "$work/large.png"
+    xdotool key --clearmodifiers Return
+    # The load is under way once the program holds a good part of the
+    # picture's memory.
+    deadline=$((SECONDS + 60))
+    while [ "$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")" -lt 300000 ]; do
+        [ $SECONDS -lt $deadline ] || fail "the picture did not start loading"
+        sleep 0.01
+    done
+    exit_from_menu "$main"
+    while window_exists Velloria; do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.005
+    done
+    closed=$(date +%s%N)
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $(($(date +%s%N) - closed)) -lt 20000000000 ] || fail "the program did not end"
+        sleep 0.002
+    done
+    ended=$(date +%s%N)
+    wait_exit
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    ms=$(((ended - closed) / 1000000))
+    # Well under 200 ms on a quiet machine; the bound only catches a load
+    # that is waited for.
+    [ "$ms" -lt 2500 ] || fail "the process ended ${ms} ms after its window closed"
+    left=$(ls -A "$work/tmp")
+    [ -z "$left" ] || fail "left in the temporary directory: $left"
+    grep -q -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr" && fail "a message box was shown"
+    echo "ok ($scenario): ended ${ms} ms after its window closed, during the load"
     ;;
 sigterm | sigint | sighup)
     main=$(wait_window Velloria 20) || fail "the main window did not open"

@@ -19,6 +19,7 @@ public:
         QString caption;
         QString text;
         MessageIcon icon;
+        QString detail = {};  // the line under the message, if any
     };
     struct PictureDialogShown {
         QString title;
@@ -46,6 +47,11 @@ public:
                         MessageIcon icon) override
     {
         messages.push_back({owner, caption, text, icon});
+    }
+    void ShowDetailedMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                const QString& detail, MessageIcon icon) override
+    {
+        messages.push_back({owner, caption, text, icon, detail});
     }
 
     std::optional<uint32_t> ChooseColor(QWidget*, uint32_t initial) override

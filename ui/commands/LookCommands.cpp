@@ -174,7 +174,11 @@ void TForm1::OpenLook1Click()
 
 bool TForm1::OpenLook(const QString& path)
 {
-    const auto refuse = [this, &path](const QString& why) {
+    // While its pictures are read the status line says so; a refused look
+    // leaves it as it was.
+    const QString statusBefore = Label2->text();
+    const auto refuse = [this, &path, &statusBefore](const QString& why) {
+        Label2->setText(statusBefore);
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
                                 QStringLiteral("The look %1 was not opened: %2").arg(path, why),
                                 MessageIcon::None);
@@ -227,6 +231,7 @@ bool TForm1::OpenLook(const QString& path)
 
     // The look is the latest choice for both slots: a picture still loading
     // from an earlier command must not replace its pictures afterwards.
+    Label2->setText(PictureLoading() ? statusBeforeLoads_ : statusBefore);
     DropPictureLoads();
     if (target.Ready()) {
         MoveTextureSlot(staged, Slots, MaterialSlot);

@@ -16,6 +16,14 @@ public:
     // A modal message box with an OK button. `owner` may be null (no owner).
     virtual void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
                                 MessageIcon icon) = 0;
+    // The same box with `detail` under its message (a message box's
+    // informative text): the file and the reason in words. Dialogs that
+    // show no detail show the message alone.
+    virtual void ShowDetailedMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                        const QString& /*detail*/, MessageIcon icon)
+    {
+        ShowMessageBox(owner, caption, text, icon);
+    }
 
     // The colour dialog, opening on `initial`. Colours are 0x00BBGGRR.
     // Empty when the user cancels.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
+#include "pictures/files/PictureFile.h"
 #include "pictures/files/PictureReaders.h"
 
 namespace {
@@ -19,6 +22,12 @@ bool LooksLikeText(std::span<const uint8_t> head)
                byte >= 0x80;
     });
 }
+
+// Enough of a file's start to tell text from other files.
+constexpr qint64 HeadBytes = 64;
+// The detail's read decodes no more than a sample this long on a side: the
+// reason is what it is after.
+constexpr int32_t DetailSample = 64;
 
 QString KindNames()
 {
@@ -58,4 +67,39 @@ QString RefusalSentence(const PictureDescription& description, std::span<const u
         .replace(QStringLiteral("{max-side}"), QString::number(ProgramPictureLimits.MaxSide))
         .replace(QStringLiteral("{max-millions}"),
                  QString::number(ProgramPictureLimits.MaxPixels / 1000000));
+}
+
+QString RefusalSentenceOfFile(const QString& path, const PictureDescription& refused)
+{
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(HeadBytes);
+    return RefusalSentence(
+        refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
+}
+
+PictureDescription SampledRefusal(const SampledPicture& picture, const std::string& path)
+{
+    if (!picture.Whole.Ok())
+        return picture.Whole;
+    if (picture.Ok())
+        return {};
+    PictureDescription refused = PictureDescription::Refused(picture.Sample.Reason, path);
+    refused.Kind = picture.Sample.Kind;
+    return refused;
+}
+
+QString RefusalDetail(const QString& path, const std::string& message)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
+    PictureDescription refused =
+        QFileInfo(path).isFile() ? SampledRefusal(LoadSampledPictureFile(file, DetailSample), file)
+                                 : PictureDescription::Refused(Refusal::CannotOpen, file);
+    // The file reads well now: what failed was the memory for its texture,
+    // or the file as it was then.
+    if (refused.Reason == Refusal::None)
+        refused = PictureDescription::Refused(
+            message == OutOfMemoryMessage ? Refusal::NoMemory : Refusal::FileChanged, file);
+    return path + QStringLiteral(": ") + RefusalSentenceOfFile(path, refused) + QLatin1Char('.');
 }

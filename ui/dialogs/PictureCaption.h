@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "pictures/DecodedPicture.h"
+#include "pictures/files/PictureReaders.h"
 
 // What the picture dialog's preview says under a file.
 
@@ -17,3 +18,17 @@ QString PictureCaption(const PictureDescription& description);
 // picture: the file starts with text"). `head` is the file's first bytes,
 // which tell text from other files no reader knows.
 QString RefusalSentence(const PictureDescription& description, std::span<const uint8_t> head);
+
+// RefusalSentence for the file at `path`, whose first bytes it reads.
+QString RefusalSentenceOfFile(const QString& path, const PictureDescription& refused);
+
+// Why a sampled read refused its file: the whole picture's refusal from its
+// header, else the sample's (a fault in the pixels, which the header did not
+// show). Refusal::None when both were read.
+PictureDescription SampledRefusal(const SampledPicture& picture, const std::string& path);
+
+// The detail line of an "Error" box that refused the file at `path` with the
+// loader's `message`: the file and, in words, the reason, as the picture
+// dialog's preview says it ("/p/notes.bmp: Not a picture: the file starts
+// with text.").
+QString RefusalDetail(const QString& path, const std::string& message);

@@ -22,20 +22,12 @@ constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
 // Larger pictures are previewed from a sample of their pixels, which the
 // thumbnail is then smoothed from: a few times its side keeps it sharp.
 constexpr int32_t LongestSample = 4 * ThumbnailSide;
-// Enough of a file's start to tell text from other files.
-constexpr qint64 HeadBytes = 64;
-
 // The reason, then the box's message, so both are seen before the file is
 // chosen.
 QString RefusalCaption(const QString& path, const PictureDescription& refused)
 {
-    QFile file(path);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(HeadBytes);
-    const QString sentence = RefusalSentence(
-        refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});
-    return sentence + QStringLiteral("\n\n") + QString::fromLocal8Bit(refused.Error).trimmed();
+    return RefusalSentenceOfFile(path, refused) + QStringLiteral("\n\n") +
+           QString::fromLocal8Bit(refused.Error).trimmed();
 }
 
 }  // namespace
@@ -104,14 +96,8 @@ void PicturePreview::ShowPicture(const QString& path)
     // costs no more than a small picture.
     const std::string file = QFile::encodeName(path).toStdString();
     const SampledPicture picture = LoadSampledPictureFile(file, LongestSample);
-    if (!picture.Whole.Ok()) {
-        caption_->setText(RefusalCaption(path, picture.Whole));
-        return;
-    }
-    if (!picture.Ok()) {
-        // The fault lies in the pixels, which the header did not show.
-        PictureDescription refused = PictureDescription::Refused(picture.Sample.Reason, file);
-        refused.Kind = picture.Sample.Kind;
+    const PictureDescription refused = SampledRefusal(picture, file);
+    if (!refused.Ok()) {
         caption_->setText(RefusalCaption(path, refused));
         return;
     }

@@ -25,15 +25,25 @@ QtDialogs::~QtDialogs() = default;
 void QtDialogs::ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
                                MessageIcon icon)
 {
-    // Also on the standard error stream, where a session log keeps it.
-    const QByteArray line =
-        (caption + QStringLiteral(": ") + text.trimmed() + QLatin1Char('\n')).toLocal8Bit();
-    std::fputs(line.constData(), stderr);
+    ShowDetailedMessageBox(owner, caption, text, {}, icon);
+}
+
+void QtDialogs::ShowDetailedMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                       const QString& detail, MessageIcon icon)
+{
+    // Also on the standard error stream, where a session log keeps it; the
+    // detail on a line of its own, indented.
+    QString lines = caption + QStringLiteral(": ") + text.trimmed() + QLatin1Char('\n');
+    if (!detail.isEmpty())
+        lines += QStringLiteral("  ") + detail + QLatin1Char('\n');
+    const QByteArray bytes = lines.toLocal8Bit();
+    std::fputs(bytes.constData(), stderr);
     std::fflush(stderr);
 
     QMessageBox box(owner);
     box.setWindowTitle(caption);
     box.setText(text);
+    box.setInformativeText(detail);
     switch (icon) {
     case MessageIcon::Warning:
         box.setIcon(QMessageBox::Warning);

@@ -17,6 +17,8 @@ public:
 
     void ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
                         MessageIcon icon) override;
+    void ShowDetailedMessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                const QString& detail, MessageIcon icon) override;
     std::optional<uint32_t> ChooseColor(QWidget* owner, uint32_t initial) override;
     std::optional<QString> ChoosePicture(QWidget* owner, const QString& title,
                                          const QString& filter,

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "model/MaterialReport.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
+#include "ui/dialogs/PictureCaption.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/FormAccessibility.h"
 #include "ui/form/ShininessReadout.h"
@@ -30,8 +32,22 @@
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
 
+namespace {
+
+// Under the start-up background's box: why the file found could not be
+// loaded, or every place looked in when none held a file.
+QString StartupDetail(const StartupBackground& background, const std::string& error)
+{
+    const QString chosen = QFile::decodeName(background.Chosen().c_str());
+    if (!QFileInfo(chosen).isFile())
+        return background.PlacesLookedIn();
+    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error);
+}
+
+}  // namespace
+
 TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
-               const std::string& backgroundPath, QWidget* owner)
+               const StartupBackground& background, QWidget* owner)
     : QMainWindow(owner), dialogs_(dialogs)
 {
     // Before the background is read, which may be any of their formats.
@@ -60,10 +76,12 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         Perspective->installEventFilter(this);
     }
 
+    const std::string backgroundPath = background.Chosen();
     const std::string error = LoadTextureSlot(Slots, backgroundPath, BackgroundSlot, View);
     if (!error.empty()) {
-        dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                QString::fromLocal8Bit(error), MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
+                                        QString::fromLocal8Bit(error),
+                                        StartupDetail(background, error), MessageIcon::None);
         startupFailed_ = true;
         return;
     }
@@ -111,6 +129,9 @@ void TForm1::ConnectHandlers()
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
+    Memo1->installEventFilter(this);
+    File1->installEventFilter(this);
+    menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -224,7 +245,7 @@ void TForm1::Exit1Click()
 void TForm1::About1Click()
 {
     dialogs_.ShowMessageBox(this, QStringLiteral("About Velloria"),
-                            QStringLiteral("Velloria\n\n"
+                            QStringLiteral("Velloria " VELLORIA_VERSION "\n\n"
                                            "Previews OpenGL fixed-function materials: a picture "
                                            "or a single colour, a specular colour and exponent, "
                                            "glass and sphere-map reflection, on a slab or a "
@@ -248,6 +269,33 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         topLevelExposed_ = exposed;
         return QMainWindow::eventFilter(watched, event);
     }
+    if (watched == File1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            ChooseAboutOnMenuBar();
+            return true;
+        }
+    }
+    if (watched == menuBar() && aboutChosen_) {
+        if (event->type() == QEvent::KeyPress && MenuBarKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+        if (event->type() == QEvent::FocusOut) {
+            aboutChosen_ = false;
+            menuBar()->setActiveAction(nullptr);
+        }
+    }
+    // While the memo has the focus its own commands take their keys, which
+    // the window's commands share (Ctrl+Shift+C): the memo asks for the key
+    // before any shortcut sees it, and runs its command.
+    if (watched == Memo1 &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        if (QAction* command = MemoShortcutFor(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                command->trigger();
+            return true;
+        }
+    }
     if (watched == Perspective && PerspectiveContainer->isHidden()) {
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
@@ -263,6 +311,55 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::ChooseAboutOnMenuBar()
+{
+    File1->hide();
+    focusBeforeMenuBar_ = QApplication::focusWidget();
+    aboutChosen_ = true;
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
+    menuBar()->setActiveAction(About1);
+}
+
+void TForm1::LeaveMenuBar()
+{
+    aboutChosen_ = false;
+    menuBar()->setActiveAction(nullptr);
+    if (focusBeforeMenuBar_ != nullptr)
+        focusBeforeMenuBar_->setFocus(Qt::MenuBarFocusReason);
+}
+
+bool TForm1::MenuBarKey(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        LeaveMenuBar();
+        About1->trigger();
+        return true;
+    case Qt::Key_Escape:
+        LeaveMenuBar();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Back to File, the menu bar's other entry.
+        aboutChosen_ = false;
+        menuBar()->setActiveAction(File1->menuAction());
+        return true;
+    default:
+        return false;
+    }
+}
+
+QAction* TForm1::MemoShortcutFor(const QKeyEvent& event) const
+{
+    const QKeySequence keys(event.keyCombination());
+    for (QAction* action : memoShortcuts_)
+        if (action->isEnabled() && action->shortcut() == keys)
+            return action;
+    return nullptr;
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

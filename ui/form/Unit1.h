@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "model/EditorState.h"
 #include "render/FrameRenderer.h"
@@ -15,6 +16,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/form/StartupBackground.h"
 
 class ColorSwatch;
 struct Look;
@@ -52,11 +54,13 @@ public:
     using BindingFactory = std::function<std::unique_ptr<GLBinding>(QWindow& surface)>;
 
     // Builds the window, binds OpenGL to the view, loads the background
-    // picture from `backgroundPath` and draws the first frame. When the
-    // background cannot be loaded, its "Error" box has been shown and
-    // StartupFailed() is true: the window must not be shown.
+    // picture from the first of `background`'s places that holds a file and
+    // draws the first frame. When the background cannot be loaded, its
+    // "Error" box has been shown (its detail says why, or names the places
+    // looked in when none held a file) and StartupFailed() is true: the
+    // window must not be shown.
     explicit TForm1(Dialogs& dialogs, const BindingFactory& makeBinding = {},
-                    const std::string& backgroundPath = "data/bg.dat", QWidget* owner = nullptr);
+                    const StartupBackground& background = "data/bg.dat", QWidget* owner = nullptr);
     ~TForm1() override;
 
     bool StartupFailed() const { return startupFailed_; }
@@ -112,8 +116,8 @@ public:
     QMenu* File1 = nullptr;
     // F10 opens "File".
     QShortcut* MenuKey = nullptr;
-    // "Open Look...", "Save Look...", "Save Picture..." and "Copy Picture",
-    // before "Exit".
+    // "&Open Look..." (Ctrl+O), "&Save Look..." (Ctrl+S), "Save &Picture..."
+    // (Ctrl+Shift+S) and "&Copy Picture" (Ctrl+Shift+C), before "&Exit".
     QAction* OpenLook1 = nullptr;
     QAction* SaveLook1 = nullptr;
     QAction* SavePicture1 = nullptr;
@@ -221,7 +225,9 @@ private:
     // the loader's "Error" box is shown and everything stays as it was.
     void PictureLoaded(int slot, const std::string& path, const std::string& error);
     void ShowLoadProgress();
-    void ShowLoadError(const std::string& error);
+    // The loader's message for the picture at `path`, with the file and the
+    // reason in words under it.
+    void ShowLoadError(const std::string& path, const std::string& error);
     // Drops the running picture loads; the slots keep their textures.
     void DropPictureLoads();
     bool ChoosePictureFile(const QString& title, std::string& path);
@@ -240,6 +246,9 @@ private:
     // kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
+    // The picture last chosen in a picture dialog: the next one opens in its
+    // folder.
+    QString lastPictureChosen_;
     QString lastLookFile_;
     // Makes the view's context current on its surface; every GL use after
     // set-up starts here, because the window system may give the surface its
@@ -280,4 +289,17 @@ private:
     // What the memo's context menu adds to the standard one: the exporters'
     // commands and submenus, in their order.
     QList<QAction*> memoEntries_;
+    // Those of them with keys of their own, which the memo takes before the
+    // window's commands with the same keys.
+    QList<QAction*> memoShortcuts_;
+    // "About" has no menu: reached from File by an arrow key, it is chosen
+    // on the menu bar, which has the keys until Enter or Space opens it or
+    // Escape leaves it, and the focus goes back where it was.
+    void ChooseAboutOnMenuBar();
+    void LeaveMenuBar();
+    bool MenuBarKey(const QKeyEvent& event);
+    bool aboutChosen_ = false;
+    QPointer<QWidget> focusBeforeMenuBar_;
+    // The memo's command for the keys of `event`, or null.
+    QAction* MemoShortcutFor(const QKeyEvent& event) const;
 };

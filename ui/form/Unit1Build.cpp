@@ -336,6 +336,7 @@ void TForm1::BuildExporters()
             action->setShortcut(QKeySequence(text(exporter.Shortcut), QKeySequence::PortableText));
             action->setShortcutContext(Qt::WidgetShortcut);
             Memo1->addAction(action);
+            memoShortcuts_.append(action);
         }
         connect(action, &QAction::triggered, this, [this, generate = exporter.Generate] {
             QGuiApplication::clipboard()->setText(QString::fromStdString(generate(CurrentLook())));
@@ -352,20 +353,23 @@ void TForm1::BuildMenu()
 {
     File1 = menuBar()->addMenu(QStringLiteral("File"));
     File1->setObjectName(QStringLiteral("File1"));
-    // The captions carry no mnemonic, so the menu is reached as on other
-    // desktop programs on Linux.
+    // "File" and "About" keep their captions without a mnemonic: F10 opens
+    // File, and the arrows go on to About. Each item of File has its letter.
     MenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    OpenLook1 = File1->addAction(QStringLiteral("Open Look..."));
+    OpenLook1 = File1->addAction(QStringLiteral("&Open Look..."));
     OpenLook1->setObjectName(QStringLiteral("OpenLook1"));
     OpenLook1->setShortcut(QKeySequence::Open);
-    SaveLook1 = File1->addAction(QStringLiteral("Save Look..."));
+    SaveLook1 = File1->addAction(QStringLiteral("&Save Look..."));
     SaveLook1->setObjectName(QStringLiteral("SaveLook1"));
     SaveLook1->setShortcut(QKeySequence::Save);
     File1->addSeparator();
-    SavePicture1 = File1->addAction(QStringLiteral("Save Picture..."));
+    SavePicture1 = File1->addAction(QStringLiteral("Save &Picture..."));
     SavePicture1->setObjectName(QStringLiteral("SavePicture1"));
-    CopyPicture1 = File1->addAction(QStringLiteral("Copy Picture"));
+    SavePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // In the memo the same keys copy the OpenGL code (eventFilter).
+    CopyPicture1 = File1->addAction(QStringLiteral("&Copy Picture"));
     CopyPicture1->setObjectName(QStringLiteral("CopyPicture1"));
+    CopyPicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));

@@ -5,12 +5,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QTimer>
 
+#include "ui/dialogs/PictureCaption.h"
 #include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/loading/PictureLoader.h"
 
@@ -26,10 +29,16 @@ constexpr int LoadProgressDelayMs = 300;
 
 bool TForm1::ChoosePictureFile(const QString& title, std::string& path)
 {
+    // The folder of the picture chosen last in this run, while it is there.
+    const QString lastFolder =
+        lastPictureChosen_.isEmpty() ? QString() : QFileInfo(lastPictureChosen_).absolutePath();
+    const QString folder =
+        !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : PictureDialogDirectory();
     const std::optional<QString> chosen =
-        dialogs_.ChoosePicture(this, title, PictureDialogFilter(), PictureDialogDirectory());
+        dialogs_.ChoosePicture(this, title, PictureDialogFilter(), folder);
     if (!chosen)
         return false;
+    lastPictureChosen_ = *chosen;
     path = QFile::encodeName(*chosen).toStdString();
     return true;
 }
@@ -41,6 +50,7 @@ void TForm1::LoadPicture(const std::string& path, int slot, bool droppedMaterial
         materialDropPending_ = droppedMaterial;
     if (!PictureLoading())
         statusBeforeLoads_ = Label2->text();
+    // Said also while a load without a view is read here and now.
     Label2->setText(QStringLiteral("Loading texture ..."));
     if (!View.Ready()) {
         // Without a view there is nothing to upload, but the file is still
@@ -77,12 +87,15 @@ void TForm1::ShowLoadProgress()
 void TForm1::PictureLoaded(int slot, const std::string& path, const std::string& error)
 {
     const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
+    // The last load has ended: the status line says again what it said
+    // before the first of them.
     if (!PictureLoading()) {
         cancelLoads_->setEnabled(false);
         ShowLoadProgress();
+        Label2->setText(statusBeforeLoads_);
     }
     if (!error.empty()) {
-        ShowLoadError(error);
+        ShowLoadError(path, error);
         return;
     }
     // Named in the report only once it is the picture shown.
@@ -103,10 +116,11 @@ void TForm1::PictureLoaded(int slot, const std::string& path, const std::string&
     Loader->ReleaseRetired();
 }
 
-void TForm1::ShowLoadError(const std::string& error)
+void TForm1::ShowLoadError(const std::string& path, const std::string& error)
 {
-    dialogs_.ShowMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                            QString::fromLocal8Bit(error), MessageIcon::None);
+    dialogs_.ShowDetailedMessageBox(
+        QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
+        RefusalDetail(QFile::decodeName(path.c_str()), error), MessageIcon::None);
 }
 
 void TForm1::CancelPictureLoads()

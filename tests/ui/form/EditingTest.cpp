@@ -288,12 +288,14 @@ void EditingTest::materialPictureIsShownAndNamed()
     const QString wood = f.WritePicture(name, QColor(150, 90, 30), QColor(150, 90, 30), {64, 64},
                                         format.constData());
     f.dialogs.pictureAnswers.push_back(wood);
+    const QString status = form.Label2->text();
     form.materialItems->button(PictureItem)->click();
     QVERIFY(f.WaitForPictureLoads());
 
     QVERIFY(form.Slots[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.PictureFileName), wood);
-    QCOMPARE(form.Label2->text(), QStringLiteral("Loading texture ..."));
+    // Loaded: the status line says again what it said before.
+    QCOMPARE(form.Label2->text(), status);
     const QColor face = f.ViewPixel(0.45, 0.45);
     // Lit brown: red over green over blue.
     QVERIFY2(face.red() > face.green() + 20 && face.green() > face.blue() + 20,

@@ -2,15 +2,20 @@
 // set-up and release, on the real window system and OpenGL.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,6 +43,8 @@ private slots:
     void normalShutdownShowsNoBox();
     void contextLostAfterSetupIsShownOnceAndDrawsNothing();
     void missingBackgroundStopsStartUp();
+    void backgroundIsTakenFromTheFirstPlaceHoldingIt();
+    void backgroundFoundNowhereNamesThePlacesLookedIn();
     void backgroundTheDriverCannotBuildStopsStartUp();
     void exitClosesTheWindow();
     void aboutTellsWhatTheProgramIs();
@@ -180,10 +187,13 @@ void FormTest::startsWithTheDesignState()
     QStringList items;
     for (const QAction* item : menu[0]->menu()->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    QCOMPARE(items, QStringList({QStringLiteral("Open Look..."), QStringLiteral("Save Look..."),
-                                 QStringLiteral("-"), QStringLiteral("Save Picture..."),
-                                 QStringLiteral("Copy Picture"), QStringLiteral("-"),
+    // Every item with its own underlined letter.
+    QCOMPARE(items, QStringList({QStringLiteral("&Open Look..."), QStringLiteral("&Save Look..."),
+                                 QStringLiteral("-"), QStringLiteral("Save &Picture..."),
+                                 QStringLiteral("&Copy Picture"), QStringLiteral("-"),
                                  QStringLiteral("&Exit")}));
+    QCOMPARE(form.SavePicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QCOMPARE(form.CopyPicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QCOMPARE(menu[1]->text(), QStringLiteral("About"));
 }
 
@@ -371,6 +381,40 @@ void FormTest::missingBackgroundStopsStartUp()
     QVERIFY(!form.isVisible());
 }
 
+void FormTest::backgroundIsTakenFromTheFirstPlaceHoldingIt()
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath(QStringLiteral("share/bg.dat"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share")));
+    QImage tile(4, 4, QImage::Format_RGB32);
+    tile.fill(QColor(20, 120, 200));
+    QVERIFY(tile.save(present, "BMP"));
+    const std::string absent =
+        QFile::encodeName(dir.filePath(QStringLiteral("data/bg.dat"))).toStdString();
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, {}, StartupBackground({absent, QFile::encodeName(present).toStdString()}));
+    QVERIFY(!form.StartupFailed());
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(QString::fromStdString(form.BackgroundFileName), present);
+}
+
+void FormTest::backgroundFoundNowhereNamesThePlacesLookedIn()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("data/bg.dat"));
+    const QString second = dir.filePath(QStringLiteral("share/velloria/data/bg.dat"));
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, {},
+                StartupBackground({QFile::encodeName(first).toStdString(),
+                                   QFile::encodeName(second).toStdString()}));
+    QVERIFY(form.StartupFailed());
+    QCOMPARE(dialogs.messages.size(), size_t(1));
+    QCOMPARE(dialogs.messages[0].text,
+             QStringLiteral("Failed to open DIB file ") + first + QStringLiteral(".\n"));
+    QCOMPARE(dialogs.messages[0].detail, QStringLiteral("Looked in: ") + first +
+                                             QStringLiteral(", ") + second + QStringLiteral("."));
+}
+
 void FormTest::backgroundTheDriverCannotBuildStopsStartUp()
 {
     FailNextGLStep(GLStep::TexImage, GL_OUT_OF_MEMORY);
@@ -402,6 +446,11 @@ void FormTest::aboutTellsWhatTheProgramIs()
     QCOMPARE(f.dialogs.messages[0].owner, f.form.get());
     QVERIFY(f.dialogs.messages[0].caption.contains(QStringLiteral("Velloria")));
     QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("OpenGL")));
+    // The version built, on the first line.
+    const QString first = f.dialogs.messages[0].text.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Velloria \\d+\\.\\d+\\.\\d+$")).match(first).hasMatch(),
+        qPrintable(first));
 }
 
 void FormTest::enterRedrawsUnlessAPushButtonHasTheFocus()

@@ -4,8 +4,11 @@
 // keyboard where it was.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -86,6 +89,9 @@ class KeyboardTest : public QObject {
 private slots:
     void walkFromStart_data();
     void walkFromStart();
+    void aboutOpensFromTheKeyboard_data();
+    void aboutOpensFromTheKeyboard();
+    void ctrlShiftCCopiesThePictureExceptInTheMemo();
     void focusIsShown_data();
     void focusIsShown();
 };
@@ -195,6 +201,67 @@ void KeyboardTest::walkFromStart()
         QTest::keyClick(form.File1, Qt::Key_Escape);
         QTRY_VERIFY(!form.File1->isVisible());
     }
+}
+
+void KeyboardTest::aboutOpensFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("toAbout");  // from the open File menu
+    QTest::addColumn<QString>("open");
+    QTest::newRow("Right, Enter") << "Right"
+                                  << "Return";
+    QTest::newRow("Left, Enter") << "Left"
+                                 << "Return";
+    QTest::newRow("Right, Space") << "Right"
+                                  << "space";
+}
+
+// Keys as the window system delivers them: F10 opens "File", an arrow moves
+// to "About", which has no menu of its own, and Enter or Space opens it.
+void KeyboardTest::aboutOpensFromTheKeyboard()
+{
+    QFETCH(QString, toAbout);
+    QFETCH(QString, open);
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto key = [](const QString& name) {
+        return RunXdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
+    };
+
+    QVERIFY(key(QStringLiteral("F10")));
+    QTRY_VERIFY(form.File1->isVisible());
+    QVERIFY(key(toAbout));
+    QTRY_VERIFY(!form.File1->isVisible());
+    QTRY_COMPARE(form.menuBar()->activeAction(), form.About1);
+    QVERIFY(key(open));
+    QTRY_COMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("About Velloria"));
+}
+
+void KeyboardTest::ctrlShiftCCopiesThePictureExceptInTheMemo()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QTRY_VERIFY(clipboard->image().isNull() && clipboard->text().isEmpty());
+
+    form.BezBut->setFocus();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!clipboard->image().isNull());
+    QCOMPARE(clipboard->image().size(), form.ViewPixelSize());
+
+    form.Tab->setCurrentIndex(1);
+    form.Memo1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form.Memo1);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(clipboard->text().contains(QStringLiteral("glMaterial")));
+    QVERIFY(f.dialogs.messages.empty());
 }
 
 void KeyboardTest::focusIsShown_data()

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,7 +24,9 @@
 #include <QPlainTextEdit>
 
 #include "render/GL.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/ui/FormFixture.h"
+#include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/loading/PictureLoader.h"
 #include "ui/view/ViewSurface.h"
@@ -123,6 +126,17 @@ int LiveTextures()
     return live;
 }
 
+// A text file named as a bitmap, which the loader refuses; empty when it
+// could not be written.
+QString WriteNotes(const QTemporaryDir& dir)
+{
+    QString path = dir.filePath(QStringLiteral("notes.bmp"));
+    QFile notes(path);
+    if (!notes.open(QIODevice::WriteOnly) || notes.write("just some text, not a picture") < 0)
+        return {};
+    return path;
+}
+
 bool Reddish(QColor c)
 {
     return c.red() > c.green() + 40 && c.red() > c.blue() + 40;
@@ -141,6 +155,10 @@ private slots:
     void latestOfTwoQuickChoicesWins();
     void failedBackgroundWhileTheMaterialLoads();
     void escapeDropsTheLoadAndChangesNothing();
+    void statusLineReturnsOnceTheLoadsEnd();
+    void pictureDialogsOpenInTheLastChosenFolder();
+    void errorBoxNamesTheFileAndTheReason_data();
+    void errorBoxNamesTheFileAndTheReason();
     void everyControlWorksWhileAPictureLoads();
     void closingDuringALoadEndsCleanly();
     void withoutASharedContextTheWindowUploadsBetweenEvents();
@@ -191,11 +209,8 @@ void PictureLoadTest::failedBackgroundWhileTheMaterialLoads()
     TForm1& form = *f.form;
     const QString material =
         f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
-    const QString bad = f.dir.filePath(QStringLiteral("notes.bmp"));
-    QFile notes(bad);
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.write("just some text, not a picture");
-    notes.close();
+    const QString bad = WriteNotes(f.dir);
+    QVERIFY(!bad.isEmpty());
     form.Loader->SetPreparer(HeldAt({{material, {&gate}}}));
     const GLuint background = form.Slots[BackgroundSlot];
     const QColor corner = f.ViewPixel(0.02, 0.02);
@@ -257,6 +272,159 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
     form.BezBut->click();
     QVERIFY(Near(f.ViewPixel(0.45, 0.45), face, 2));
+}
+
+void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QString loading = QStringLiteral("Loading texture ...");
+    const QString good = f.WritePicture(QStringLiteral("blue.bmp"), Qt::blue, Qt::blue);
+    const QString held = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
+    const QString bad = WriteNotes(f.dir);
+    QVERIFY(!bad.isEmpty());
+    form.Loader->SetPreparer(HeldAt({{held, {&gate}}}));
+    form.RotBut->click();
+    const QString status = form.Label2->text();
+    QCOMPARE(status, QStringLiteral("Rotating ..."));
+
+    // Loaded.
+    f.dialogs.pictureAnswers = {good};
+    form.Button2->click();
+    QCOMPARE(form.Label2->text(), loading);
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(form.Label2->text(), status);
+    QVERIFY(f.dialogs.messages.empty());
+
+    // Refused: the status line has returned when the box is shown.
+    f.dialogs.pictureAnswers = {bad};
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QCOMPARE(form.Label2->text(), status);
+
+    // Cancelled: Esc returns to the text from before, not to a load's.
+    f.dialogs.pictureAnswers = {held};
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+    QCOMPARE(form.Label2->text(), loading);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(!form.PictureLoading());
+    QCOMPARE(form.Label2->text(), status);
+
+    // A look refused once its pictures are being read: its background is
+    // no longer a picture.
+    const QString look = f.dir.filePath(QStringLiteral("look.json"));
+    f.dialogs.saveAnswers = {look};
+    form.SaveLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QFile::remove(good);
+    QVERIFY(QFile::copy(bad, good));
+    f.dialogs.openAnswers = {look};
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(2));
+    QVERIFY2(f.dialogs.messages[1].text.contains(QStringLiteral("background picture")),
+             qPrintable(f.dialogs.messages[1].text));
+    QCOMPARE(form.Label2->text(), status);
+}
+
+void PictureLoadTest::pictureDialogsOpenInTheLastChosenFolder()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("first")));
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("second")));
+    const QString first = f.WritePicture(QStringLiteral("first/blue.bmp"), Qt::blue, Qt::blue);
+    const QString second = f.WritePicture(QStringLiteral("second/red.bmp"), Qt::red, Qt::red);
+    const QString missing = f.dir.filePath(QStringLiteral("second/gone.bmp"));
+
+    // Material, background, a cancel, a file that is refused: each dialog
+    // opens where the picture chosen last lies.
+    f.dialogs.pictureAnswers = {first, second, std::nullopt, missing, second};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
+    form.Button1->click();
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QVERIFY(QDir(f.dir.filePath(QStringLiteral("second"))).removeRecursively());
+    form.Button2->click();
+
+    const QString firstFolder = QFileInfo(first).absolutePath();
+    const QString secondFolder = QFileInfo(second).absolutePath();
+    QCOMPARE(f.dialogs.pictureDialogs.size(), size_t(5));
+    QCOMPARE(f.dialogs.pictureDialogs[0].initialDirectory, PictureDialogDirectory());
+    QCOMPARE(f.dialogs.pictureDialogs[1].initialDirectory, firstFolder);
+    QCOMPARE(f.dialogs.pictureDialogs[2].initialDirectory, secondFolder);
+    QCOMPARE(f.dialogs.pictureDialogs[3].initialDirectory, secondFolder);
+    // The folder has gone since: the dialog opens where it would at first.
+    QCOMPARE(f.dialogs.pictureDialogs[4].initialDirectory, PictureDialogDirectory());
+}
+
+void PictureLoadTest::errorBoxNamesTheFileAndTheReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");  // none: the file is not there
+    QTest::addColumn<QString>("message");   // "%1" is the file's path
+    QTest::addColumn<QString>("reason");
+
+    const auto bytesOf = [](const bmp_test::BmpBuilder& bmp) {
+        const std::vector<uint8_t> built = bmp.Build();
+        return QByteArray(reinterpret_cast<const char*>(built.data()), qsizetype(built.size()));
+    };
+    const std::vector<uint8_t> row(12, 0x80);
+    QTest::newRow("missing JPEG") << "photo.jpg" << QByteArray() << "Failed to open DIB file %1.\n"
+                                  << "The file cannot be opened, or is empty";
+    QTest::newRow("empty") << "empty.png" << QByteArray("") << "Failed to open DIB file %1.\n"
+                           << "The file cannot be opened, or is empty";
+    QTest::newRow("text") << "notes.bmp" << QByteArray("just some notes\n")
+                          << "Unknown DIB file format."
+                          << "Not a picture: the file starts with text";
+    QTest::newRow("64-byte header")
+        << "os2.bmp"
+        << bytesOf(bmp_test::BmpBuilder::Info(4, 2, 24).HeaderSize(64).Row(row).Row(row))
+        << "Unknown DIB file format."
+        << "A bitmap with a 64-byte header, which is not read";
+    QTest::newRow("too large")
+        << "wide.bmp" << bytesOf(bmp_test::BmpBuilder::Info(40000, 2, 24).Row(row))
+        << "Out of memory."
+        << "Too large: more than 32768 pixels on a side or 268 million in all";
+    QTest::newRow("cut short") << "cut.bmp"
+                               << bytesOf(bmp_test::BmpBuilder::Info(4, 4, 24).Row(row))
+                               << "Image file conversion error."
+                               << "A bitmap cut short: the file ends before its last row";
+}
+
+void PictureLoadTest::errorBoxNamesTheFileAndTheReason()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
+    FormFixture f;
+    TForm1& form = *f.form;
+    const QString path = f.dir.filePath(name);
+    if (!bytes.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    form.RotBut->click();
+    const QString status = form.Label2->text();
+
+    f.dialogs.pictureAnswers = {path};
+    form.Button2->click();
+    QVERIFY(QTest::qWaitFor([&] { return !f.dialogs.messages.empty(); }, 30000));
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text, message.arg(path));
+    QCOMPARE(f.dialogs.messages[0].detail, path + QStringLiteral(": ") + reason + QLatin1Char('.'));
+    // The status line no longer says a load runs.
+    QCOMPARE(form.Label2->text(), status);
 }
 
 void PictureLoadTest::everyControlWorksWhileAPictureLoads()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+// The places the start-up background is looked for, in order. The first
+// that holds a file is loaded; when none does, the first is, so that its
+// "Error" box names the file as the program knows it, and the box's detail
+// names every place looked in.
+struct StartupBackground {
+    // One place only: the file is loaded from there.
+    StartupBackground(std::string path) : Places{std::move(path)} {}
+    StartupBackground(const char* path) : Places{path} {}
+    explicit StartupBackground(std::vector<std::string> places) : Places(std::move(places)) {}
+
+    std::vector<std::string> Places;
+
+    // The place to load: the first holding a file, else the first.
+    std::string Chosen() const;
+    // "Looked in: A, B." with each place as an absolute path.
+    QString PlacesLookedIn() const;
+};
