@@ -32,10 +32,10 @@
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
 #include "codecs/qt/QtPictureReaders.h"
-#include "render/RenderContext.h"
-#include "render/TextureSlots.h"
 #include "pictures/PictureBuffer.h"
 #include "pictures/files/PictureReaders.h"
+#include "render/RenderContext.h"
+#include "render/TextureSlots.h"
 
 namespace {
 

@@ -71,7 +71,9 @@ const RefusalRow& RefusalRowOf(Refusal reason)
     static constexpr RefusalRow Unknown = {Refusal::Undecodable, "unknown-reason",
                                            ConversionErrorMessage, ""};
     const auto index = static_cast<size_t>(reason);
-    return index < RefusalRows.size() ? RefusalRows[index] : Unknown;
+    if (index < RefusalRows.size())
+        return RefusalRows[index];
+    return Unknown;
 }
 
 std::string_view RefusalCode(Refusal reason)

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "pictures/RgbImage.h"
 #include "pictures/LoadControl.h"
+#include "pictures/RgbImage.h"
 
 // The picture a codec's rows are decoded into: RGB bytes, rows from the
 // bottom up, as the texture takes them.

@@ -184,7 +184,8 @@ Refusal Inspect(Decoder& decoder, std::span<const uint8_t> bytes, const PictureL
         return Refusal::Undecodable;
     // A multi-scan picture is held as coefficients while its scans come in;
     // they may take no more than the largest picture's pixels.
-    if (jpeg_has_multiple_scans(&decoder.info) && CoefficientBytes(info) > limits.MaxPixels * 3) {
+    if (jpeg_has_multiple_scans(&decoder.info) != FALSE &&
+        CoefficientBytes(info) > limits.MaxPixels * 3) {
         return Refusal::TooLarge;
     }
     if (!walk)
@@ -194,7 +195,7 @@ Refusal Inspect(Decoder& decoder, std::span<const uint8_t> bytes, const PictureL
         return Refusal::TooLarge;
     // Huffman codes are at least a bit long, and every block takes at least
     // one (its DC difference); arithmetic coding has no such floor.
-    if (!info.arith_code && int64_t(structure.entropyBytes) * 8 < FrameBlocks(info))
+    if (info.arith_code == FALSE && int64_t(structure.entropyBytes) * 8 < FrameBlocks(info))
         return Refusal::Undecodable;
     return Refusal::None;
 }
@@ -221,7 +222,7 @@ void RgbFromCmyk(const uint8_t* cmyk, uint8_t* rgb, size_t pixels)
 // unsent or coarse.
 bool CoefficientsComplete(const jpeg_decompress_struct& info)
 {
-    if (!info.progressive_mode || info.coef_bits == nullptr)
+    if (info.progressive_mode == FALSE || info.coef_bits == nullptr)
         return true;
     for (int c = 0; c < info.num_components; ++c) {
         for (int k = 0; k < DCTSIZE2; ++k) {

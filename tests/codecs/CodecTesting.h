@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "codecs/CodecReaders.h"
-#include "pictures/files/PictureReaders.h"
 #include "pictures/PictureSampling.h"
+#include "pictures/files/PictureReaders.h"
 #include "tests/codecs/CodecSamples.h"
 #include "tests/support/ProcessMemory.h"
 

@@ -35,7 +35,7 @@ int WrongPixels(const RgbImage& image, const GifOptions& options)
             }
             const Colour want = GifColour(index);
             const Colour got = Shown(image, x, y);
-            wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+            wrong += (got.r != want.r || got.g != want.g || got.b != want.b) ? 1 : 0;
         }
     }
     return wrong;

@@ -64,7 +64,7 @@ TEST_P(PngKind, LoadsAsItsPatternWithItsDepth)
                 grey ? Colour{Through(c.r, bits), Through(c.r, bits), Through(c.r, bits)}
                      : Colour{Through(c.r, bits), Through(c.g, bits), Through(c.b, bits)};
             const Colour got = Shown(decoded.Image, x, y);
-            wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+            wrong += (got.r != want.r || got.g != want.g || got.b != want.b) ? 1 : 0;
         }
     }
     EXPECT_EQ(wrong, 0) << "pixels of 851";

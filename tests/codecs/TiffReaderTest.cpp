@@ -64,7 +64,7 @@ TEST_P(TiffKind, LoadsAsItsPattern)
             // Orientation 6: the stored top row is shown as the right column.
             const Colour got =
                 turned ? Shown(decoded.Image, h - 1 - y, x) : Shown(decoded.Image, x, y);
-            wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+            wrong += (got.r != want.r || got.g != want.g || got.b != want.b) ? 1 : 0;
         }
     }
     EXPECT_EQ(wrong, 0) << "pixels of " << w * h;

@@ -14,7 +14,10 @@
 static int UsesOpenGL(void)
 {
     static const char* const libraries[] = {
-        "libGL.so.1", "libOpenGL.so.0", "libGLX.so.0", "libEGL.so.1",
+        "libGL.so.1",
+        "libOpenGL.so.0",
+        "libGLX.so.0",
+        "libEGL.so.1",
     };
     for (unsigned i = 0; i < sizeof libraries / sizeof libraries[0]; ++i) {
         void* handle = dlopen(libraries[i], RTLD_LAZY | RTLD_NOLOAD);
@@ -28,7 +31,7 @@ static int UsesOpenGL(void)
 
 __attribute__((constructor)) static void KeepDriversLoaded(void)
 {
-    if (!UsesOpenGL())
+    if (UsesOpenGL() == 0)
         return;
     static const char* const patterns[] = {
         "/usr/lib/*/dri/*_dri.so",
