@@ -1,5 +1,6 @@
 // The picture dialog's preview and filter.
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -361,7 +362,12 @@ void PicturePreviewTest::fileCutAndRestoredWhilePreviewedGivesThePictureOrTheMes
     int whole = 0;
     int refused = 0;
     const int changesBefore = cycles;
-    for (int i = 0; i < 200 && !failed; ++i) {
+    // At least 200 previews, and on until the file has changed a few times
+    // under them: on a busy machine 200 quick refusals can all fall within
+    // one of the editor's cuts.
+    QDeadlineTimer deadline(60000);
+    for (int i = 0; (i < 200 || cycles < changesBefore + 3) && !failed; ++i) {
+        QVERIFY2(!deadline.hasExpired(), "the file did not change within a minute of previews");
         preview.ShowFile(path);
         if (preview.HasPicture()) {
             ++whole;
