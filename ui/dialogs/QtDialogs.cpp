@@ -81,6 +81,20 @@ QStringList QtNameFilters(const QString& filter)
     return filters;
 }
 
+namespace {
+
+// The file a dialog was accepted with, as an absolute native path, or none
+// when it was cancelled.
+std::optional<QString> ChosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+}  // namespace
+
 std::optional<QString> QtDialogs::ChoosePicture(QWidget* owner, const QString& title,
                                                 const QString& filter,
                                                 const QString& initialDirectory)
@@ -95,10 +109,7 @@ std::optional<QString> QtDialogs::ChoosePicture(QWidget* owner, const QString& t
     if (QDir(initialDirectory).exists())
         dialog.setDirectory(initialDirectory);
     AttachPicturePreview(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    return ChosenFile(dialog);
 }
 
 std::optional<QString> QtDialogs::ChooseFileToSave(QWidget* owner, const QString& title,
@@ -117,10 +128,7 @@ std::optional<QString> QtDialogs::ChooseFileToSave(QWidget* owner, const QString
     const QString suffix = proposed.suffix();
     if (!suffix.isEmpty())
         dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    return ChosenFile(dialog);
 }
 
 std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* owner, const QString& title,
@@ -133,8 +141,5 @@ std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* owner, const QString
     dialog.setNameFilters(QtNameFilters(filter));
     if (QDir(initialDirectory).exists())
         dialog.setDirectory(initialDirectory);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return QDir::toNativeSeparators(
-        QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    return ChosenFile(dialog);
 }
