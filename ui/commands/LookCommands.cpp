@@ -1,11 +1,5 @@
 // File, "Save Look..." and "Open Look...": every setting of the editor in a
 // look file (LookFile.h), and the look of a file shown whole or not at all.
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,10 +8,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QStandardPaths>
 
+#include "ui/commands/OpenedLook.h"
 #include "ui/commands/SafeSave.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
@@ -28,77 +22,9 @@ namespace {
 const char* const LookFilter = "Velloria looks (*.json)|*.json";
 const char* const ProposedLookName = "velloria-look.json";
 
-// A look is a page of text; anything much larger is not one, and is not read
-// into memory whole to find that out.
-constexpr qint64 LargestLookFile = 1 << 20;
-
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 QString AbsolutePath(const std::string& path)
 {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-}
-
-// What a file that is not a regular one is, for the refusal.
-QString NotARegularFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder, not a file.");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("it is a named pipe, not a file.");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device, not a file.");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket, not a file.");
-    return QStringLiteral("it is not a regular file.");
-}
-
-// The bytes of a look file, or why they cannot be had. The file is opened
-// without waiting, as a named pipe with no writer would hold the window for
-// good, and is read only when it is a regular file no larger than a look.
-struct LookFileBytes {
-    QByteArray bytes;
-    QString error;
-};
-
-LookFileBytes ReadLookFileBytes(const QString& path)
-{
-    const auto failed = [](int error) {
-        return LookFileBytes{{}, QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.')};
-    };
-    const QByteArray name = QFile::encodeName(path);
-    const int file = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file < 0)
-        return failed(errno);
-    const auto close = qScopeGuard([file] { ::close(file); });
-    struct stat status {};
-    if (::fstat(file, &status) != 0)
-        return failed(errno);
-    if (!S_ISREG(status.st_mode))
-        return {{}, NotARegularFile(status.st_mode)};
-    const QString tooLarge = QStringLiteral("the file is too large to be a look.");
-    if (status.st_size > LargestLookFile)
-        return {{}, tooLarge};
-    // One byte more than a look may have tells a file that grew since.
-    QByteArray bytes(LargestLookFile + 1, Qt::Uninitialized);
-    qsizetype read = 0;
-    while (read < bytes.size()) {
-        const ssize_t got = ::read(file, bytes.data() + read, size_t(bytes.size() - read));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return failed(errno);
-        if (got == 0)
-            break;
-        read += got;
-    }
-    if (read > LargestLookFile)
-        return {{}, tooLarge};
-    bytes.truncate(read);
-    return {bytes, {}};
 }
 
 }  // namespace
@@ -177,56 +103,18 @@ bool TForm1::OpenLook(const QString& path)
     // While its pictures are read the status line says so; a refused look
     // leaves it as it was.
     const QString statusBefore = Label2->text();
-    const auto refuse = [this, &path, &statusBefore](const QString& why) {
-        Label2->setText(statusBefore);
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
-                                QStringLiteral("The look %1 was not opened: %2").arg(path, why),
-                                MessageIcon::None);
-        return false;
-    };
-
-    const LookFileBytes file = ReadLookFileBytes(path);
-    if (!file.error.isEmpty())
-        return refuse(file.error);
-    const LookFileReading reading = ReadLookFile(file.bytes);
-    if (!reading.look)
-        return refuse(QLatin1Char('\n') + reading.error);
-    const Look& look = *reading.look;
-
-    // Both pictures are read into slots of their own first; the view's slots
-    // change only once both have loaded.
-    const QString lookDirectory = QFileInfo(path).absolutePath();
-    struct Part {
-        const char* name;
-        const LookPicture* picture;
-        int slot;
-        std::string path;
-    };
-    Part parts[] = {
-        {"material picture",
-         look.MaterialPicture ? &*look.MaterialPicture : nullptr,
-         MaterialSlot,
-         {}},
-        {"background picture", &look.BackgroundPicture, BackgroundSlot, {}},
-    };
     TextureSlots staged = {0, 0};
     // Without a current context the pictures are still read, so that a bad
     // one is reported, but there is nowhere to put their textures.
     RenderContext target = View;
     target.ContextHeld = MakeViewCurrent();
-    for (Part& part : parts) {
-        if (part.picture == nullptr)
-            continue;
-        const QString place = LookPicturePlace(*part.picture, lookDirectory);
-        part.path = LocalPath(place);
+    const OpenedLook opened = OpenLookFile(path, staged, target, [this] {
         Label2->setText(QStringLiteral("Loading texture ..."));
-        const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
-        if (!error.empty()) {
-            if (target.Ready())
-                DeleteTextureSlots(staged);
-            return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
-                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)));
-        }
+    });
+    if (!opened.look) {
+        Label2->setText(statusBefore);
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), opened.error, MessageIcon::None);
+        return false;
     }
 
     // The look is the latest choice for both slots: a picture still loading
@@ -238,7 +126,7 @@ bool TForm1::OpenLook(const QString& path)
         MoveTextureSlot(staged, Slots, BackgroundSlot);
     }
     lastLookFile_ = path;
-    ShowLook(look, parts[0].path, parts[1].path);
+    ShowLook(*opened.look, opened.materialPath, opened.backgroundPath);
     return true;
 }
 

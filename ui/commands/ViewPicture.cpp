@@ -4,17 +4,13 @@
 #include <new>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 
-#include "render/FramePixels.h"
-#include "ui/commands/SafeSave.h"
-#include "ui/dialogs/PicturePreview.h"
+#include "ui/commands/PicturePng.h"
 #include "ui/form/Unit1.h"
 
 namespace {
@@ -43,8 +39,7 @@ QImage TForm1::ShownPicture()
     target.ContextHeld = MakeViewCurrent();
     if (target.ContextHeld && size != reshapedPixels_)
         ReshapeToView();
-    return ImageFromRgb(
-        RenderFrameAndReadBack(ViewFrameInputs(), target, size.width(), size.height()));
+    return ReadBackPicture(ViewFrameInputs(), target, size);
 }
 
 bool TForm1::SavePicture(const QString& path)
@@ -65,17 +60,8 @@ bool TForm1::SavePicture(const QString& path)
     if (picture.isNull())
         return fail(NoViewReason());
 
-    // Encoded whole first: the file is then written through the one way
-    // every save goes, which keeps the old file when anything fails.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(picture))
-        return fail(writer.errorString() + QLatin1Char('.'));
-    if (const SafeSaveResult saved = SaveFileSafely(path, encoded); !saved.Ok()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
-                                MessageIcon::None);
+    if (const QString error = SavePng(picture, path); !error.isEmpty()) {
+        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), error, MessageIcon::None);
         return false;
     }
     lastPictureSaved_ = path;

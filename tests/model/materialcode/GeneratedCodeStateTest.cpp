@@ -22,7 +22,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 

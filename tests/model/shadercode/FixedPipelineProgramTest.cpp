@@ -14,7 +14,7 @@
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
 #include "tests/model/shadercode/ShaderScene.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/FrameDifference.h"
 #include "tests/support/GlslProgram.h"

@@ -7,7 +7,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureUpload.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"
