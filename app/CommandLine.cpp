@@ -186,8 +186,8 @@ bool ReadPictureSize(const QString& text, QSize& size)
     if (!inRange(largest))
         return false;
     // The view is wider than high: N is its width.
-    const int height = std::max(
-        1, int(std::lround(double(largest) * DesignViewHeight / double(DesignViewWidth))));
+    const int height =
+        std::max(1, int(std::lround(double(largest) * DesignViewHeight / double(DesignViewWidth))));
     size = QSize(largest, height);
     return true;
 }

@@ -33,5 +33,6 @@ inline constexpr std::array ExitStatusMeanings = {
     ExitStatusMeaning{ExitUsage, "The command line is wrong."},
     ExitStatusMeaning{ExitOutputNotWritten,
                       "The picture could not be written; a file already there is unchanged."},
-    ExitStatusMeaning{ExitNoOpenGL, "No OpenGL context could be had for drawing without a display."},
+    ExitStatusMeaning{ExitNoOpenGL,
+                      "No OpenGL context could be had for drawing without a display."},
 };

@@ -37,10 +37,10 @@ std::vector<ExportFormat> ExportFormats()
         {QStringLiteral("report"), QStringLiteral("the properties report of the Output page"),
          MaterialReportText}};
     for (const Exporter& exporter : MemoExporters()) {
-        const QString caption = exporter.Group.empty()
-                                    ? Text(exporter.Caption)
-                                    : Text(exporter.Group) + QStringLiteral(": ") +
-                                          Text(exporter.Caption);
+        const QString caption =
+            exporter.Group.empty()
+                ? Text(exporter.Caption)
+                : Text(exporter.Group) + QStringLiteral(": ") + Text(exporter.Caption);
         formats.push_back({FormatName(exporter.Id), caption, exporter.Generate});
     }
     return formats;

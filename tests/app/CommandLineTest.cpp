@@ -1,5 +1,8 @@
 // What the command line asks for, and what it refuses, read as the program
 // reads it; --help and the manual page come from the same table.
+#include <cctype>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,10 +33,9 @@ TEST_P(PictureSizeTest, ReadsWxHOrTheLargerSide)
     const SizeCase& row = GetParam();
     QSize size(-1, -1);
     EXPECT_EQ(ReadPictureSize(QString::fromLatin1(row.text), size), row.taken) << row.text;
-    if (row.taken)
-        EXPECT_EQ(size, QSize(row.width, row.height)) << row.text;
-    else
-        EXPECT_EQ(size, QSize(-1, -1)) << row.text << ": a refused size changes nothing";
+    const QSize expected = row.taken ? QSize(row.width, row.height) : QSize(-1, -1);
+    // A refused size changes nothing.
+    EXPECT_EQ(size, expected) << row.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"99999999999x1", false, 0, 0}, SizeCase{"-5x5", false, 0, 0},
                       SizeCase{"5X5", false, 0, 0}, SizeCase{"5x5x5", false, 0, 0},
                       SizeCase{" 5x5", false, 0, 0}, SizeCase{"", false, 0, 0},
-                      SizeCase{"abc", false, 0, 0}));
+                      SizeCase{"abc", false, 0, 0}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* c = info.param.text; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+        return name;
+    });
 
 TEST(TurnTest, ReadsTwoWholeNumbers)
 {
@@ -162,7 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "--export needs one look after the format."},
         RefusedCase{{"--export", "pdf", "a.json"},
                     "--export has no format \"pdf\"; it writes report, code, glsl120, glsl330, "
-                    "glsles300."}));
+                    "glsles300."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) {
+        // The arguments, in the letters and digits a test's name may have.
+        std::string name = std::to_string(info.index);
+        for (const QChar c : info.param.arguments.join(QLatin1Char(' ')))
+            name += c.isLetterOrNumber() && c.unicode() < 128 ? char(c.unicode()) : '_';
+        return name;
+    });
 
 TEST(CommandLineTest, HelpListsEveryOptionAndFormat)
 {

@@ -108,9 +108,8 @@ bool TForm1::OpenLook(const QString& path)
     // one is reported, but there is nowhere to put their textures.
     RenderContext target = View;
     target.ContextHeld = MakeViewCurrent();
-    const OpenedLook opened = OpenLookFile(path, staged, target, [this] {
-        Label2->setText(QStringLiteral("Loading texture ..."));
-    });
+    const OpenedLook opened = OpenLookFile(
+        path, staged, target, [this] { Label2->setText(QStringLiteral("Loading texture ...")); });
     if (!opened.look) {
         Label2->setText(statusBefore);
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"), opened.error, MessageIcon::None);

@@ -105,8 +105,8 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
         std::string& path;
     };
     const Part parts[] = {
-        {"material picture", look.MaterialPicture ? &*look.MaterialPicture : nullptr,
-         MaterialSlot, opened.materialPath},
+        {"material picture", look.MaterialPicture ? &*look.MaterialPicture : nullptr, MaterialSlot,
+         opened.materialPath},
         {"background picture", &look.BackgroundPicture, BackgroundSlot, opened.backgroundPath},
     };
     for (const Part& part : parts) {
