@@ -34,14 +34,16 @@ std::string MaterialReportText(const MaterialLook& look)
 std::vector<ExportFormat> ExportFormats()
 {
     std::vector<ExportFormat> formats = {
-        {QStringLiteral("report"), QStringLiteral("the properties report of the Output page"),
+        {QStringLiteral("report"),
+         QStringLiteral("the properties report of the Output page"),
+         {},
          MaterialReportText}};
     for (const Exporter& exporter : MemoExporters()) {
         const QString caption =
             exporter.Group.empty()
                 ? Text(exporter.Caption)
                 : Text(exporter.Group) + QStringLiteral(": ") + Text(exporter.Caption);
-        formats.push_back({FormatName(exporter.Id), caption, exporter.Generate});
+        formats.push_back({FormatName(exporter.Id), caption, Text(exporter.Id), exporter.Generate});
     }
     return formats;
 }

@@ -11,9 +11,10 @@
 // of every command of the memo's menu (MemoExporters), so that a new
 // exporter is a format here by itself.
 struct ExportFormat {
-    QString Name;     // as --export takes it: "report", or the command's id
-                      // without "CopyAs", in lower case ("code", "glsl120")
-    QString Caption;  // what it is, for --help and the manual page
+    QString Name;       // as --export takes it: "report", or the command's id
+                        // without "CopyAs", in lower case ("code", "glsl120")
+    QString Caption;    // what it is, for --help and the manual page
+    QString CommandId;  // the memo menu's command for it; empty for the report
     // The text exactly as the window copies it.
     std::string (*Text)(const MaterialLook& look);
 };
