@@ -11,6 +11,9 @@
 
 namespace {
 
+// The width --help's lines keep to, as Qt's option lines do.
+constexpr qsizetype HelpWidth = 79;
+
 const std::array Options = {
     ProgramOption{{QStringLiteral("h"), QStringLiteral("help")},
                   {},
@@ -163,8 +166,21 @@ QString ProgramCommandLine::HelpText() const
     for (const ExportFormat& format : ExportFormats())
         text += QStringLiteral("  %1  %2\n").arg(format.Name, -10).arg(format.Caption);
     text += QStringLiteral("\nExit status:\n");
-    for (const ExitStatusMeaning& exit : ExitStatusMeanings)
-        text += QStringLiteral("  %1  %2\n").arg(int(exit.status)).arg(QLatin1String(exit.meaning));
+    for (const ExitStatusMeaning& exit : ExitStatusMeanings) {
+        // Wrapped as the options are, under the text's own start.
+        const QString indent(5, QLatin1Char(' '));
+        QString line = QStringLiteral("  %1  ").arg(int(exit.status));
+        for (const QString& word : QString::fromUtf8(exit.meaning).split(QLatin1Char(' '))) {
+            if (line.size() + 1 + word.size() > HelpWidth && line.size() > indent.size()) {
+                text += line + QLatin1Char('\n');
+                line = indent;
+            } else if (line.size() > indent.size()) {
+                line += QLatin1Char(' ');
+            }
+            line += word;
+        }
+        text += line + QLatin1Char('\n');
+    }
     return text;
 }
 

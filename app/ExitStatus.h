@@ -12,7 +12,8 @@ enum ExitStatus : int {
     ExitLookNotOpened = 1,
     // The command line is not one the program takes.
     ExitUsage = 2,
-    // The picture could not be written; a file already there is unchanged.
+    // The picture or the text could not be written; a file already there is
+    // unchanged.
     ExitOutputNotWritten = 3,
     // No OpenGL context could be had to draw without a display.
     ExitNoOpenGL = 4,
@@ -32,7 +33,8 @@ inline constexpr std::array ExitStatusMeanings = {
                                          "could not start."},
     ExitStatusMeaning{ExitUsage, "The command line is wrong."},
     ExitStatusMeaning{ExitOutputNotWritten,
-                      "The picture could not be written; a file already there is unchanged."},
+                      "The picture or the text could not be written; a file already there is "
+                      "unchanged."},
     ExitStatusMeaning{ExitNoOpenGL,
                       "No OpenGL context could be had for drawing without a display."},
 };
