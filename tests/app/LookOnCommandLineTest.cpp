@@ -37,7 +37,7 @@ QString WriteLook(FormFixture& f, const QString& members, const QString& materia
                        "\"specularColor\": {\"red\": 255, \"green\": 208, \"blue\": 96}, "
                        "\"materialPicture\": %2, \"backgroundPicture\": {\"path\": \"%3\"}}")
             .arg(members, picture, f.backgroundPath);
-    const QString path = f.dir.filePath(QStringLiteral("look.json"));
+    QString path = f.dir.filePath(QStringLiteral("look.json"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
         qWarning("could not write %s", qPrintable(path));

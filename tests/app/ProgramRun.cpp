@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 std::string FileText(const std::string& path)
@@ -34,6 +32,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     std::vector<std::string> words = {VELLORIA_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
