@@ -20,7 +20,7 @@ QString FormatName(std::string_view id)
 
 }  // namespace
 
-std::string MaterialReportText(const MaterialLook& look)
+std::string MaterialReportText(const Look& look)
 {
     std::string text;
     for (const std::string& line : MaterialReportLines(look)) {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // What --export writes: the "Output" page's properties report, and the text
 // of every command of the memo's menu (MemoExporters), so that a new
@@ -16,11 +16,11 @@ struct ExportFormat {
     QString Caption;    // what it is, for --help and the manual page
     QString CommandId;  // the memo menu's command for it; empty for the report
     // The text exactly as the window copies it.
-    std::string (*Text)(const MaterialLook& look);
+    std::string (*Text)(const Look& look);
 };
 
 std::vector<ExportFormat> ExportFormats();
 
 // The report's lines as the memo holds them once "Get properties" has
 // written them, one line break between lines.
-std::string MaterialReportText(const MaterialLook& look);
+std::string MaterialReportText(const Look& look);

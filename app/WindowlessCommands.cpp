@@ -60,7 +60,7 @@ int RenderLookPicture(const CommandLineRequest& request, std::FILE* errors)
         WriteLine(errors, opened.error);
         status = ExitLookNotOpened;
     } else {
-        const FrameInputs frame{ShownMaterialLook(opened), textures, nullptr,
+        const FrameInputs frame{*opened.look, textures, nullptr,
                                 TurnedByDrag({}, request.TurnX, request.TurnY)};
         const auto notSaved = [&request](const QString& reason) {
             return QStringLiteral("The picture could not be saved to %1: %2")
@@ -96,7 +96,7 @@ int ExportLookText(const CommandLineRequest& request, std::FILE* output, std::FI
     for (const ExportFormat& format : ExportFormats()) {
         if (format.Name != request.Format)
             continue;
-        const std::string text = format.Text(ShownMaterialLook(opened));
+        const std::string text = format.Text(*opened.look);
         // A full disk or a closed pipe behind the output is a failure, not
         // a text written.
         if (std::fwrite(text.data(), 1, text.size(), output) != text.size() ||

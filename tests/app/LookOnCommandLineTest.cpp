@@ -111,7 +111,7 @@ void LookOnCommandLineTest::windowOpensTheLookGiven()
     QVERIFY(form.CheckBox2->isChecked());
     QVERIFY(!form.Check2->isChecked());
     QCOMPARE(form.track->value(), 20);
-    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(form.PictureFileName)),
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(form.Settings.PictureFileName)),
              f.dir.filePath(QStringLiteral("marble.bmp")));
 }
 

@@ -1,19 +1,14 @@
 // File, "Save Look..." and "Open Look...": every setting of the editor in a
 // look file (LookFile.h), and the look of a file shown whole or not at all.
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRadioButton>
-#include <QSlider>
 #include <QStandardPaths>
 
 #include "ui/commands/OpenedLook.h"
 #include "ui/commands/SafeSave.h"
-#include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
 
@@ -21,11 +16,6 @@ namespace {
 
 const char* const LookFilter = "Velloria looks (*.json)|*.json";
 const char* const ProposedLookName = "velloria-look.json";
-
-QString AbsolutePath(const std::string& path)
-{
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-}
 
 }  // namespace
 
@@ -40,33 +30,9 @@ QString TForm1::DialogFolder() const
     return QDir::currentPath();
 }
 
-Look TForm1::LookToSave(const QString& lookDirectory) const
-{
-    const MaterialLook now = CurrentLook();
-    Look look;
-    look.MaterialItem = now.MaterialItem;
-    look.MaterialRed = now.MaterialRed;
-    look.MaterialGreen = now.MaterialGreen;
-    look.MaterialBlue = now.MaterialBlue;
-    look.SpecularRed = now.SpecularRed;
-    look.SpecularGreen = now.SpecularGreen;
-    look.SpecularBlue = now.SpecularBlue;
-    look.TrackPosition = now.TrackPosition;
-    look.Glass = now.Glass;
-    look.SphereMode = now.SphereMode;
-    look.EnvMapping = now.EnvMapping;
-    // The check box, not the field: the field follows it only when a frame
-    // is drawn.
-    look.View3D = Check1->isChecked();
-    if (!PictureFileName.empty())
-        look.MaterialPicture = LookPictureAt(AbsolutePath(PictureFileName), lookDirectory);
-    look.BackgroundPicture = LookPictureAt(AbsolutePath(BackgroundFileName), lookDirectory);
-    return look;
-}
-
 bool TForm1::SaveLook(const QString& path)
 {
-    const QByteArray text = WriteLookFile(LookToSave(QFileInfo(path).absolutePath()));
+    const QByteArray text = WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath()));
     if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
                                 MessageIcon::None);
@@ -125,43 +91,22 @@ bool TForm1::OpenLook(const QString& path)
         MoveTextureSlot(staged, Slots, BackgroundSlot);
     }
     lastLookFile_ = path;
-    ShowLook(*opened.look, opened.materialPath, opened.backgroundPath);
+    ShowLook(*opened.look);
     return true;
 }
 
-void TForm1::ShowLook(const Look& look, const std::string& materialPath,
-                      const std::string& backgroundPath)
+void TForm1::ShowLook(const Look& look)
 {
-    MaterialRed = look.MaterialRed;
-    MaterialGreen = look.MaterialGreen;
-    MaterialBlue = look.MaterialBlue;
-    SpecularRed = look.SpecularRed;
-    SpecularGreen = look.SpecularGreen;
-    SpecularBlue = look.SpecularBlue;
-    SphereMode = look.SphereMode;
-    EnvMapping = look.EnvMapping;
-    View3D = look.View3D;
-    PictureFileName = materialPath;
-    BackgroundFileName = backgroundPath;
-
-    Panel1->SetColor(ColorOf(MaterialRed, MaterialGreen, MaterialBlue));
-    Panel2->SetColor(ColorOf(SpecularRed, SpecularGreen, SpecularBlue));
-    Check1->setChecked(look.View3D);
-    Check2->setChecked(look.Glass);
-    CheckBox1->setChecked(look.SphereMode);
-    CheckBox2->setChecked(look.EnvMapping);
-    track->setValue(look.TrackPosition);
-
     // The material item's own handler enables the controls that go with it;
     // the dialog it opens on the first choice of "Picture" has no place here.
     const bool firstPictureChoice = FirstPictureChoice;
     FirstPictureChoice = false;
-    materialItems->button(look.MaterialItem)->setChecked(true);
+    Settings = look;
+    ShowOnControls(look);
     // The first choice of "Picture" opens the dialog once a run: a look
     // never brings that back, and one that has a picture, or has "Picture"
     // chosen, spends it.
     FirstPictureChoice =
-        firstPictureChoice && materialPath.empty() && look.MaterialItem == SingleColorItem;
-    GlassBlend = GlassBlendFor(look.MaterialItem);
+        firstPictureChoice && look.PictureFileName.empty() && look.MaterialItem == SingleColorItem;
     RenderFrame();
 }

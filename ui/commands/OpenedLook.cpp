@@ -91,29 +91,24 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
     const LookFileBytes file = ReadLookFileBytes(path);
     if (!file.error.isEmpty())
         return refuse(file.error);
-    LookFileReading reading = ReadLookFile(file.bytes);
+    const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
         return refuse(QLatin1Char('\n') + reading.error);
-    opened.look = std::move(reading.look);
+    opened.look = LookFromFile(*reading.look, QFileInfo(path).absolutePath());
     const Look& look = *opened.look;
 
-    const QString lookDirectory = QFileInfo(path).absolutePath();
     struct Part {
         const char* name;
-        const LookPicture* picture;
+        const std::string& path;
         int slot;
-        std::string& path;
     };
     const Part parts[] = {
-        {"material picture", look.MaterialPicture ? &*look.MaterialPicture : nullptr, MaterialSlot,
-         opened.materialPath},
-        {"background picture", &look.BackgroundPicture, BackgroundSlot, opened.backgroundPath},
+        {"material picture", look.PictureFileName, MaterialSlot},
+        {"background picture", look.BackgroundFileName, BackgroundSlot},
     };
     for (const Part& part : parts) {
-        if (part.picture == nullptr)
+        if (part.path.empty())
             continue;
-        const QString place = LookPicturePlace(*part.picture, lookDirectory);
-        part.path = QFile::encodeName(place).toStdString();
         if (beforePicture)
             beforePicture();
         const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
@@ -121,30 +116,9 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
             if (target.Ready())
                 DeleteTextureSlots(staged);
             return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
-                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)));
+                              .arg(QLatin1String(part.name), LookPathText(part.path),
+                                   QString::fromLocal8Bit(error)));
         }
     }
     return opened;
-}
-
-MaterialLook ShownMaterialLook(const OpenedLook& opened)
-{
-    const Look& look = *opened.look;
-    MaterialLook shown;
-    shown.MaterialRed = look.MaterialRed;
-    shown.MaterialGreen = look.MaterialGreen;
-    shown.MaterialBlue = look.MaterialBlue;
-    shown.SpecularRed = look.SpecularRed;
-    shown.SpecularGreen = look.SpecularGreen;
-    shown.SpecularBlue = look.SpecularBlue;
-    shown.SphereMode = look.SphereMode;
-    shown.EnvMapping = look.EnvMapping;
-    shown.View3D = look.View3D;
-    shown.PictureFileName = opened.materialPath;
-    shown.BackgroundFileName = opened.backgroundPath;
-    shown.MaterialItem = look.MaterialItem;
-    shown.Glass = look.Glass;
-    shown.TrackPosition = look.TrackPosition;
-    shown.GlassBlend = GlassBlendFor(look.MaterialItem);
-    return shown;
 }

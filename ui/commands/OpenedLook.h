@@ -2,11 +2,10 @@
 
 #include <functional>
 #include <optional>
-#include <string>
 
 #include <QString>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "ui/looks/LookFile.h"
@@ -15,11 +14,9 @@
 // command line alike: the file (a regular file no larger than a look, opened
 // without waiting), its settings, and both of its pictures.
 struct OpenedLook {
-    std::optional<Look> look;  // none when the look was refused
-    // Where its pictures were read from, in the file system's encoding; the
-    // material's is empty when the look names none.
-    std::string materialPath;
-    std::string backgroundPath;
+    // The look, its pictures named where they were read from (LookFromFile);
+    // none when the look was refused.
+    std::optional<Look> look;
     // The "Error" box's text when the look was refused: "The look PATH was
     // not opened: " and why.
     QString error;
@@ -32,8 +29,3 @@ struct OpenedLook {
 // each picture is read. On a refusal the textures staged so far are deleted.
 OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
                         const std::function<void()>& beforePicture = {});
-
-// The material look a window shows once it has opened `opened` (a look that
-// was not refused): its settings, its pictures' paths and the blend "Glass"
-// draws with for its material, on the editor's start values for the rest.
-MaterialLook ShownMaterialLook(const OpenedLook& opened);
