@@ -120,6 +120,21 @@ TEST(CommandLineTest, ExportTakesAFormatOfTheTableAndALook)
     }
 }
 
+TEST(CommandLineTest, EveryFormatHasANameOfItsOwn)
+{
+    // A new exporter's name comes from its id: two must not meet in one.
+    QStringList names;
+    for (const ExportFormat& format : ExportFormats()) {
+        EXPECT_FALSE(format.Name.isEmpty());
+        EXPECT_FALSE(format.Name.contains(QLatin1Char(' '))) << format.Name.toStdString();
+        EXPECT_FALSE(names.contains(format.Name)) << format.Name.toStdString();
+        names.append(format.Name);
+    }
+    EXPECT_EQ(names.first(), QStringLiteral("report"));
+    EXPECT_TRUE(names.contains(QStringLiteral("code")));
+    EXPECT_TRUE(names.contains(QStringLiteral("glsl330")));
+}
+
 TEST(CommandLineTest, HelpAndVersion)
 {
     for (const char* help : {"--help", "-h"})
