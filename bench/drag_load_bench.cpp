@@ -60,7 +60,7 @@ struct DragGaps {
 
 // Drags back and forth over the view until `done` holds (checked after at
 // least `least` seconds), and gives the longest gap between swaps from the
-// first move to the end, the end closing the last gap.
+// press to the end, the end closing the last gap.
 template <typename Done>
 DragGaps DragUntil(TForm1& form, SwapClock& binding, double least, Done done)
 {
@@ -129,13 +129,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool clicked = false;
-    QTimer::singleShot(0, [&] {
-        form.Button1Click();
-        clicked = true;
-    });
-    const DragGaps during =
-        DragUntil(form, *binding, 0.0, [&] { return clicked && !form.PictureLoading(); });
+    // The load runs off the GUI thread: the click returns at once.
+    form.Button1Click();
+    const DragGaps during = DragUntil(form, *binding, 0.0, [&] { return !form.PictureLoading(); });
     const bool loaded =
         dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
     if (!loaded)

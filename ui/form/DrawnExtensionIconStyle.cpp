@@ -56,5 +56,7 @@ void DrawExtensionIcons()
 {
     if (qobject_cast<DrawnExtensionIconStyle*>(QApplication::style()) != nullptr)
         return;
+    // The application takes the style over and deletes it with the last one.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
     QApplication::setStyle(new DrawnExtensionIconStyle(QApplication::style()->name()));
 }

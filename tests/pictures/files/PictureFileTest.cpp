@@ -231,7 +231,8 @@ class FileChangedWhileRead : public testing::TestWithParam<std::tuple<ChangeCase
 // load says it cannot convert it rather than decode some of each.
 TEST_P(FileChangedWhileRead, IsAConversionError)
 {
-    const auto& [change, picture] = GetParam();
+    const ChangeCase& change = std::get<0>(GetParam());
+    const ChangedPicture& picture = std::get<1>(GetParam());
     ScratchDirectory dir;
     const fs::path path = dir.path() / "picture.bmp";
     const std::vector<uint8_t> bytes = picture.make();
