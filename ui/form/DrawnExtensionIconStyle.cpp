@@ -1,10 +1,15 @@
 #include "ui/form/DrawnExtensionIconStyle.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyleOption>
+#include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,9 +38,43 @@ QPixmap Chevrons(int side, bool horizontal, const QColor& color)
     return pixmap;
 }
 
+// Fusion's frame picture and the space it leaves above the frame for the
+// title (Qt's own figures for the style).
+const QString FusionGroupBoxFrame =
+    QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+constexpr int FusionGroupBoxTopMargin = 3;
+constexpr int FusionGroupBoxBorder = 6;
+
 }  // namespace
 
-DrawnExtensionIconStyle::DrawnExtensionIconStyle(const QString& key) : QProxyStyle(key) {}
+DrawnExtensionIconStyle::DrawnExtensionIconStyle(const QString& key) : QProxyStyle(key)
+{
+    if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+        // Named as PNG, the picture goes to Qt's own PNG reader directly.
+        QImageReader reader(FusionGroupBoxFrame, "png");
+        reader.setAutoDetectImageFormat(false);
+        groupBoxFrame_ = QPixmap::fromImage(reader.read());
+    }
+}
+
+void DrawnExtensionIconStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                            QPainter* painter, const QWidget* widget) const
+{
+    if (element != PE_FrameGroupBox || groupBoxFrame_.isNull()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // As Fusion places it: below the title, or nearly at the top when the
+    // box has neither a title nor a check box.
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    int top = FusionGroupBoxTopMargin;
+    if (box == nullptr || box->isCheckable() || !box->title().isEmpty())
+        top += std::max(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0),
+                      QMargins(FusionGroupBoxBorder, FusionGroupBoxBorder, FusionGroupBoxBorder,
+                               FusionGroupBoxBorder),
+                      groupBoxFrame_);
+}
 
 QIcon DrawnExtensionIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                             const QWidget* widget) const
