@@ -108,10 +108,10 @@ int main(int argc, char** argv)
         const double ours = bench::MedianOf(medians, "ours" + side);
         const double freeImage = bench::MedianOf(medians, "freeimage" + side);
         const double qt = bench::MedianOf(medians, "qt" + side);
-        const bool freeImageFaster = !(qt < freeImage);
-        const double fastest = freeImageFaster ? freeImage : qt;
-        const std::string what = "decode " + side + "x" + side + " 24-bit, vs the fastest peer" +
-                                 (oneCore ? " (one core)" : "");
+        const double fastest = std::min(freeImage, qt);
+        std::string what = "decode " + side + "x" + side;
+        what += " 24-bit, vs the fastest peer";
+        what += oneCore ? " (one core)" : "";
         bench::PrintRow({what, bench::Duration(ours),
                          "FreeImage " + bench::Duration(freeImage) + ", Qt " + bench::Duration(qt),
                          ours / fastest, "<= 1.0", ours <= fastest});
