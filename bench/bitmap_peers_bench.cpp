@@ -109,7 +109,10 @@ int main(int argc, char** argv)
         const double freeImage = bench::MedianOf(medians, "freeimage" + side);
         const double qt = bench::MedianOf(medians, "qt" + side);
         const double fastest = std::min(freeImage, qt);
-        std::string what = "decode " + side + "x" + side;
+        std::string what = "decode ";
+        what += side;
+        what += "x";
+        what += side;
         what += " 24-bit, vs the fastest peer";
         what += oneCore ? " (one core)" : "";
         bench::PrintRow({what, bench::Duration(ours),
