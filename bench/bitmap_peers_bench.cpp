@@ -23,7 +23,6 @@
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
 #include "bench/MedianRunner.h"
-#include "pictures/bitmap/BitmapDecoder.h"
 
 namespace {
 
@@ -34,15 +33,7 @@ struct Picture {
 
 void Ours(benchmark::State& state, const Picture* picture)
 {
-    while (state.KeepRunning()) {
-        DecodedPicture decoded = DecodeBitmap(picture->bytes);
-        if (!decoded.Ok()) {
-            state.SkipWithError(decoded.Error.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(decoded.Image.Data.get());
-        benchmark::ClobberMemory();
-    }
+    bench::DecodeBitmapEachIteration(state, picture->bytes);
 }
 
 void ByFreeImage(benchmark::State& state, const Picture* picture)

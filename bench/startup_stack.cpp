@@ -11,57 +11,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QOpenGLContext>
-#include <QWindow>
 
-#include <cstdio>
-
-#include "render/GL.h"
-#include "ui/view/QtGLBinding.h"
-
-namespace {
+#include "bench/ClearedFrameWindow.h"
 
 // The view's size and place in the main window.
 constexpr int ViewWidth = 596;
 constexpr int ViewHeight = 472;
-
-class StackSurface : public QWindow {
-public:
-    StackSurface()
-    {
-        setSurfaceType(QSurface::OpenGLSurface);
-        setFormat(ViewPixelFormat());
-    }
-
-    bool MakeContext()
-    {
-        create();
-        context_.setFormat(ViewPixelFormat());
-        return context_.create() && context_.makeCurrent(this);
-    }
-
-protected:
-    void exposeEvent(QExposeEvent*) override
-    {
-        if (!isExposed() || shown_)
-            return;
-        shown_ = true;
-        context_.makeCurrent(this);
-        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        context_.swapBuffers(this);
-        glFinish();
-        std::puts("shown");
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    }
-
-private:
-    QOpenGLContext context_;
-    bool shown_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -85,7 +40,7 @@ int main(int argc, char** argv)
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
     panel->setGeometry(185, 41, ViewWidth + 4, ViewHeight + 4);
-    auto* surface = new StackSurface;
+    auto* surface = new bench::ClearedFrameWindow;
     QWidget* container = QWidget::createWindowContainer(surface, panel);
     container->setGeometry(panel->contentsRect());
     surface->resize(container->size());
