@@ -115,19 +115,10 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     dialogs.pictureAnswers.push_back(QString::fromStdString(path));
     SwapClock* binding = nullptr;
-    auto makeBinding = [&binding](QWindow& surface) {
-        auto made = std::make_unique<SwapClock>(std::make_unique<QtGLBinding>(surface));
-        binding = made.get();
-        return made;
-    };
-    TForm1 form(dialogs, makeBinding, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    if (binding == nullptr || !bench::ShowStartedForm(form))
+    TForm1 form(dialogs, bench::WrappedProgramBinding(binding),
+                std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
+    if (binding == nullptr || !bench::ShowStartedForm(form) || !bench::ArmRotateTool(form))
         return 1;
-    QTest::mouseClick(form.RotBut, Qt::LeftButton);
-    if (!form.RotateMode) {
-        std::fprintf(stderr, "the rotate tool is not armed\n");
-        return 1;
-    }
 
     // The load runs off the GUI thread: the click returns at once.
     form.Button1Click();
