@@ -54,11 +54,7 @@ void EndToEnd(benchmark::State& state, Setup* setup)
 
 void DecodeAlone(benchmark::State& state, Setup* setup)
 {
-    while (state.KeepRunning()) {
-        DecodedPicture decoded = DecodeBitmap(setup->bytes);
-        benchmark::DoNotOptimize(decoded.Image.Data.get());
-        benchmark::ClobberMemory();
-    }
+    bench::DecodeBitmapEachIteration(state, setup->bytes);
 }
 
 void LoadFile(benchmark::State& state, Setup* setup)

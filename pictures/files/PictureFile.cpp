@@ -1,5 +1,7 @@
 #include "pictures/files/PictureFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "pictures/PictureBuffer.h"
+#include "pictures/RowBands.h"
 
 namespace {
 
@@ -58,6 +61,38 @@ Refusal ReadAt(int fd, uint8_t* into, size_t size, off_t offset)
             return Refusal::FileChanged;
         done += static_cast<size_t>(got);
     }
+    return Refusal::None;
+}
+
+// Large files are read in this many pieces at once, each by a thread of its
+// own: a single thread's copy out of the page cache, and its faults on the
+// fresh pages it lands in, take twice as long as the decode that follows.
+constexpr unsigned MostReadPieces = 4;
+// Files below this size are read by the calling thread alone.
+constexpr size_t PiecewiseReadFrom = size_t(8) << 20;
+// Pieces start on this boundary, a huge page of the buffer.
+constexpr size_t ReadPieceAlignment = size_t(2) << 20;
+
+// Reads `size` bytes from the start of the file, in pieces side by side when
+// the file is large. A piece that ends short of its end means the file was
+// cut; one that fails to read fails the whole read.
+Refusal ReadWhole(int fd, uint8_t* into, size_t size)
+{
+    const size_t blocks = (size + ReadPieceAlignment - 1) / ReadPieceAlignment;
+    const unsigned pieces = BandsFor(size, PiecewiseReadFrom, MostReadPieces);
+    if (pieces <= 1)
+        return ReadAt(fd, into, size, 0);
+    std::vector<Refusal> refused(pieces, Refusal::None);
+    std::atomic<unsigned> next = 0;
+    RunRowBands(blocks, pieces, [&](size_t begin, size_t end) {
+        const size_t from = begin * ReadPieceAlignment;
+        const size_t to = std::min(size, end * ReadPieceAlignment);
+        refused[next++] = ReadAt(fd, into + from, to - from, off_t(from));
+    });
+    if (std::find(refused.begin(), refused.end(), Refusal::ReadFailed) != refused.end())
+        return Refusal::ReadFailed;
+    if (std::find(refused.begin(), refused.end(), Refusal::FileChanged) != refused.end())
+        return Refusal::FileChanged;
     return Refusal::None;
 }
 
@@ -119,7 +154,7 @@ FileContents ReadPicture(const std::string& path, const PictureReaders& readers)
         return Refused(Refusal::NoMemory);
     }
     contents.size = size;
-    if (const Refusal refused = ReadAt(file.get(), contents.data.get(), size, 0);
+    if (const Refusal refused = ReadWhole(file.get(), contents.data.get(), size);
         refused != Refusal::None) {
         return Refused(refused);
     }

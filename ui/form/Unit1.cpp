@@ -27,6 +27,7 @@
 #include "render/SceneState.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/form/ColorSwatch.h"
+#include "ui/form/DrawnExtensionIconStyle.h"
 #include "ui/form/FormAccessibility.h"
 #include "ui/form/ShininessReadout.h"
 #include "ui/loading/PictureDrops.h"
@@ -54,6 +55,9 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
 {
     // Before the background is read, which may be any of their formats.
     RegisterQtPictureReaders();
+    // Before the menu bar is made, so that Qt's image plug-ins load only
+    // when a picture first needs them.
+    DrawExtensionIcons();
     BuildForm();
     ConnectSettings();
     ShowOnControls(Settings);
