@@ -253,6 +253,42 @@ TEST(JpegControl, CancelStopsAProgressiveFileWhileItsScansComeIn)
     EXPECT_DOUBLE_EQ(control.Fraction(), 0.0);
 }
 
+TEST(JpegControl, ADecodePastItsTimeBudgetIsStoppedPartWay)
+{
+    // Each look at the control takes a second of the clock's; the budget
+    // runs out after a few dozen batches of rows, well before the last.
+    const Bytes jpeg = Jpeg({.width = 64, .height = 1024}, Busy);
+    TickingClock clock;
+    LoadControl control(clock.Clock());
+    control.ExpectPicture(64, 1024);
+    control.StartTimeBudget(std::chrono::seconds(50));
+    const DecodedPicture decoded = DecodeWithReader(JpegReader(), Span(jpeg), {}, &control);
+    EXPECT_EQ(decoded.Reason, Refusal::TookTooLong);
+    EXPECT_EQ(decoded.Image.Data, nullptr);
+    EXPECT_TRUE(control.TimedOut());
+    EXPECT_GT(control.Fraction(), 0.0);
+    EXPECT_LT(control.Fraction(), 0.9);
+    // With the budget ended, the same clock stops nothing.
+    LoadControl unbounded(clock.Clock());
+    unbounded.StartTimeBudget(std::chrono::seconds(50));
+    unbounded.EndTimeBudget();
+    EXPECT_TRUE(DecodeWithReader(JpegReader(), Span(jpeg), {}, &unbounded).Ok());
+    EXPECT_FALSE(unbounded.TimedOut());
+}
+
+TEST(JpegControl, AProgressiveFileOutOfTimeStopsWhileItsScansComeIn)
+{
+    const Bytes jpeg = Jpeg({.width = 512, .height = 512, .progressive = true}, Busy);
+    TickingClock clock;
+    LoadControl control(clock.Clock());
+    control.ExpectPicture(512, 512);
+    control.StartTimeBudget(std::chrono::seconds(20));
+    EXPECT_EQ(DecodeWithReader(JpegReader(), Span(jpeg), {}, &control).Reason,
+              Refusal::TookTooLong);
+    // Not a row was given out: the scans had not all come in.
+    EXPECT_DOUBLE_EQ(control.Fraction(), 0.0);
+}
+
 TEST(JpegOrientation, ExifOrientationIsFoundInEitherByteOrder)
 {
     // "Exif\0\0", a TIFF header, one entry: orientation 6.
