@@ -325,11 +325,14 @@ bool JpegReader::Recognises(std::span<const uint8_t> head) const
     return head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
-PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
-                                        const PictureLimits& limits) const
+namespace {
+
+// The headers' description; `walk` as Inspect.
+PictureDescription DescribeJpeg(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                bool walk)
 {
     Decoder decoder;
-    if (const Refusal refused = Inspect(decoder, bytes, limits, true); refused != Refusal::None)
+    if (const Refusal refused = Inspect(decoder, bytes, limits, walk); refused != Refusal::None)
         return PictureDescription::Refused(refused);
     PictureDescription description;
     description.Width = int32_t(decoder.ShownWidth());
@@ -342,6 +345,21 @@ PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
     else
         description.PixelDepth = "8 bits per channel";
     return description;
+}
+
+}  // namespace
+
+PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
+                                        const PictureLimits& limits) const
+{
+    return DescribeJpeg(bytes, limits, true);
+}
+
+PictureDescription JpegReader::DescribeHead(std::span<const uint8_t> head,
+                                            const PictureLimits& limits) const
+{
+    // The headers up to the first scan; the scans are not there to walk.
+    return DescribeJpeg(head, limits, false);
 }
 
 DecodedPicture JpegReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
