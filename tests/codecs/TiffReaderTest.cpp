@@ -97,7 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         Stored{"Palette", {.photometric = PHOTOMETRIC_PALETTE, .samples = 1}, Few},
         Stored{"Bilevel", {.photometric = PHOTOMETRIC_MINISBLACK, .samples = 1, .bits = 1}},
         Stored{"SeparatePlanes", {.planar = PLANARCONFIG_SEPARATE}},
-        Stored{"TurnedAQuarter", {.orientation = ORIENTATION_RIGHTTOP}}),
+        Stored{"TurnedAQuarter", {.orientation = ORIENTATION_RIGHTTOP}},
+        // Large enough to be read in bands of strips or tiles side by side.
+        Stored{"TiledInBands", {.width = 4096, .height = 2048, .tile = 64}},
+        Stored{"StripsInBands", {.width = 4096, .height = 2048}},
+        Stored{"TurnedInBands",
+               {.width = 2048,
+                .height = 4096,
+                .rowsPerStrip = 8,
+                .orientation = ORIENTATION_RIGHTTOP}}),
     [](const testing::TestParamInfo<Stored>& info) { return std::string(info.param.name); });
 
 TEST(TiffRefusals, CutDataIsDamagedAndHugePiecesTooLarge)
