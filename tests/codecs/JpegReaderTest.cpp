@@ -218,6 +218,20 @@ TEST(JpegMemory, WholePictureTakesLittleMoreThanItsPixels)
     EXPECT_LE(grown, pixelBytes * 1.25) << "bytes";
 }
 
+TEST(JpegMemory, ProgressivePictureTakesLittleMoreThanItsPixels)
+{
+    // Its coefficients (4:2:0: as many bytes as its pixels) are held until
+    // the last scan is in, then given back row by row as the pixels are made.
+    const Bytes jpeg = Jpeg({.width = 4096, .height = 2048, .progressive = true, .quality = 50},
+                            QuartersOf(4096, 2048));
+    const double pixelBytes = 4096.0 * 2048.0 * 3.0;
+    DecodedPicture decoded;
+    const double grown = PeakGrowth([&] { decoded = DecodePicture(Span(jpeg), CodecReaders()); });
+    ASSERT_TRUE(decoded.Ok());
+    ExpectQuarters(decoded.Image, 1);
+    EXPECT_LE(grown, pixelBytes * 1.25) << "bytes";
+}
+
 TEST(JpegMemory, PreviewAllocatesForItsSampleOnly)
 {
     const Bytes jpeg = Jpeg({.width = 4096, .height = 4096, .quality = 50}, QuartersOf(4096, 4096));
