@@ -46,7 +46,7 @@ private:
     static jvirt_barray_ptr Request(j_common_ptr common, int pool, boolean preZero,
                                     JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess);
     static void Realize(j_common_ptr common);
-    static JBLOCKARRAY Access(j_common_ptr common, jvirt_barray_ptr array, JDIMENSION first,
+    static JBLOCKARRAY Access(j_common_ptr common, jvirt_barray_ptr handle, JDIMENSION first,
                               JDIMENSION count, boolean writable);
     void Release(Array& array, JDIMENSION first) const;
 
