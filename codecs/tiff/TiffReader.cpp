@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <tiffio.h>
@@ -89,8 +90,9 @@ enum class Samples { Other, Uint8, Uint16, Float32 };
 
 class TiffFile {
 public:
-    TiffFile(std::span<const uint8_t> bytes, int64_t maxAllocation)
-        : memory_{bytes, 0}, maxAllocation_(maxAllocation)
+    // The file's image `directory` (0: the first, the picture itself).
+    TiffFile(std::span<const uint8_t> bytes, int64_t maxAllocation, tdir_t directory = 0)
+        : memory_{bytes, 0}, maxAllocation_(maxAllocation), directory_(directory)
     {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         if (options == nullptr)
@@ -103,6 +105,12 @@ public:
         TIFFOpenOptionsFree(options);
         if (tif_ == nullptr)
             return;
+        if (directory != 0 && TIFFSetDirectory(tif_, directory) == 0) {
+            TIFFClose(tif_);
+            tif_ = nullptr;
+            return;
+        }
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SUBFILETYPE, &subfileType_);
         TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width_);
         TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height_);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel_);
@@ -128,6 +136,7 @@ public:
     int64_t ShownWidth() const { return Transposed() ? height_ : width_; }
     int64_t ShownHeight() const { return Transposed() ? width_ : height_; }
     int BitsPerPixel() const { return int(samplesPerPixel_) * int(bitsPerSample_); }
+    tdir_t Directories() const { return tif_ == nullptr ? 0 : TIFFNumberOfDirectories(tif_); }
 
     Refusal Inspect(const PictureLimits& limits, int64_t pieceBytes) const
     {
@@ -159,6 +168,29 @@ public:
         if (extraSamples_ > 0)
             depth += ", with alpha";
         return depth;
+    }
+
+    // The shape of the sample with `step` of the picture `whole` when it is
+    // made from this file, a smaller copy of it (a reduced-resolution
+    // image): the sample's pixel i is this one's floor(i * step * its
+    // width / whole's width), which must be there on both sides. False when
+    // this is no such copy, or one too small for the sample.
+    bool ReducedShape(const TiffFile& whole, int32_t step, RgbRows::Shape& shape) const
+    {
+        if (tif_ == nullptr || (subfileType_ & FILETYPE_REDUCEDIMAGE) == 0 ||
+            orientation_ != whole.orientation_ || width_ == 0 || height_ == 0 ||
+            width_ >= whole.width_) {
+            return false;
+        }
+        shape = whole.Shape(step);
+        shape.sourceWidth = int32_t(width_);
+        shape.sourceHeight = int32_t(height_);
+        shape.num = int64_t(step) * width_;
+        shape.den = whole.width_;
+        const int64_t acrossWidth = Transposed() ? shape.sampleHeight : shape.sampleWidth;
+        const int64_t acrossHeight = Transposed() ? shape.sampleWidth : shape.sampleHeight;
+        return shape.num >= shape.den && (acrossWidth - 1) * shape.num / shape.den < width_ &&
+               (acrossHeight - 1) * shape.num / shape.den < height_;
     }
 
     RgbRows::Shape Shape(int32_t step) const
@@ -282,7 +314,7 @@ private:
             if (begin == 0) {
                 band = DecodePieceRows(rows, begin, end, control, stop);
             } else {
-                TiffFile own(memory_.bytes, maxAllocation_);
+                TiffFile own(memory_.bytes, maxAllocation_, directory_);
                 band = own.tif_ == nullptr ? Refusal::Undecodable
                                            : own.DecodePieceRows(rows, begin, end, control, stop);
             }
@@ -416,7 +448,9 @@ private:
 
     Memory memory_;
     int64_t maxAllocation_ = 0;
+    tdir_t directory_ = 0;
     TIFF* tif_ = nullptr;
+    uint32_t subfileType_ = 0;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     uint16_t samplesPerPixel_ = 1;
@@ -436,6 +470,40 @@ int64_t PieceLimit(const PictureLimits& limits)
     return std::max(LeastPieceBytes, limits.MaxPixels * 3 / 4);
 }
 
+// The most image directories looked through for a smaller copy of the
+// picture.
+constexpr tdir_t MostDirectories = 32;
+
+// The sample with `step` of the picture `whole` (inspected), made from the
+// smallest reduced-resolution copy in the file that has a pixel for each of
+// the sample's; none when there is no such copy or it cannot be decoded.
+std::optional<RgbImage> SampleFromReduced(const TiffFile& whole, std::span<const uint8_t> bytes,
+                                          const PictureLimits& limits, int32_t step,
+                                          LoadControl* control)
+{
+    const int64_t allocation = PieceLimit(limits) + LibraryBytes;
+    const tdir_t directories = std::min<tdir_t>(whole.Directories(), MostDirectories);
+    tdir_t best = 0;
+    RgbRows::Shape bestShape;
+    for (tdir_t directory = 1; directory < directories; ++directory) {
+        const TiffFile reduced(bytes, allocation, directory);
+        RgbRows::Shape shape;
+        if (reduced.ReducedShape(whole, step, shape) &&
+            reduced.Inspect(limits, PieceLimit(limits)) == Refusal::None &&
+            (best == 0 || shape.sourceWidth < bestShape.sourceWidth)) {
+            best = directory;
+            bestShape = shape;
+        }
+    }
+    if (best == 0)
+        return std::nullopt;
+    TiffFile reduced(bytes, allocation, best);
+    RgbRows rows(bestShape);
+    if (reduced.Decode(rows, control) != Refusal::None)
+        return std::nullopt;
+    return rows.Take();
+}
+
 DecodedPicture ReadTiff(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
                         LoadControl* control)
 {
@@ -443,6 +511,17 @@ DecodedPicture ReadTiff(std::span<const uint8_t> bytes, const PictureLimits& lim
     if (const Refusal refused = file.Inspect(limits, PieceLimit(limits));
         refused != Refusal::None) {
         return DecodedPicture::Refused(refused);
+    }
+    // A preview is made from a smaller copy of the picture where the file
+    // has one.
+    if (step > 1) {
+        if (std::optional<RgbImage> sample =
+                SampleFromReduced(file, bytes, limits, step, control)) {
+            DecodedPicture decoded;
+            decoded.Image = std::move(*sample);
+            decoded.BitsPerPixel = file.BitsPerPixel();
+            return decoded;
+        }
     }
     RgbRows rows(file.Shape(step));
     if (const Refusal refused = file.Decode(rows, control); refused != Refusal::None)
