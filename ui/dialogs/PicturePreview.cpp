@@ -39,7 +39,7 @@ QString RefusalCaption(const QString& path, const PictureDescription& refused)
 // depth as its first bytes give them, when they do, and the file's size.
 QString TooLargeCaption(const QString& path, qint64 size)
 {
-    const QString tooLarge =
+    QString tooLarge =
         PicturePreview::tr("Too large to preview (%1 MiB)").arg((size + (1 << 19)) >> 20);
     QFile file(path);
     QByteArray head;
