@@ -28,6 +28,19 @@ QString OutOfMemoryReason()
     return QStringLiteral("out of memory.");
 }
 
+// The line under a failed save's message: the file in full, and what was
+// not saved in it.
+QString SaveFailureDetail(const QString& path, const QImage& picture)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (picture.isNull())
+        return QStringLiteral("%1: the picture of the view was not saved.").arg(file);
+    return QStringLiteral("%1: the picture of the view, %2 x %3 as PNG, was not saved.")
+        .arg(file)
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
 }  // namespace
 
 QImage TForm1::ShownPicture()
@@ -42,14 +55,15 @@ QImage TForm1::ShownPicture()
 
 bool TForm1::SavePicture(const QString& path)
 {
-    const auto fail = [this, &path](const QString& reason) {
-        dialogs_.ShowMessageBox(
-            this, QStringLiteral("Error"),
-            QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason),
-            MessageIcon::None);
+    QImage picture;
+    const auto show = [this, &path, &picture](const QString& message) {
+        dialogs_.ShowDetailedMessageBox(this, QStringLiteral("Error"), message,
+                                        SaveFailureDetail(path, picture), MessageIcon::None);
         return false;
     };
-    QImage picture;
+    const auto fail = [&show, &path](const QString& reason) {
+        return show(QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason));
+    };
     try {
         picture = ShownPicture();
     } catch (const std::bad_alloc&) {
@@ -58,10 +72,8 @@ bool TForm1::SavePicture(const QString& path)
     if (picture.isNull())
         return fail(NoViewReason());
 
-    if (const QString error = SavePng(picture, path); !error.isEmpty()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), error, MessageIcon::None);
-        return false;
-    }
+    if (const QString error = SavePng(picture, path); !error.isEmpty())
+        return show(error);
     lastPictureSaved_ = path;
     return true;
 }
