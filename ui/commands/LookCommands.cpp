@@ -2,6 +2,7 @@
 // look file (LookFile.h), and the look of a file shown whole or not at all.
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,17 +87,29 @@ LookFileBytes ReadLookFileBytes(const QString& path)
     return {bytes, {}};
 }
 
-}  // namespace
-
-QString TForm1::DialogFolder() const
+// The first of `places` that is there, else the working directory.
+QString FirstFolderOf(std::initializer_list<QStandardPaths::StandardLocation> places)
 {
-    for (const QStandardPaths::StandardLocation place :
-         {QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
+    for (const QStandardPaths::StandardLocation place : places) {
         QString folder = QStandardPaths::writableLocation(place);
         if (!folder.isEmpty() && QDir(folder).exists())
             return folder;
     }
     return QDir::currentPath();
+}
+
+// Where the look dialogs start in a run that has not saved or opened a
+// look: a look is a document, not a picture.
+QString LookDialogFolder()
+{
+    return FirstFolderOf({QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation});
+}
+
+}  // namespace
+
+QString TForm1::DialogFolder() const
+{
+    return FirstFolderOf({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation});
 }
 
 bool TForm1::SaveLook(const QString& path)
@@ -115,7 +128,7 @@ void TForm1::SaveLook1Click()
 {
     const QString proposed =
         lastLookFile_.isEmpty()
-            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedLookName))
+            ? QDir(LookDialogFolder()).filePath(QString::fromLatin1(ProposedLookName))
             : lastLookFile_;
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
         this, QStringLiteral("Save Look"), QString::fromLatin1(LookFilter), proposed);
@@ -126,7 +139,7 @@ void TForm1::SaveLook1Click()
 void TForm1::OpenLook1Click()
 {
     const QString folder =
-        lastLookFile_.isEmpty() ? DialogFolder() : QFileInfo(lastLookFile_).absolutePath();
+        lastLookFile_.isEmpty() ? LookDialogFolder() : QFileInfo(lastLookFile_).absolutePath();
     const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(
         this, QStringLiteral("Open Look"), QString::fromLatin1(LookFilter), folder);
     if (chosen)

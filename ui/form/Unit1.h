@@ -252,8 +252,10 @@ private:
     // Sets the editor and its controls to `look`, with its pictures already
     // in their slots, and draws it.
     void ShowLook(const Look& look);
-    // Where the save and open dialogs of this run start: nothing of it is
-    // kept beyond the run.
+    // Where Save Picture's dialog starts in a run that has saved none: the
+    // Pictures folder, else the home folder. The look dialogs start in the
+    // Documents folder, else the home folder; later in a run each starts at
+    // the file it saved or opened last. Nothing of it is kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
     // The picture last chosen in a picture dialog: the next one opens in its

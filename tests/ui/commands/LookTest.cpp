@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,7 @@ private slots:
     void openedLookIsTheSavedOne();
     void lookMovedWithItsPicturesReadsThemFromBesideIt();
     void saveAndOpenDialogs();
+    void lookDialogsStartInTheDocumentsFolder();
     void lookThatCannotBeOpenedChangesNothing_data();
     void lookThatCannotBeOpenedChangesNothing();
     void lookThatCannotBeSavedSaysWhere();
@@ -348,6 +350,42 @@ void LookTest::saveAndOpenDialogs()
     QCOMPARE(f.dialogs.openDialogs[0].title, QStringLiteral("Open Look"));
     QCOMPARE(f.dialogs.openDialogs[0].place, folder.path());
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void LookTest::lookDialogsStartInTheDocumentsFolder()
+{
+    // A home of the test's own, with a Documents and a Pictures folder.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.SaveLook1->trigger();
+    form.OpenLook1->trigger();
+    QVERIFY(QDir(home.path()).rmdir(QStringLiteral("Documents")));
+    form.SaveLook1->trigger();
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.saveDialogs.size(), size_t(2));
+    QCOMPARE(f.dialogs.openDialogs.size(), size_t(2));
+    QCOMPARE(f.dialogs.saveDialogs[0].place,
+             home.filePath(QStringLiteral("Documents/velloria-look.json")));
+    QCOMPARE(f.dialogs.openDialogs[0].place, home.filePath(QStringLiteral("Documents")));
+    // Without a Documents folder: the home folder, never Pictures.
+    QCOMPARE(f.dialogs.saveDialogs[1].place, home.filePath(QStringLiteral("velloria-look.json")));
+    QCOMPARE(f.dialogs.openDialogs[1].place, home.path());
 }
 
 void LookTest::lookThatCannotBeOpenedChangesNothing_data()
