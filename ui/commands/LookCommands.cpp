@@ -114,7 +114,8 @@ QString TForm1::DialogFolder() const
 
 bool TForm1::SaveLook(const QString& path)
 {
-    const QByteArray text = WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath()));
+    const QByteArray text =
+        WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath(), defaultBackground_));
     if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
                                 MessageIcon::None);
@@ -165,7 +166,15 @@ bool TForm1::OpenLook(const QString& path)
     const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
         return refuse(QLatin1Char('\n') + reading.error);
-    const Look look = LookFromFile(*reading.look, QFileInfo(path).absolutePath());
+    Look look = LookFromFile(*reading.look, QFileInfo(path).absolutePath(), defaultBackground_);
+    // A background picture that is no longer there is not what the look is
+    // about: the default background stands in for it, and a box says so
+    // once the look is shown.
+    QString missingBackground;
+    if (!QFileInfo::exists(LookPathText(look.BackgroundFileName))) {
+        missingBackground = LookPathText(look.BackgroundFileName);
+        look.BackgroundFileName = defaultBackground_;
+    }
 
     // Both pictures are read into slots of their own first; the view's slots
     // change only once both have loaded.
@@ -207,6 +216,13 @@ bool TForm1::OpenLook(const QString& path)
     }
     lastLookFile_ = path;
     ShowLook(look);
+    if (!missingBackground.isEmpty())
+        dialogs_.ShowDetailedMessageBox(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The look %1 was opened with the default background: its background "
+                           "picture is missing.")
+                .arg(path),
+            QStringLiteral("%1: there is no such file.").arg(missingBackground), MessageIcon::None);
     return true;
 }
 

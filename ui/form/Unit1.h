@@ -262,6 +262,10 @@ private:
     // folder.
     QString lastPictureChosen_;
     QString lastLookFile_;
+    // The background picture the window started with, absolute: looks
+    // record it as the default background, and one whose background
+    // picture is missing shows it.
+    std::string defaultBackground_;
     // Makes the view's context current on its surface; every GL use after
     // set-up starts here, because the window system may give the surface its
     // drawable only later (Wayland does once the view is on screen) or

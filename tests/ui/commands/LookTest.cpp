@@ -254,6 +254,8 @@ private slots:
     void specialFileIsRefusedAtOnce();
     void lookLeavesTheFirstPictureChoiceSpent();
     void lookPictureLeadingOutOfItsFolderIsRefused();
+    void defaultBackgroundIsThatOfTheProgramOpeningTheLook();
+    void missingBackgroundOpensWithTheDefault();
     void everySettingIsShownByTheControls_data();
     void everySettingIsShownByTheControls();
 };
@@ -617,6 +619,64 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     QVERIFY(QFile::exists(outside));
 }
 
+void LookTest::defaultBackgroundIsThatOfTheProgramOpeningTheLook()
+{
+    // Saved by one program with its default background...
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString lookPath = folder.filePath(QStringLiteral("look.json"));
+    {
+        FormFixture saving;
+        saving.form->CheckBox1->click();
+        saving.dialogs.saveAnswers = {lookPath};
+        saving.form->SaveLook1->trigger();
+        QVERIFY(saving.dialogs.messages.empty());
+    }
+    // ...and opened by another, whose default background is elsewhere; the
+    // first one's is gone with its folder.
+    FormFixture f;
+    TForm1& form = *f.form;
+    const std::string ownDefault = form.Settings.BackgroundFileName;
+    QVERIFY(ownDefault != "");
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    QVERIFY(form.Settings.SphereMode);
+    QCOMPARE(form.Settings.BackgroundFileName, ownDefault);
+}
+
+void LookTest::missingBackgroundOpensWithTheDefault()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const std::string ownDefault = form.Settings.BackgroundFileName;
+
+    const QString gone = f.dir.filePath(QStringLiteral("gone.bmp"));
+    LookFileContents look;
+    look.Settings.MaterialColor = {10, 20, 30};
+    look.Settings.View3D = false;
+    look.Settings.BackgroundFileName = LookPath(gone);
+    const QString lookPath = f.dir.filePath(QStringLiteral("look.json"));
+    QVERIFY(WriteLook(lookPath, look));
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
+
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was opened with the default background: its background "
+                            "picture is missing.")
+                 .arg(lookPath));
+    QCOMPARE(f.dialogs.messages[0].detail, gone + QStringLiteral(": there is no such file."));
+    // Everything else of the look is shown, on the default background.
+    Look expected = look.Settings;
+    expected.BackgroundFileName = ownDefault;
+    QVERIFY(form.Settings == expected);
+    QVERIFY(ControlsLook(form) == expected);
+}
+
 void LookTest::everySettingIsShownByTheControls_data()
 {
     QTest::addColumn<int>("row");
@@ -645,7 +705,7 @@ void LookTest::everySettingIsShownByTheControls()
     // The changed look, then back: each setting is shown both ways.
     for (const Look& look : {withPictures(change.Changed), withPictures(change.Base)}) {
         const QString path = f.dir.filePath(QStringLiteral("look.json"));
-        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}}));
+        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false}));
         f.dialogs.openAnswers = {path};
         form.OpenLook1->trigger();
         QVERIFY(f.WaitForPictureLoads());
