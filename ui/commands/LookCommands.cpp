@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include "ui/commands/SafeSave.h"
+#include "ui/dialogs/PictureCaption.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
 
@@ -117,8 +118,11 @@ bool TForm1::SaveLook(const QString& path)
     const QByteArray text =
         WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath(), defaultBackground_));
     if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
-                                MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(
+            this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
+            path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(saved.errorNumber)) +
+                QLatin1Char('.'),
+            MessageIcon::None);
         return false;
     }
     lastLookFile_ = path;
@@ -152,20 +156,26 @@ bool TForm1::OpenLook(const QString& path)
     // While its pictures are read the status line says so; a refused look
     // leaves it as it was.
     const QString statusBefore = Label2->text();
-    const auto refuse = [this, &path, &statusBefore](const QString& why) {
+    // The box names the file at fault under its message: the look, or the
+    // picture with the reason in the preview's words.
+    const auto refuse = [this, &path, &statusBefore](const QString& why, const QString& detail) {
         Label2->setText(statusBefore);
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
-                                QStringLiteral("The look %1 was not opened: %2").arg(path, why),
-                                MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The look %1 was not opened: %2").arg(path, why), detail,
+            MessageIcon::None);
         return false;
+    };
+    const auto lookDetail = [&path](const QString& why) {
+        return path + QStringLiteral(": ") + why.trimmed();
     };
 
     const LookFileBytes file = ReadLookFileBytes(path);
     if (!file.error.isEmpty())
-        return refuse(file.error);
+        return refuse(file.error, lookDetail(file.error));
     const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
-        return refuse(QLatin1Char('\n') + reading.error);
+        return refuse(QLatin1Char('\n') + reading.error, lookDetail(reading.error));
     Look look = LookFromFile(*reading.look, QFileInfo(path).absolutePath(), defaultBackground_);
     // A background picture that is no longer there is not what the look is
     // about: the default background stands in for it, and a box says so
@@ -202,7 +212,8 @@ bool TForm1::OpenLook(const QString& path)
             if (target.Ready())
                 DeleteTextureSlots(staged);
             return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
-                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)));
+                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)),
+                          RefusalDetail(place, error));
         }
     }
 

@@ -394,30 +394,39 @@ void LookTest::lookThatCannotBeOpenedChangesNothing_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
     QTest::newRow("missing material picture")
         << "missing material picture"
         << "its material picture <material> could not be read.\nFailed to "
-           "open DIB file <material>.";
+           "open DIB file <material>."
+        << "<material>: The file cannot be opened, or is empty.";
     QTest::newRow("background not a picture")
         << "background not a picture"
         << "its background picture <background> could not be read.\n"
-           "Unknown DIB file format.";
+           "Unknown DIB file format."
+        << "<background>: Not a picture: the file starts with text.";
     QTest::newRow("bad JSON") << "bad JSON"
-                              << "\nThe file is not JSON: ";
-    QTest::newRow("unknown version") << "unknown version"
-                                     << "\nThe look has version 2; this program reads version 1.";
+                              << "\nThe file is not JSON: "
+                              << "<look>: The file is not JSON: ";
+    QTest::newRow("unknown version")
+        << "unknown version"
+        << "\nThe look has version 2; this program reads version 1."
+        << "<look>: The look has version 2; this program reads version 1.";
     QTest::newRow("value out of range")
         << "value out of range"
         << "\nThe look's \"specularColor.green\" is 300; it must be 0 "
-           "to 255.";
+           "to 255."
+        << "<look>: The look's \"specularColor.green\" is 300; it must be 0 to 255.";
     QTest::newRow("no look file") << "no look file"
-                                  << "";
+                                  << ""
+                                  << "<look>: No such file or directory.";
 }
 
 void LookTest::lookThatCannotBeOpenedChangesNothing()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString material = folder.filePath(QStringLiteral("gone.bmp"));
@@ -471,6 +480,13 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
                                  .replace(QStringLiteral("<background>"), background);
     QVERIFY2(f.dialogs.messages[0].text.startsWith(expected),
              qPrintable(f.dialogs.messages[0].text + QStringLiteral("\nnot\n") + expected));
+    // The detail names the file at fault.
+    const QString detailExpected = QString(detail)
+                                       .replace(QStringLiteral("<material>"), material)
+                                       .replace(QStringLiteral("<background>"), background)
+                                       .replace(QStringLiteral("<look>"), lookPath);
+    QVERIFY2(f.dialogs.messages[0].detail.startsWith(detailExpected),
+             qPrintable(f.dialogs.messages[0].detail + QStringLiteral("\nnot\n") + detailExpected));
 
     const Seen after = SeenIn(form);
     QVERIFY2(after == before, qPrintable(Differences(before, after)));
@@ -493,6 +509,7 @@ void LookTest::lookThatCannotBeSavedSaysWhere()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Not a directory: %1 was not written.").arg(path));
+    QCOMPARE(f.dialogs.messages[0].detail, path + QStringLiteral(": Not a directory."));
 }
 
 void LookTest::specialFileIsRefusedAtOnce_data()
