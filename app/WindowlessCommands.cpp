@@ -5,6 +5,11 @@
 #include <new>
 #include <string>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/BackgroundPlaces.h"
 #include "app/ExitStatus.h"
 #include "app/ExportFormats.h"
 #include "render/EglBinding.h"
@@ -41,6 +46,32 @@ QString OutOfMemory()
     return QStringLiteral("out of memory.");
 }
 
+// The background a look that names the default gets: the one the window
+// would start with.
+std::string DefaultBackground()
+{
+    const std::string chosen = BackgroundPlaces(QCoreApplication::applicationDirPath()).Chosen();
+    return QFile::encodeName(QFileInfo(QFile::decodeName(chosen.c_str())).absoluteFilePath())
+        .toStdString();
+}
+
+// Reads the look as "Open Look..." does; what its boxes would say goes to
+// `errors`.
+OpenedLook OpenLookOrSay(const QString& path, TextureSlots& textures, const RenderContext& target,
+                         std::FILE* errors)
+{
+    OpenedLook opened = OpenLookFile(path, textures, target, DefaultBackground());
+    if (!opened.look) {
+        WriteLine(errors, opened.error);
+        return opened;
+    }
+    if (!opened.missingBackground.isEmpty())
+        WriteLine(errors, QStringLiteral("The look %1 was opened with the default background: its "
+                                         "background picture %2 is missing.")
+                              .arg(path, opened.missingBackground));
+    return opened;
+}
+
 }  // namespace
 
 int RenderLookPicture(const CommandLineRequest& request, std::FILE* errors)
@@ -55,9 +86,8 @@ int RenderLookPicture(const CommandLineRequest& request, std::FILE* errors)
 
     int status = ExitSuccess;
     TextureSlots textures = {0, 0};
-    const OpenedLook opened = OpenLookFile(request.Look, textures, context);
+    const OpenedLook opened = OpenLookOrSay(request.Look, textures, context, errors);
     if (!opened.look) {
-        WriteLine(errors, opened.error);
         status = ExitLookNotOpened;
     } else {
         const FrameInputs frame{*opened.look, textures, nullptr,
@@ -88,11 +118,9 @@ int ExportLookText(const CommandLineRequest& request, std::FILE* output, std::FI
     // No OpenGL: the pictures are read and checked as the window reads
     // them, and the report names them as it does.
     TextureSlots textures = {0, 0};
-    const OpenedLook opened = OpenLookFile(request.Look, textures, RenderContext{});
-    if (!opened.look) {
-        WriteLine(errors, opened.error);
+    const OpenedLook opened = OpenLookOrSay(request.Look, textures, RenderContext{}, errors);
+    if (!opened.look)
         return ExitLookNotOpened;
-    }
     for (const ExportFormat& format : ExportFormats()) {
         if (format.Name != request.Format)
             continue;

@@ -1,5 +1,8 @@
 // File, "Save Look..." and "Open Look...": every setting of the editor in a
 // look file (LookFile.h), and the look of a file shown whole or not at all.
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 
 #include "ui/commands/OpenedLook.h"
 #include "ui/commands/SafeSave.h"
+#include "ui/dialogs/PictureCaption.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
 
@@ -17,12 +21,10 @@ namespace {
 const char* const LookFilter = "Velloria looks (*.json)|*.json";
 const char* const ProposedLookName = "velloria-look.json";
 
-}  // namespace
-
-QString TForm1::DialogFolder() const
+// The first of `places` that is there, else the working directory.
+QString FirstFolderOf(std::initializer_list<QStandardPaths::StandardLocation> places)
 {
-    for (const QStandardPaths::StandardLocation place :
-         {QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
+    for (const QStandardPaths::StandardLocation place : places) {
         QString folder = QStandardPaths::writableLocation(place);
         if (!folder.isEmpty() && QDir(folder).exists())
             return folder;
@@ -30,12 +32,30 @@ QString TForm1::DialogFolder() const
     return QDir::currentPath();
 }
 
+// Where the look dialogs start in a run that has not saved or opened a
+// look: a look is a document, not a picture.
+QString LookDialogFolder()
+{
+    return FirstFolderOf({QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation});
+}
+
+}  // namespace
+
+QString TForm1::DialogFolder() const
+{
+    return FirstFolderOf({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation});
+}
+
 bool TForm1::SaveLook(const QString& path)
 {
-    const QByteArray text = WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath()));
+    const QByteArray text =
+        WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath(), defaultBackground_));
     if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
-                                MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(
+            this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
+            path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(saved.errorNumber)) +
+                QLatin1Char('.'),
+            MessageIcon::None);
         return false;
     }
     lastLookFile_ = path;
@@ -46,7 +66,7 @@ void TForm1::SaveLook1Click()
 {
     const QString proposed =
         lastLookFile_.isEmpty()
-            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedLookName))
+            ? QDir(LookDialogFolder()).filePath(QString::fromLatin1(ProposedLookName))
             : lastLookFile_;
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
         this, QStringLiteral("Save Look"), QString::fromLatin1(LookFilter), proposed);
@@ -57,7 +77,7 @@ void TForm1::SaveLook1Click()
 void TForm1::OpenLook1Click()
 {
     const QString folder =
-        lastLookFile_.isEmpty() ? DialogFolder() : QFileInfo(lastLookFile_).absolutePath();
+        lastLookFile_.isEmpty() ? LookDialogFolder() : QFileInfo(lastLookFile_).absolutePath();
     const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(
         this, QStringLiteral("Open Look"), QString::fromLatin1(LookFilter), folder);
     if (chosen)
@@ -74,11 +94,13 @@ bool TForm1::OpenLook(const QString& path)
     // one is reported, but there is nowhere to put their textures.
     RenderContext target = View;
     target.ContextHeld = MakeViewCurrent();
-    const OpenedLook opened = OpenLookFile(
-        path, staged, target, [this] { Label2->setText(QStringLiteral("Loading texture ...")); });
+    const OpenedLook opened = OpenLookFile(path, staged, target, defaultBackground_, [this] {
+        Label2->setText(QStringLiteral("Loading texture ..."));
+    });
     if (!opened.look) {
         Label2->setText(statusBefore);
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), opened.error, MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(this, QStringLiteral("Error"), opened.error, opened.detail,
+                                        MessageIcon::None);
         return false;
     }
 
@@ -92,6 +114,14 @@ bool TForm1::OpenLook(const QString& path)
     }
     lastLookFile_ = path;
     ShowLook(*opened.look);
+    if (!opened.missingBackground.isEmpty())
+        dialogs_.ShowDetailedMessageBox(
+            this, QStringLiteral("Error"),
+            QStringLiteral("The look %1 was opened with the default background: its background "
+                           "picture is missing.")
+                .arg(path),
+            QStringLiteral("%1: there is no such file.").arg(opened.missingBackground),
+            MessageIcon::None);
     return true;
 }
 

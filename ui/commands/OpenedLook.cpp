@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include "ui/dialogs/PictureCaption.h"
+
 namespace {
 
 // A look is a page of text; anything much larger is not one, and is not read
@@ -79,23 +81,36 @@ LookFileBytes ReadLookFileBytes(const QString& path)
 }  // namespace
 
 OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
+                        const std::string& defaultBackground,
                         const std::function<void()>& beforePicture)
 {
     OpenedLook opened;
-    const auto refuse = [&opened, &path](const QString& why) {
+    const auto refuse = [&opened, &path](const QString& why, const QString& detail) {
         opened.look.reset();
         opened.error = QStringLiteral("The look %1 was not opened: %2").arg(path, why);
+        opened.detail = detail;
+        opened.missingBackground.clear();
         return opened;
+    };
+    const auto lookDetail = [&path](const QString& why) {
+        return path + QStringLiteral(": ") + why.trimmed();
     };
 
     const LookFileBytes file = ReadLookFileBytes(path);
     if (!file.error.isEmpty())
-        return refuse(file.error);
+        return refuse(file.error, lookDetail(file.error));
     const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
-        return refuse(QLatin1Char('\n') + reading.error);
-    opened.look = LookFromFile(*reading.look, QFileInfo(path).absolutePath());
-    const Look& look = *opened.look;
+        return refuse(QLatin1Char('\n') + reading.error, lookDetail(reading.error));
+    opened.look = LookFromFile(*reading.look, QFileInfo(path).absolutePath(), defaultBackground);
+    Look& look = *opened.look;
+    // A background picture that is no longer there is not what the look is
+    // about: the default background stands in for it, and whoever shows the
+    // look says so.
+    if (!QFileInfo::exists(LookPathText(look.BackgroundFileName))) {
+        opened.missingBackground = LookPathText(look.BackgroundFileName);
+        look.BackgroundFileName = defaultBackground;
+    }
 
     struct Part {
         const char* name;
@@ -115,9 +130,10 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
         if (!error.empty()) {
             if (target.Ready())
                 DeleteTextureSlots(staged);
+            const QString place = LookPathText(part.path);
             return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
-                              .arg(QLatin1String(part.name), LookPathText(part.path),
-                                   QString::fromLocal8Bit(error)));
+                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)),
+                          RefusalDetail(place, error));
         }
     }
     return opened;

@@ -20,12 +20,21 @@ struct OpenedLook {
     // The "Error" box's text when the look was refused: "The look PATH was
     // not opened: " and why.
     QString error;
+    // The line under it naming the file at fault: the look with the
+    // reader's reason, or the picture with the reason in the preview's words.
+    QString detail;
+    // The background picture the look names when it was not there and the
+    // default background stands in for it; empty otherwise.
+    QString missingBackground;
 };
 
 // Reads the look file at `path` and its pictures, each into staged[slot] of
 // its own, so that whoever shows the look changes its slots only once both
-// have loaded. Without a ready `target` the pictures are still read and
-// checked, but no texture is made. `beforePicture`, when given, runs before
-// each picture is read. On a refusal the textures staged so far are deleted.
+// have loaded. A look that names the default background, or whose
+// background picture is no longer there, gets `defaultBackground`. Without a
+// ready `target` the pictures are still read and checked, but no texture is
+// made. `beforePicture`, when given, runs before each picture is read. On a
+// refusal the textures staged so far are deleted.
 OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
+                        const std::string& defaultBackground,
                         const std::function<void()>& beforePicture = {});

@@ -75,7 +75,9 @@ QString RefusalSentenceOfFile(const QString& path, const PictureDescription& ref
 {
     QFile file(path);
     QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
+    // Only a regular file is opened: opening a named pipe would wait for
+    // its writer for good.
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
         head = file.read(HeadBytes);
     return RefusalSentence(
         refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});

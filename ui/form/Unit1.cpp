@@ -96,6 +96,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     Settings.BackgroundFileName =
         QFile::encodeName(QFileInfo(QFile::decodeName(backgroundPath.c_str())).absoluteFilePath())
             .toStdString();
+    defaultBackground_ = Settings.BackgroundFileName;
 
     RenderFrame();
 

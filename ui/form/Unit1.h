@@ -252,14 +252,20 @@ private:
     // Sets the editor and its controls to `look`, with its pictures already
     // in their slots, and draws it.
     void ShowLook(const Look& look);
-    // Where the save and open dialogs of this run start: nothing of it is
-    // kept beyond the run.
+    // Where Save Picture's dialog starts in a run that has saved none: the
+    // Pictures folder, else the home folder. The look dialogs start in the
+    // Documents folder, else the home folder; later in a run each starts at
+    // the file it saved or opened last. Nothing of it is kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
     // The picture last chosen in a picture dialog: the next one opens in its
     // folder.
     QString lastPictureChosen_;
     QString lastLookFile_;
+    // The background picture the window started with, absolute: looks
+    // record it as the default background, and one whose background
+    // picture is missing shows it.
+    std::string defaultBackground_;
     // Makes the view's context current on its surface; every GL use after
     // set-up starts here, because the window system may give the surface its
     // drawable only later (Wayland does once the view is on screen) or

@@ -195,12 +195,8 @@ Look LookWith(int item, bool glass, bool sphere, bool env, bool view3D)
 std::vector<Case> Cases()
 {
     Look coloured = LookWith(SingleColorItem, false, false, false, false);
-    coloured.MaterialColor.Red = 255;
-    coloured.MaterialColor.Green = 0;
-    coloured.MaterialColor.Blue = 51;
-    coloured.SpecularColor.Red = 10;
-    coloured.SpecularColor.Green = 200;
-    coloured.SpecularColor.Blue = 90;
+    coloured.MaterialColor = {255, 0, 51};
+    coloured.SpecularColor = {10, 200, 90};
     coloured.TrackPosition = 0;
     Look dull = LookWith(PictureItem, false, false, false, false);
     dull.TrackPosition = 127;

@@ -25,9 +25,7 @@ Look SingleColor()
 {
     Look frame;
     frame.MaterialItem = SingleColorItem;
-    frame.MaterialColor.Red = 255;
-    frame.MaterialColor.Green = 0;
-    frame.MaterialColor.Blue = 51;
+    frame.MaterialColor = {255, 0, 51};
     frame.TrackPosition = 10;
     return frame;
 }
@@ -39,9 +37,7 @@ Look Picture(bool mapped, bool glass)
     frame.EnvMapping = mapped;
     frame.Glass = glass;
     frame.TrackPosition = 127;
-    frame.SpecularColor.Red = 0;
-    frame.SpecularColor.Green = 255;
-    frame.SpecularColor.Blue = 0;
+    frame.SpecularColor = {0, 255, 0};
     return frame;
 }
 

@@ -132,12 +132,8 @@ std::vector<float> Listed(const std::string& text, const std::string& name)
 TEST(ListedUniformValues, AreThoseOfTheLook)
 {
     Look look = LookOf(0, 37);
-    look.MaterialColor.Red = 12;
-    look.MaterialColor.Green = 200;
-    look.MaterialColor.Blue = 255;
-    look.SpecularColor.Red = 7;
-    look.SpecularColor.Green = 128;
-    look.SpecularColor.Blue = 254;
+    look.MaterialColor = {12, 200, 255};
+    look.SpecularColor = {7, 128, 254};
     for (const ShaderDialect dialect : {ShaderDialect::Glsl330Core, ShaderDialect::GlslEs300}) {
         const std::string text = ShaderCodeText(look, dialect);
         EXPECT_EQ(Listed(text, "materialShininess"), std::vector<float>{ShininessFromTrack(37)});
