@@ -155,20 +155,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "Is a directory: OUT was not changed."}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-TEST_F(WindowlessCommandsTest, ALookWhosePictureIsMissingIsNotDrawn)
+TEST_F(WindowlessCommandsTest, ALookWhoseMaterialPictureIsMissingIsNotDrawn)
 {
-    const std::string background = (folder / "gone.bmp").string();
-    WriteFile(look, LookText(background));
+    const std::string gone = (folder / "gone.bmp").string();
+    std::string text = LookText();
+    const std::string none = R"("materialPicture": null)";
+    text.replace(text.find(none), none.size(), R"("materialPicture": {"path": ")" + gone + R"("})");
+    WriteFile(look, text);
     const ProgramRun run = Run({"--render", look, "-o", picture});
     EXPECT_EQ(run.status, ExitLookNotOpened);
-    EXPECT_EQ(run.errors.rfind("The look " + look + " was not opened: its background picture " +
-                                   background + " could not be read.\n",
+    EXPECT_EQ(run.errors.rfind("The look " + look + " was not opened: its material picture " +
+                                   gone + " could not be read.\n",
                                0),
               0U)
         << run.errors;
     EXPECT_FALSE(std::filesystem::exists(picture));
     // --export reads the pictures too: the report names them.
     EXPECT_EQ(Run({"--export", "report", look}).status, ExitLookNotOpened);
+}
+
+TEST_F(WindowlessCommandsTest, ALookWhoseBackgroundIsMissingIsDrawnOnTheDefault)
+{
+    const ProgramRun whole = Run({"--render", look, "-o", picture});
+    ASSERT_EQ(whole.status, ExitSuccess) << whole.errors;
+    QImage expected;
+    ASSERT_TRUE(expected.load(QString::fromStdString(picture)));
+
+    const std::string gone = (folder / "gone.bmp").string();
+    WriteFile(look, LookText(gone));
+    const std::string onDefault = (folder / "default.png").string();
+    const ProgramRun run = Run({"--render", look, "-o", onDefault});
+    EXPECT_EQ(run.status, ExitSuccess);
+    EXPECT_EQ(run.errors, "The look " + look +
+                              " was opened with the default background: its background picture " +
+                              gone + " is missing.\n");
+    QImage drawn;
+    ASSERT_TRUE(drawn.load(QString::fromStdString(onDefault)));
+    // The build's program finds the source tree's data/bg.dat, the one the
+    // first look names.
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(WindowlessCommandsTest, WithoutOpenGLNothingIsWritten)
