@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/DrawnNormal.h"
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
 
@@ -129,27 +130,56 @@ void WriteLitColor(Text& out, const LightingNames& n)
 
 // The sphere-map coordinates of GL_SPHERE_MAP, from the eye's direction to
 // the vertex and the normal as it is.
-void WriteSphereMap(Text& out, const std::string& target, const std::string& before,
-                    const std::string& after)
+void WriteSphereMap(Text& out, const std::string& normal, const std::string& target,
+                    const std::string& before, const std::string& after)
 {
     out.Line("    // GL_SPHERE_MAP: the eye's direction reflected about the normal.");
     out.Line("    vec3 eye = normalize(eyePosition.xyz);");
-    out.Line("    vec3 r = eye - 2.0 * dot(normal, eye) * normal;");
+    out.Line("    vec3 r = eye - 2.0 * dot(" + normal + ", eye) * " + normal + ";");
     out.Line("    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));");
     out.Line("    " + target + " = " + before + "vec2(r.x / m + 0.5, r.y / m + 0.5)" + after + ";");
 }
 
-std::string FramebufferLine(const MaterialLook& look)
+// A blend factor as WebGL names it: GL_SRC_ALPHA is gl.SRC_ALPHA.
+std::string WebGLName(const char* name)
 {
-    if (!look.Glass)
-        return "// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
-               "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND).";
-    return std::string("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
-                       "glEnable(GL_BLEND); glBlendFunc(") +
-           BlendFactorName(look.GlassBlend.Source) + ", " +
-           BlendFactorName(look.GlassBlend.Destination) + "); " +
-           (look.MaterialItem == PictureItem ? "the picture is added to what lies behind."
-                                             : "the colour is half transparent.");
+    return std::string("gl.") + (name + 3);
+}
+
+// The framebuffer state the look is drawn with, which is no work of the
+// shaders: the depth test, the glass blend and the face culling. Glass blends
+// the colour only: the framebuffer's alpha stays as it was (the preview's
+// view is opaque, and a browser composites a canvas with the page by its
+// alpha).
+void WriteFramebufferLines(Text& out, const MaterialLook& look, bool es)
+{
+    const std::string source = BlendFactorName(look.GlassBlend.Source);
+    const std::string destination = BlendFactorName(look.GlassBlend.Destination);
+    if (!look.Glass) {
+        out.Line("// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
+                 "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND). The shader writes alpha 1.");
+        if (es)
+            out.Line("// WebGL 2: gl.enable(gl.DEPTH_TEST); gl.depthFunc(gl.LEQUAL); "
+                     "gl.disable(gl.BLEND).");
+    } else {
+        out.Line("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
+                 "glEnable(GL_BLEND); glBlendFuncSeparate(" +
+                 source + ", " + destination + ", GL_ZERO, GL_ONE); " +
+                 (look.MaterialItem == PictureItem ? "the picture is added to what lies behind"
+                                                   : "the colour is half transparent") +
+                 ", and the framebuffer's alpha is kept.");
+        if (es)
+            out.Line("// WebGL 2: gl.disable(gl.DEPTH_TEST); gl.enable(gl.BLEND); "
+                     "gl.blendFuncSeparate(" +
+                     WebGLName(source.c_str()) + ", " + WebGLName(destination.c_str()) +
+                     ", gl.ZERO, gl.ONE).");
+    }
+    if (look.View3D)
+        out.Line("// Faces: glEnable(GL_CULL_FACE) with glCullFace(GL_BACK) and "
+                 "glFrontFace(GL_CCW): back faces are not drawn.");
+    else
+        out.Line("// Faces: glDisable(GL_CULL_FACE): both sides are drawn, the back one lit "
+                 "as the back material.");
 }
 
 // The uniforms of the explicit dialects with their values for `look`.
@@ -202,14 +232,14 @@ std::string VersionLine(ShaderDialect dialect)
     return "#version 120";
 }
 
-void WriteBuiltInVertexShader(Text& out, const Shape& shape)
+void WriteBuiltInVertexShader(Text& out, const MaterialLook& look, const Shape& shape)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(
-        std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised), gl_Color "
-                    "(the material's ambient and diffuse colour)") +
-        (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
-                                         : "."));
+    out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (not renormalised: the preview "
+                         "draws ") +
+             DrawnNormalText(look) + "), gl_Color (the material's ambient and diffuse colour)" +
+             (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
+                                              : "."));
     out.Line(std::string("// Uniforms: gl_ModelViewMatrix, gl_NormalMatrix, the projection (by "
                          "ftransform), gl_LightSource[1], gl_LightModel, gl_FrontMaterial, "
                          "gl_BackMaterial") +
@@ -234,7 +264,7 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
     out.Line("                         gl_BackMaterial.shininess);");
     if (shape.Mapped)
-        WriteSphereMap(out, "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
+        WriteSphereMap(out, "normal", "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
                        ", gl_MultiTexCoord0.zw)");
     else if (shape.Textured)
         out.Line("    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;");
@@ -242,13 +272,18 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
+void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape, bool es,
+                               const VertexAttributeNames& names)
 {
+    const std::string position = names.Position;
+    const std::string normal = names.Normal;
+    const std::string texCoord = names.TexCoord;
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(std::string("// Attributes: vertexPosition (location 0, vec4, model coordinates), "
-                         "vertexNormal (location 1, vec3, as drawn: not renormalised)") +
+    out.Line("// Attributes: " + position + " (location 0, vec4, model coordinates), " + normal +
+             " (location 1, vec3, not renormalised: the preview draws " + DrawnNormalText(look) +
+             ")" +
              (shape.Textured && !shape.Mapped
-                  ? ", vertexTexCoord (location 2, vec2, the picture's coordinates)."
+                  ? ", " + texCoord + " (location 2, vec2, the picture's coordinates)."
                   : "."));
     out.Line("// Uniforms: modelViewMatrix, projectionMatrix (mat4) and normalMatrix (mat3, the "
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
@@ -257,10 +292,10 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
         out.Line(std::string("//   ").append(name).append(" = ").append(value).append(";"));
     if (es)
         out.Line("precision highp float;");
-    out.Line("layout(location = 0) in vec4 vertexPosition;");
-    out.Line("layout(location = 1) in vec3 vertexNormal;");
+    out.Line("layout(location = 0) in vec4 " + position + ";");
+    out.Line("layout(location = 1) in vec3 " + normal + ";");
     if (shape.Textured && !shape.Mapped)
-        out.Line("layout(location = 2) in vec2 vertexTexCoord;");
+        out.Line("layout(location = 2) in vec2 " + texCoord + ";");
     out.Line("uniform mat4 modelViewMatrix;");
     out.Line("uniform mat4 projectionMatrix;");
     out.Line("uniform mat3 normalMatrix;");
@@ -288,21 +323,21 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("");
     out.Line("void main()");
     out.Line("{");
-    out.Line("    vec4 eyePosition = modelViewMatrix * vertexPosition;");
+    out.Line("    vec4 eyePosition = modelViewMatrix * " + position + ";");
     out.Line("    // Not renormalised, as with GL_NORMALIZE off: a shorter normal dims the light.");
-    out.Line("    vec3 normal = normalMatrix * vertexNormal;");
+    out.Line("    vec3 eyeNormal = normalMatrix * " + normal + ";");
     out.Line("    vec3 light = (modelViewMatrix * lightPosition).xyz;");
     out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
-    out.Line(
-        "    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, materialEmission,");
+    out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
+             "materialEmission,");
     out.Line("                          materialSpecular, materialShininess);");
-    out.Line(
-        "    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, materialEmission,");
+    out.Line("    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, "
+             "materialEmission,");
     out.Line("                         backSpecular, backShininess);");
     if (shape.Mapped)
-        WriteSphereMap(out, "pictureCoord", "", "");
+        WriteSphereMap(out, "eyeNormal", "pictureCoord", "", "");
     else if (shape.Textured)
-        out.Line("    pictureCoord = vertexTexCoord;");
+        out.Line("    pictureCoord = " + texCoord + ";");
     out.Line("    gl_Position = projectionMatrix * eyePosition;");
     out.Line("}");
 }
@@ -325,7 +360,7 @@ void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape
                      "unit).");
         out.Line("// Output: fragColor (location 0).");
     }
-    out.Line(FramebufferLine(look));
+    WriteFramebufferLines(out, look, es);
     if (es)
         out.Line("precision highp float;");
     const char* in = shape.Explicit ? "in" : "varying";
@@ -343,18 +378,26 @@ void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape
     out.Line("{");
     out.Line("    vec4 color = gl_FrontFacing ? frontColor : backColor;");
     const std::string target = shape.Explicit ? "fragColor" : "gl_FragColor";
-    if (!shape.Textured)
-        out.Line("    " + target + " = color;");
-    else if (shape.Explicit)
-        out.Line("    " + target + " = color * texture(materialPicture, pictureCoord);");
-    else
-        out.Line("    " + target + " = color * texture2D(materialPicture, gl_TexCoord[0].st);");
+    std::string shaded = "color";
+    if (shape.Textured && shape.Explicit)
+        shaded = "color * texture(materialPicture, pictureCoord)";
+    else if (shape.Textured)
+        shaded = "color * texture2D(materialPicture, gl_TexCoord[0].st)";
+    if (look.Glass) {
+        out.Line("    // Glass: the alpha is the blend's source alpha.");
+        out.Line("    " + target + " = " + shaded + ";");
+    } else {
+        out.Line("    // Opaque: alpha 1, whatever the colour's (the single colour's 0.5 is for "
+                 "glass).");
+        out.Line("    " + target + " = vec4((" + shaded + ").rgb, 1.0);");
+    }
     out.Line("}");
 }
 
 }  // namespace
 
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect)
+std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
+                           const VertexAttributeNames& names)
 {
     Shape shape;
     // A single colour is drawn without texture; the sphere takes the picture
@@ -368,9 +411,9 @@ std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect)
     Text out;
     out.Line(VersionLine(dialect));
     if (shape.Explicit)
-        WriteExplicitVertexShader(out, look, shape, es);
+        WriteExplicitVertexShader(out, look, shape, es, names);
     else
-        WriteBuiltInVertexShader(out, shape);
+        WriteBuiltInVertexShader(out, look, shape);
     out.Line("");
     out.Line(VersionLine(dialect));
     WriteFragmentShader(out, look, shape, es);

@@ -6,8 +6,10 @@
 // drawn again in the core one, over the same background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -230,7 +232,7 @@ protected:
     // Draws the background and then the captured material with the core
     // text's program and its listed uniform values.
     void DrawCore(const MaterialLook& look, const FixedFrame& fixed, const std::string& text,
-                  Frame& drawn)
+                  Frame& drawn, std::vector<uint8_t>& alpha)
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight, EglBinding::Profile::Core33};
         ASSERT_TRUE(binding.AcquireSurface());
@@ -287,8 +289,9 @@ protected:
         if (look.Glass) {
             glDisable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
-            glBlendFunc(look.MaterialItem == PictureItem ? GL_ONE : GL_SRC_ALPHA,
-                        look.MaterialItem == PictureItem ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(look.MaterialItem == PictureItem ? GL_ONE : GL_SRC_ALPHA,
+                                look.MaterialItem == PictureItem ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA,
+                                GL_ZERO, GL_ONE);
         }
         if (look.View3D)
             glEnable(GL_CULL_FACE);
@@ -329,6 +332,7 @@ protected:
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         glFinish();
         drawn = Frames.Keep("core", Frame::ReadBack(ShaderViewWidth, ShaderViewHeight));
+        alpha = ReadAlphaBack(ShaderViewWidth, ShaderViewHeight);
 
         glDeleteBuffers(1, &triangleBuffer);
         glDeleteBuffers(1, &cornerBuffer);
@@ -350,8 +354,13 @@ TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
     FixedFrame fixed;
     ASSERT_NO_FATAL_FAILURE(DrawFixed(look, turn, fixed));
     Frame core;
+    std::vector<uint8_t> alpha;
     ASSERT_NO_FATAL_FAILURE(
-        DrawCore(look, fixed, ShaderCodeText(look, ShaderDialect::Glsl330Core), core));
+        DrawCore(look, fixed, ShaderCodeText(look, ShaderDialect::Glsl330Core), core, alpha));
+    // Cleared to alpha 1, the target keeps it: opaque looks write 1, glass
+    // blends the colour alone.
+    EXPECT_EQ(std::count(alpha.begin(), alpha.end(), uint8_t{255}),
+              static_cast<std::ptrdiff_t>(alpha.size()));
 
     const FrameDifference difference = CompareFrames(fixed.Pixels, core, PixelLevelsBound);
     RecordProperty("mean_levels", std::to_string(difference.MeanLevels));
