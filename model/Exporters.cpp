@@ -4,6 +4,7 @@
 
 #include "model/MaterialCode.h"
 #include "model/ShaderCode.h"
+#include "model/ThreeJsCode.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr std::array Table = {
     Exporter{
         "CopyAsGlslEs300", "GLSL ES 3.00 (WebGL 2)", "CopyAsGlsl", "Copy as GLSL", "",
         [](const MaterialLook& look) { return ShaderCodeText(look, ShaderDialect::GlslEs300); }},
+    Exporter{"CopyAsThreeJs", "Copy as three.js", "", "", "",
+             [](const MaterialLook& look) { return ThreeJsModuleText(look); }},
 };
 
 }  // namespace

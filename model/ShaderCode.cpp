@@ -14,33 +14,6 @@
 
 namespace {
 
-// `value` as a GLSL float literal, in the fewest digits that give the same
-// single-precision value back: "0.4", "118.0", "0.258819044".
-std::string Number(float value)
-{
-    char text[32] = {};
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
-            break;
-    }
-    std::string result = text;
-    if (result.find_first_of(".e") == std::string::npos)
-        result += ".0";
-    return result;
-}
-
-template <size_t Count> std::string Vector(const std::array<float, Count>& v)
-{
-    std::string text = "vec" + std::to_string(Count) + "(";
-    for (size_t i = 0; i < Count; ++i) {
-        if (i > 0)
-            text += ", ";
-        text += Number(v[i]);
-    }
-    return text + ")";
-}
-
 // What the text of one look depends on.
 struct Shape {
     bool Textured = false;  // the picture is modulated in
@@ -182,41 +155,21 @@ void WriteFramebufferLines(Text& out, const MaterialLook& look, bool es)
                  "as the back material.");
 }
 
-// The uniforms of the explicit dialects with their values for `look`.
-std::vector<std::pair<std::string, std::string>> UniformValues(const MaterialLook& look,
-                                                               const Shape& shape)
+// A uniform's value as GLSL writes it: "0.4", "vec4(0.4, 0.4, 0.4, 1.0)",
+// a sampler's unit as an int.
+std::string GlslValue(const ShaderUniform& uniform)
 {
-    const bool picture = look.MaterialItem == PictureItem;
-    const std::array<float, 4> color =
-        picture ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-                : std::array<float, 4>{ComponentFraction(look.MaterialRed),
-                                       ComponentFraction(look.MaterialGreen),
-                                       ComponentFraction(look.MaterialBlue), SingleColorAlpha};
-    const std::array<float, 4> specular = {ComponentFraction(look.SpecularRed),
-                                           ComponentFraction(look.SpecularGreen),
-                                           ComponentFraction(look.SpecularBlue), 1.0f};
-    const float cosCutoff =
-        static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
-    std::vector<std::pair<std::string, std::string>> values = {
-        {"materialColor", Vector(color)},
-        {"materialEmission", Vector(MaterialEmission)},
-        {"materialSpecular", Vector(specular)},
-        {"materialShininess", Number(ShininessFromTrack(look.TrackPosition))},
-        {"backSpecular", Vector(BackSpecular)},
-        {"backShininess", Number(BackShininess)},
-        {"sceneAmbient", Vector(SceneAmbient)},
-        {"lightAmbient", Vector(LightAmbient)},
-        {"lightDiffuse", Vector(LightDiffuse)},
-        {"lightSpecular", Vector(LightSpecular)},
-        {"lightPosition", Vector(LightPosition)},
-        {"spotDirection", Vector(SpotDirection)},
-        {"spotCosCutoff", Number(cosCutoff)},
-        {"spotExponent", Number(SpotExponent)},
-        {"lightAttenuation", Vector(LightAttenuation)},
-    };
-    if (shape.Textured)
-        values.emplace_back("materialPicture", "0");
-    return values;
+    if (uniform.Sampler)
+        return std::to_string(static_cast<int>(uniform.Values.front()));
+    if (uniform.Values.size() == 1)
+        return ShortestFloatText(uniform.Values.front());
+    std::string text = "vec" + std::to_string(uniform.Values.size()) + "(";
+    for (size_t i = 0; i < uniform.Values.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += ShortestFloatText(uniform.Values[i]);
+    }
+    return text + ")";
 }
 
 std::string VersionLine(ShaderDialect dialect)
@@ -288,8 +241,8 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("// Uniforms: modelViewMatrix, projectionMatrix (mat4) and normalMatrix (mat3, the "
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
              "with these values:");
-    for (const auto& [name, value] : UniformValues(look, shape))
-        out.Line(std::string("//   ").append(name).append(" = ").append(value).append(";"));
+    for (const ShaderUniform& uniform : ShaderUniformValues(look))
+        out.Line("//   " + uniform.Name + " = " + GlslValue(uniform) + ";");
     if (es)
         out.Line("precision highp float;");
     out.Line("layout(location = 0) in vec4 " + position + ";");
@@ -395,6 +348,61 @@ void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape
 }
 
 }  // namespace
+
+std::string ShortestFloatText(float value)
+{
+    char text[32] = {};
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value)
+            break;
+    }
+    std::string result = text;
+    if (result.find_first_of(".e") == std::string::npos)
+        result += ".0";
+    return result;
+}
+
+std::vector<ShaderUniform> ShaderUniformValues(const MaterialLook& look)
+{
+    const bool picture = look.MaterialItem == PictureItem;
+    const std::array<float, 4> color =
+        picture ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+                : std::array<float, 4>{ComponentFraction(look.MaterialRed),
+                                       ComponentFraction(look.MaterialGreen),
+                                       ComponentFraction(look.MaterialBlue), SingleColorAlpha};
+    const std::array<float, 4> specular = {ComponentFraction(look.SpecularRed),
+                                           ComponentFraction(look.SpecularGreen),
+                                           ComponentFraction(look.SpecularBlue), 1.0f};
+    const float cosCutoff =
+        static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
+    const auto of = [](std::string name, const auto& values) {
+        return ShaderUniform{std::move(name), std::vector<float>(values.begin(), values.end())};
+    };
+    const auto one = [](std::string name, float value) {
+        return ShaderUniform{std::move(name), {value}};
+    };
+    std::vector<ShaderUniform> values = {
+        of("materialColor", color),
+        of("materialEmission", MaterialEmission),
+        of("materialSpecular", specular),
+        one("materialShininess", ShininessFromTrack(look.TrackPosition)),
+        of("backSpecular", BackSpecular),
+        one("backShininess", BackShininess),
+        of("sceneAmbient", SceneAmbient),
+        of("lightAmbient", LightAmbient),
+        of("lightDiffuse", LightDiffuse),
+        of("lightSpecular", LightSpecular),
+        of("lightPosition", LightPosition),
+        of("spotDirection", SpotDirection),
+        one("spotCosCutoff", cosCutoff),
+        one("spotExponent", SpotExponent),
+        of("lightAttenuation", LightAttenuation),
+    };
+    if (picture)
+        values.push_back({"materialPicture", {0.0f}, true});
+    return values;
+}
 
 std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
                            const VertexAttributeNames& names)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/EditorState.h"
 
@@ -40,3 +41,19 @@ inline constexpr VertexAttributeNames ThreeJsAttributeNames = {"position", "norm
 // the matrices aside, one `//   name = value;` line each.
 std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
                            const VertexAttributeNames& names = GlslAttributeNames);
+
+// One uniform of the explicit dialects with its value for a look: one value
+// for a float, or a sampler's texture unit, else the vector's components.
+struct ShaderUniform {
+    std::string Name;
+    std::vector<float> Values;
+    bool Sampler = false;
+};
+
+// The uniforms the explicit dialects' text lists, in its order, the matrices
+// aside.
+std::vector<ShaderUniform> ShaderUniformValues(const MaterialLook& look);
+
+// `value` in the fewest digits that give the same single-precision value
+// back, with a point or an exponent: "0.4", "118.0", "0.258819044".
+std::string ShortestFloatText(float value);
