@@ -5,6 +5,7 @@
 #include "model/MaterialCode.h"
 #include "model/ShaderCode.h"
 #include "model/ThreeJsCode.h"
+#include "model/WavefrontText.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr std::array Table = {
         [](const MaterialLook& look) { return ShaderCodeText(look, ShaderDialect::GlslEs300); }},
     Exporter{"CopyAsThreeJs", "Copy as three.js", "", "", "",
              [](const MaterialLook& look) { return ThreeJsModuleText(look); }},
+    Exporter{"CopyAsMtl", "Copy as Wavefront MTL", "", "", "",
+             [](const MaterialLook& look) { return MtlTextForCopy(look); }},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/MaterialCode.h"
 #include "model/ShaderCode.h"
 #include "model/ThreeJsCode.h"
+#include "model/WavefrontText.h"
 
 TEST(ExportersTest, EachHasANameACaptionAndAGeneratorOfItsOwn)
 {
@@ -42,4 +43,5 @@ TEST(ExportersTest, CopyTheGeneratorsTexts)
     EXPECT_EQ(text("CopyAsGlsl330"), ShaderCodeText(look, ShaderDialect::Glsl330Core));
     EXPECT_EQ(text("CopyAsGlslEs300"), ShaderCodeText(look, ShaderDialect::GlslEs300));
     EXPECT_EQ(text("CopyAsThreeJs"), ThreeJsModuleText(look));
+    EXPECT_EQ(text("CopyAsMtl"), MtlTextForCopy(look));
 }
