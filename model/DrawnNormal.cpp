@@ -2,21 +2,21 @@
 
 namespace {
 
-bool Reflects(const MaterialLook& look)
+bool Reflects(const Look& look)
 {
     return look.MaterialItem == PictureItem && look.EnvMapping;
 }
 
 }  // namespace
 
-std::optional<std::array<float, 3>> FaceNormal(const MaterialLook& look)
+std::optional<std::array<float, 3>> FaceNormal(const Look& look)
 {
     if (look.SphereMode)
         return std::nullopt;
     return std::array<float, 3>{0.0f, 0.0f, Reflects(look) ? 0.5f : 1.0f};
 }
 
-std::string DrawnNormalText(const MaterialLook& look)
+std::string DrawnNormalText(const Look& look)
 {
     if (look.SphereMode)
         return "the sphere's outward unit normals, one a vertex, as gluSphere gives them";

@@ -124,10 +124,10 @@ std::string WebGLName(const char* name)
 // the colour only: the framebuffer's alpha stays as it was (the preview's
 // view is opaque, and a browser composites a canvas with the page by its
 // alpha).
-void WriteFramebufferLines(Text& out, const MaterialLook& look, bool es)
+void WriteFramebufferLines(Text& out, const Look& look, bool es)
 {
-    const std::string source = BlendFactorName(look.GlassBlend.Source);
-    const std::string destination = BlendFactorName(look.GlassBlend.Destination);
+    const std::string source = BlendFactorName(GlassBlendOf(look).Source);
+    const std::string destination = BlendFactorName(GlassBlendOf(look).Destination);
     if (!look.Glass) {
         out.Line("// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
                  "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND). The shader writes alpha 1.");
@@ -185,7 +185,7 @@ std::string VersionLine(ShaderDialect dialect)
     return "#version 120";
 }
 
-void WriteBuiltInVertexShader(Text& out, const MaterialLook& look, const Shape& shape)
+void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
     out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (not renormalised: the preview "
@@ -225,7 +225,7 @@ void WriteBuiltInVertexShader(Text& out, const MaterialLook& look, const Shape& 
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape, bool es,
+void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, bool es,
                                const VertexAttributeNames& names)
 {
     const std::string position = names.Position;
@@ -295,7 +295,7 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("}");
 }
 
-void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
+void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool es)
 {
     out.Line(std::string("// Fragment shader: the lit colour of the side seen") +
              (shape.Textured ? ", modulated by the picture (GL_MODULATE)." : "."));
@@ -363,17 +363,18 @@ std::string ShortestFloatText(float value)
     return result;
 }
 
-std::vector<ShaderUniform> ShaderUniformValues(const MaterialLook& look)
+std::vector<ShaderUniform> ShaderUniformValues(const Look& look)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const std::array<float, 4> color =
-        picture ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-                : std::array<float, 4>{ComponentFraction(look.MaterialRed),
-                                       ComponentFraction(look.MaterialGreen),
-                                       ComponentFraction(look.MaterialBlue), SingleColorAlpha};
-    const std::array<float, 4> specular = {ComponentFraction(look.SpecularRed),
-                                           ComponentFraction(look.SpecularGreen),
-                                           ComponentFraction(look.SpecularBlue), 1.0f};
+        picture
+            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
+                                   ComponentFraction(look.MaterialColor.Green),
+                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
+    const std::array<float, 4> specular = {ComponentFraction(look.SpecularColor.Red),
+                                           ComponentFraction(look.SpecularColor.Green),
+                                           ComponentFraction(look.SpecularColor.Blue), 1.0f};
     const float cosCutoff =
         static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
     const auto of = [](std::string name, const auto& values) {
@@ -404,7 +405,7 @@ std::vector<ShaderUniform> ShaderUniformValues(const MaterialLook& look)
     return values;
 }
 
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
                            const VertexAttributeNames& names)
 {
     Shape shape;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // The shading languages "Copy as GLSL" writes the look in.
 enum class ShaderDialect {
@@ -39,7 +39,7 @@ inline constexpr VertexAttributeNames ThreeJsAttributeNames = {"position", "norm
 // looks write alpha 1; glass writes its alpha for a blend that keeps the
 // framebuffer's. The explicit dialects also list every uniform's value for the look,
 // the matrices aside, one `//   name = value;` line each.
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
                            const VertexAttributeNames& names = GlslAttributeNames);
 
 // One uniform of the explicit dialects with its value for a look: one value
@@ -52,7 +52,7 @@ struct ShaderUniform {
 
 // The uniforms the explicit dialects' text lists, in its order, the matrices
 // aside.
-std::vector<ShaderUniform> ShaderUniformValues(const MaterialLook& look);
+std::vector<ShaderUniform> ShaderUniformValues(const Look& look);
 
 // `value` in the fewest digits that give the same single-precision value
 // back, with a point or an exponent: "0.4", "118.0", "0.258819044".

@@ -55,7 +55,7 @@ const char* ThreeJsFactor(BlendFactor factor)
 
 }  // namespace
 
-std::string ThreeJsModuleText(const MaterialLook& look)
+std::string ThreeJsModuleText(const Look& look)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const Shaders shaders =
@@ -119,8 +119,9 @@ std::string ThreeJsModuleText(const MaterialLook& look)
         line("        depthWrite: false,");
         line("        blending: THREE.CustomBlending,");
         line("        blendEquation: THREE.AddEquation,");
-        line(std::string("        blendSrc: ") + ThreeJsFactor(look.GlassBlend.Source) + ",");
-        line(std::string("        blendDst: ") + ThreeJsFactor(look.GlassBlend.Destination) + ",");
+        line(std::string("        blendSrc: ") + ThreeJsFactor(GlassBlendOf(look).Source) + ",");
+        line(std::string("        blendDst: ") + ThreeJsFactor(GlassBlendOf(look).Destination) +
+             ",");
         line("        blendEquationAlpha: THREE.AddEquation,");
         line("        blendSrcAlpha: THREE.ZeroFactor,");
         line("        blendDstAlpha: THREE.OneFactor,");

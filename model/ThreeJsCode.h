@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // The three.js version "Copy as three.js" was checked with, by its npm
 // package version.
@@ -15,4 +15,4 @@ inline constexpr const char* ThreeJsCheckedVersion = "0.187.0";
 // depth test and culling the preview draws the look with, ready for
 // `new THREE.Mesh(geometry, material)` on a geometry with `position`,
 // `normal` and `uv` attributes.
-std::string ThreeJsModuleText(const MaterialLook& look);
+std::string ThreeJsModuleText(const Look& look);

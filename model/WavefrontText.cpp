@@ -22,7 +22,7 @@ std::string Numbers(std::initializer_list<float> values)
     return text;
 }
 
-bool Reflects(const MaterialLook& look)
+bool Reflects(const Look& look)
 {
     return look.MaterialItem == PictureItem && look.EnvMapping && !look.SphereMode;
 }
@@ -67,11 +67,11 @@ private:
     int normals_ = 0;
 };
 
-void WriteSlab(ObjWriter& obj, std::string& text, const MaterialLook& look)
+void WriteSlab(ObjWriter& obj, std::string& text)
 {
-    const float w = look.HalfWidth;
-    const float h = look.HalfHeight;
-    const float d = look.HalfDepth;
+    const float w = SlabHalfWidth;
+    const float h = SlabHalfHeight;
+    const float d = SlabHalfDepth;
     text += "o slab\nusemtl " + std::string(MtlLookMaterial) + "\n";
     // The face as the preview draws it: a grid with the picture's
     // coordinates 0..1 across it.
@@ -171,12 +171,12 @@ void WriteSphere(ObjWriter& obj, std::string& text)
 
 }  // namespace
 
-std::string MtlText(const MaterialLook& look, const std::string& picture)
+std::string MtlText(const Look& look, const std::string& picture)
 {
     const bool textured = look.MaterialItem == PictureItem;
-    const float red = textured ? 1.0f : ComponentFraction(look.MaterialRed);
-    const float green = textured ? 1.0f : ComponentFraction(look.MaterialGreen);
-    const float blue = textured ? 1.0f : ComponentFraction(look.MaterialBlue);
+    const float red = textured ? 1.0f : ComponentFraction(look.MaterialColor.Red);
+    const float green = textured ? 1.0f : ComponentFraction(look.MaterialColor.Green);
+    const float blue = textured ? 1.0f : ComponentFraction(look.MaterialColor.Blue);
     std::string text;
     auto line = [&text](const std::string& s) { text += s + "\n"; };
     line("# The material of a Velloria look.");
@@ -198,9 +198,9 @@ std::string MtlText(const MaterialLook& look, const std::string& picture)
     line(std::string("newmtl ") + MtlLookMaterial);
     line("Ka " + Numbers({red, green, blue}));
     line("Kd " + Numbers({red, green, blue}));
-    line("Ks " +
-         Numbers({ComponentFraction(look.SpecularRed), ComponentFraction(look.SpecularGreen),
-                  ComponentFraction(look.SpecularBlue)}));
+    line("Ks " + Numbers({ComponentFraction(look.SpecularColor.Red),
+                          ComponentFraction(look.SpecularColor.Green),
+                          ComponentFraction(look.SpecularColor.Blue)}));
     // MTL's highlight under illum 2 is Ks (N.H)^Ns, OpenGL's own: the
     // exponent carries over as it is.
     line("Ns " + ShortestFloatText(ShininessFromTrack(look.TrackPosition)));
@@ -221,7 +221,7 @@ std::string MtlText(const MaterialLook& look, const std::string& picture)
     return text;
 }
 
-std::string ObjText(const MaterialLook& look, const std::string& mtlFileName)
+std::string ObjText(const Look& look, const std::string& mtlFileName)
 {
     std::string text = "# The model of a Velloria look, in model coordinates.\n";
     text += "mtllib " + mtlFileName + "\n";
@@ -229,11 +229,11 @@ std::string ObjText(const MaterialLook& look, const std::string& mtlFileName)
     if (look.SphereMode)
         WriteSphere(obj, text);
     else
-        WriteSlab(obj, text, look);
+        WriteSlab(obj, text);
     return text;
 }
 
-std::string MtlTextForCopy(const MaterialLook& look)
+std::string MtlTextForCopy(const Look& look)
 {
     const std::string& path = look.PictureFileName;
     const size_t slash = path.find_last_of("/\\");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // The look as a Wavefront material library and the current model as a
 // Wavefront object that uses it, so that the pair opens in any program that
@@ -17,14 +17,14 @@ inline constexpr const char* MtlSidesMaterial = "velloria_slab_sides";
 // map_Kd, or on a reflecting face `refl -type sphere`, naming the picture
 // as `picture`, a path relative to the MTL's folder, nothing without one)
 // and the slab's unlit sides; comment lines say what MTL cannot.
-std::string MtlText(const MaterialLook& look, const std::string& picture);
+std::string MtlText(const Look& look, const std::string& picture);
 
 // The OBJ text of the model `look` shows: the slab (its material face as a
 // grid of quads with the picture's coordinates, its four sides and back) or
 // the sphere (as gluSphere draws it), in model coordinates, with normals,
 // using the materials of `mtlFileName`.
-std::string ObjText(const MaterialLook& look, const std::string& mtlFileName);
+std::string ObjText(const Look& look, const std::string& mtlFileName);
 
 // What "Copy as Wavefront MTL" copies: MtlText with the picture by its file
 // name, for an MTL beside it.
-std::string MtlTextForCopy(const MaterialLook& look);
+std::string MtlTextForCopy(const Look& look);

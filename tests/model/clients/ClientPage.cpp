@@ -28,12 +28,12 @@ void PrintTo(const ClientLook& look, std::ostream* out)
     *out << look.Name;
 }
 
-MaterialLook LookOfCase(const ClientLook& c)
+Look LookOfCase(const ClientLook& c)
 {
     return LookOf(c.Switches, c.TrackPosition);
 }
 
-double MeanLevelsBoundFor(const MaterialLook& look)
+double MeanLevelsBoundFor(const Look& look)
 {
     return look.MaterialItem == PictureItem ? 2.0 : 1.0;
 }
@@ -161,8 +161,8 @@ std::vector<uint8_t> FromBase64(const std::string& text)
 
 }  // namespace
 
-void WriteSceneModule(const std::filesystem::path& dir, const MaterialLook& look,
-                      const FixedFrame& fixed, const std::string& extra)
+void WriteSceneModule(const std::filesystem::path& dir, const Look& look, const FixedFrame& fixed,
+                      const std::string& extra)
 {
     const std::array<float, 9> normalMatrix = NormalMatrix(fixed.ModelView);
     std::ofstream out(dir / "scene.js");
@@ -177,7 +177,7 @@ void WriteSceneModule(const std::filesystem::path& dir, const MaterialLook& look
         << "    textured: " << (look.MaterialItem == PictureItem ? "true" : "false") << ",\n"
         << "    glass: " << (look.Glass ? "true" : "false") << ",\n"
         << "    view3D: " << (look.View3D ? "true" : "false") << ",\n"
-        << "    additive: " << (look.GlassBlend.Source == BlendFactor::One ? "true" : "false")
+        << "    additive: " << (GlassBlendOf(look).Source == BlendFactor::One ? "true" : "false")
         << ",\n"
         << "    material: " << Picture(MaterialPicture()) << ",\n"
         << "    background: " << Picture(BackgroundPicture()) << ",\n"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "tests/model/shadercode/FixedFrameCapture.h"
 #include "tests/model/shadercode/ShaderScene.h"
 #include "tests/support/Frame.h"
@@ -27,19 +27,19 @@ extern const ClientLook ClientLooks[13];
 void PrintTo(const ClientLook& look, std::ostream* out);
 
 // The look a case draws.
-MaterialLook LookOfCase(const ClientLook& c);
+Look LookOfCase(const ClientLook& c);
 
 // The bound on the mean difference from the program's frame: 1 level
 // without a picture, 2 with one.
-double MeanLevelsBoundFor(const MaterialLook& look);
+double MeanLevelsBoundFor(const Look& look);
 
 // Writes `scene.js`, an ES module exporting `Scene`: the view's size, the
 // fixed frame's matrices (and the normal matrix), its captured triangles
 // (11 floats a vertex: position xyzw, normal, texture coordinates stpq),
 // the look's switches, the two pictures as base64 RGB (bottom row first),
 // the background's extent, depth and repeats, and `extra`'s members.
-void WriteSceneModule(const std::filesystem::path& dir, const MaterialLook& look,
-                      const FixedFrame& fixed, const std::string& extra = "");
+void WriteSceneModule(const std::filesystem::path& dir, const Look& look, const FixedFrame& fixed,
+                      const std::string& extra = "");
 
 // Writes `report.js`, the module a page reports with: `report(gl, w, h)` puts
 // the canvas's RGBA pixels into <pre id="pixels"> as base64, `fail(e)` and

@@ -283,7 +283,7 @@ protected:
 
     // Opens the page in the scratch directory and compares what it shows
     // with the program's frame.
-    void ExpectTheProgramsFrame(const MaterialLook& look, const FixedFrame& fixed)
+    void ExpectTheProgramsFrame(const Look& look, const FixedFrame& fixed)
     {
         const PageRun run = DumpPageDom(Chromium, Scratch.path() / "page.html", Scratch.path(),
                                         false, PageDeadlineSeconds);
@@ -316,7 +316,7 @@ TEST_P(ThreeJsClient, SnippetAsCopiedDrawsTheProgramsFrame)
     if (!std::filesystem::exists(three))
         GTEST_SKIP() << "three.js is not installed at " << three.string()
                      << " (ctest's model.clients.install runs tests/model/clients/install-clients)";
-    const MaterialLook look = LookOfCase(GetParam());
+    const Look look = LookOfCase(GetParam());
     FixedFrame fixed;
     ASSERT_NO_FATAL_FAILURE(CaptureFixedFrame(look, GetParam().View, Frames, fixed));
 
@@ -337,7 +337,7 @@ class EsTextInWebGl : public ClientTest {};
 
 TEST_P(EsTextInWebGl, TextAsCopiedDrawsTheProgramsFrame)
 {
-    const MaterialLook look = LookOfCase(GetParam());
+    const Look look = LookOfCase(GetParam());
     FixedFrame fixed;
     ASSERT_NO_FATAL_FAILURE(CaptureFixedFrame(look, GetParam().View, Frames, fixed));
 

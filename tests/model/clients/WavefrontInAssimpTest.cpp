@@ -68,7 +68,7 @@ class WavefrontInAssimp : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
 {
-    MaterialLook look = LookOf(GetParam().Switches, GetParam().TrackPosition);
+    Look look = LookOf(GetParam().Switches, GetParam().TrackPosition);
     ScratchDirectory dir;
     const bool textured = look.MaterialItem == PictureItem;
     const bool reflects = textured && look.EnvMapping && !look.SphereMode;
@@ -84,13 +84,14 @@ TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
 
     const aiMaterial* material = MaterialNamed(*scene, MtlLookMaterial);
     ASSERT_NE(material, nullptr);
-    const float r = textured ? 1.0f : ComponentFraction(look.MaterialRed);
-    const float g = textured ? 1.0f : ComponentFraction(look.MaterialGreen);
-    const float b = textured ? 1.0f : ComponentFraction(look.MaterialBlue);
+    const float r = textured ? 1.0f : ComponentFraction(look.MaterialColor.Red);
+    const float g = textured ? 1.0f : ComponentFraction(look.MaterialColor.Green);
+    const float b = textured ? 1.0f : ComponentFraction(look.MaterialColor.Blue);
     ExpectColour(*material, AI_MATKEY_COLOR_AMBIENT, r, g, b);
     ExpectColour(*material, AI_MATKEY_COLOR_DIFFUSE, r, g, b);
-    ExpectColour(*material, AI_MATKEY_COLOR_SPECULAR, ComponentFraction(look.SpecularRed),
-                 ComponentFraction(look.SpecularGreen), ComponentFraction(look.SpecularBlue));
+    ExpectColour(*material, AI_MATKEY_COLOR_SPECULAR, ComponentFraction(look.SpecularColor.Red),
+                 ComponentFraction(look.SpecularColor.Green),
+                 ComponentFraction(look.SpecularColor.Blue));
     float shininess = 0.0f;
     ASSERT_EQ(material->Get(AI_MATKEY_SHININESS, shininess), AI_SUCCESS);
     EXPECT_FLOAT_EQ(shininess, ShininessFromTrack(look.TrackPosition));
@@ -140,7 +141,7 @@ TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
                 if (look.SphereMode)
                     EXPECT_NEAR(p.Length(), static_cast<float>(SphereRadius), 1e-5f);
                 else
-                    EXPECT_LE(std::abs(p.z), look.HalfDepth + 1e-6f);
+                    EXPECT_LE(std::abs(p.z), SlabHalfDepth + 1e-6f);
             }
         }
     }

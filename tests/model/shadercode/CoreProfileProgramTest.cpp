@@ -76,8 +76,8 @@ protected:
 
     // Draws the background and then the captured material with the core
     // text's program and its listed uniform values.
-    void DrawCore(const MaterialLook& look, const FixedFrame& fixed, const std::string& text,
-                  Frame& drawn, std::vector<uint8_t>& alpha)
+    void DrawCore(const Look& look, const FixedFrame& fixed, const std::string& text, Frame& drawn,
+                  std::vector<uint8_t>& alpha)
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight, EglBinding::Profile::Core33};
         ASSERT_TRUE(binding.AcquireSurface());
@@ -195,7 +195,7 @@ protected:
 TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
 {
     const auto [switches, track, turn] = GetParam();
-    const MaterialLook look = LookOf(switches, track);
+    const Look look = LookOf(switches, track);
     FixedFrame fixed;
     ASSERT_NO_FATAL_FAILURE(CaptureFixedFrame(look, turn, Frames, fixed));
     Frame core;

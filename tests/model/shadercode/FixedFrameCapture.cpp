@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "model/SceneConstants.h"
 #include "render/FrameRenderer.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
@@ -102,8 +103,7 @@ std::array<float, 9> NormalMatrix(const Matrix& m)
     return n;
 }
 
-void CaptureFixedFrame(const MaterialLook& look, const Turn& turn, FailedFrames& frames,
-                       FixedFrame& fixed)
+void CaptureFixedFrame(const Look& look, const Turn& turn, FailedFrames& frames, FixedFrame& fixed)
 {
     EglBinding binding{ShaderViewWidth, ShaderViewHeight};
     RecordingMessages messages;
@@ -111,7 +111,7 @@ void CaptureFixedFrame(const MaterialLook& look, const Turn& turn, FailedFrames&
     ASSERT_TRUE(SetupRenderContext(context, binding, messages));
     EnableLightingAndTexturing();
     FrameInputs inputs;
-    static_cast<MaterialLook&>(inputs) = look;
+    inputs.Settings = look;
     ASSERT_EQ(UploadTextureSlot(inputs.Textures, BackgroundSlot, BackgroundPicture()), "");
     ASSERT_EQ(UploadTextureSlot(inputs.Textures, MaterialSlot, MaterialPicture()), "");
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "render/GL.h"
 #include "tests/model/shadercode/ShaderScene.h"
 #include "tests/support/FailedFrames.h"
@@ -32,8 +32,7 @@ struct FixedFrame {
 
 // Draws `look` turned by `turn` with the fixed pipeline on a context of its
 // own, keeps the frame in `frames` as "fixed" and captures its material.
-void CaptureFixedFrame(const MaterialLook& look, const Turn& turn, FailedFrames& frames,
-                       FixedFrame& fixed);
+void CaptureFixedFrame(const Look& look, const Turn& turn, FailedFrames& frames, FixedFrame& fixed);
 
 // The inverse transpose of the upper 3 x 3 of a column-major matrix.
 std::array<float, 9> NormalMatrix(const Matrix& m);
