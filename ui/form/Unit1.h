@@ -134,6 +134,8 @@ public:
     QAction* SaveLook1 = nullptr;
     QAction* SavePicture1 = nullptr;
     QAction* CopyPicture1 = nullptr;
+    // "Save &Material as MTL...", after them.
+    QAction* SaveMaterialMtl1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -212,6 +214,13 @@ public:
     void SaveLook1Click();
     void OpenLook1Click();
     bool SaveLook(const QString& path);
+
+    // The look in other programs' files (TakeAwayFiles.cpp). SaveMaterialMtl
+    // saves the MTL at `path` and the OBJ of the current model beside it (the
+    // same name, ".obj"); an "Error" box says which file was not saved and
+    // what was.
+    void SaveMaterialMtl1Click();
+    bool SaveMaterialMtl(const QString& path);
     bool OpenLook(const QString& path);
 
 protected:
@@ -256,6 +265,7 @@ private:
     // kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
+    QString lastMtlSaved_;
     // The picture last chosen in a picture dialog: the next one opens in its
     // folder.
     QString lastPictureChosen_;
