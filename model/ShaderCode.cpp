@@ -163,13 +163,8 @@ std::string GlslValue(const ShaderUniform& uniform)
         return std::to_string(static_cast<int>(uniform.Values.front()));
     if (uniform.Values.size() == 1)
         return ShortestFloatText(uniform.Values.front());
-    std::string text = "vec" + std::to_string(uniform.Values.size()) + "(";
-    for (size_t i = 0; i < uniform.Values.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += ShortestFloatText(uniform.Values[i]);
-    }
-    return text + ")";
+    return "vec" + std::to_string(uniform.Values.size()) + "(" +
+           ShortestFloatsText(uniform.Values, ", ") + ")";
 }
 
 std::string VersionLine(ShaderDialect dialect)
@@ -361,6 +356,17 @@ std::string ShortestFloatText(float value)
     if (result.find_first_of(".e") == std::string::npos)
         result += ".0";
     return result;
+}
+
+std::string ShortestFloatsText(std::span<const float> values, const char* separator)
+{
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += ShortestFloatText(values[i]);
+    }
+    return text;
 }
 
 std::vector<ShaderUniform> ShaderUniformValues(const Look& look)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,3 +58,6 @@ std::vector<ShaderUniform> ShaderUniformValues(const Look& look);
 // `value` in the fewest digits that give the same single-precision value
 // back, with a point or an exponent: "0.4", "118.0", "0.258819044".
 std::string ShortestFloatText(float value);
+
+// Each of `values` as ShortestFloatText writes it, `separator` between them.
+std::string ShortestFloatsText(std::span<const float> values, const char* separator);

@@ -30,13 +30,8 @@ std::string ThreeJsValue(const ShaderUniform& uniform)
         return "picture";
     if (uniform.Values.size() == 1)
         return ShortestFloatText(uniform.Values.front());
-    std::string text = "new THREE.Vector" + std::to_string(uniform.Values.size()) + "(";
-    for (size_t i = 0; i < uniform.Values.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += ShortestFloatText(uniform.Values[i]);
-    }
-    return text + ")";
+    return "new THREE.Vector" + std::to_string(uniform.Values.size()) + "(" +
+           ShortestFloatsText(uniform.Values, ", ") + ")";
 }
 
 // A blend factor as three.js names it.

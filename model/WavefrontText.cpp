@@ -13,13 +13,7 @@ namespace {
 
 std::string Numbers(std::initializer_list<float> values)
 {
-    std::string text;
-    for (const float value : values) {
-        if (!text.empty())
-            text += " ";
-        text += ShortestFloatText(value);
-    }
-    return text;
+    return ShortestFloatsText(values, " ");
 }
 
 bool Reflects(const Look& look)
@@ -76,7 +70,8 @@ void WriteSlab(ObjWriter& obj, std::string& text)
     // The face as the preview draws it: a grid with the picture's
     // coordinates 0..1 across it.
     const int normal = obj.Normal(0.0f, 0.0f, 1.0f);
-    std::array<std::array<int, 2>, (FaceGridCount + 1) * (FaceGridCount + 1)> grid{};
+    constexpr size_t gridCorners = FaceGridCount + 1;
+    std::array<std::array<std::array<int, 2>, gridCorners>, gridCorners> grid{};
     const float sx = 2.0f * w / FaceGridCount;
     const float sy = 2.0f * h / FaceGridCount;
     constexpr float half = FaceGridCount / 2.0f;
@@ -86,11 +81,11 @@ void WriteSlab(ObjWriter& obj, std::string& text)
                                        (static_cast<float>(b) - half) * sy, d);
             const int vt = obj.TexCoord(static_cast<float>(a) / FaceGridCount,
                                         static_cast<float>(b) / FaceGridCount);
-            grid[static_cast<size_t>(a * (FaceGridCount + 1) + b)] = {v, vt};
+            grid[static_cast<size_t>(a)][static_cast<size_t>(b)] = {v, vt};
         }
     }
     const auto at = [&grid](int a, int b) {
-        return grid[static_cast<size_t>(a * (FaceGridCount + 1) + b)];
+        return grid[static_cast<size_t>(a)][static_cast<size_t>(b)];
     };
     for (int i = 0; i < FaceGridCount; ++i) {
         for (int j = 0; j < FaceGridCount; ++j) {
@@ -130,9 +125,10 @@ void WriteSphere(ObjWriter& obj, std::string& text)
 {
     text += "o sphere\nusemtl " + std::string(MtlLookMaterial) + "\n";
     const double radius = SphereRadius;
-    std::vector<std::array<int, 3>> vertex((SphereStacks + 1) * (SphereSlices + 1));
-    const auto index = [](int stack, int slice) {
-        return static_cast<size_t>(stack * (SphereSlices + 1) + slice);
+    using Row = std::vector<std::array<int, 3>>;
+    std::vector<Row> vertex(size_t{SphereStacks} + 1, Row(size_t{SphereSlices} + 1));
+    const auto at = [&vertex](int stack, int slice) -> std::array<int, 3>& {
+        return vertex[static_cast<size_t>(stack)][static_cast<size_t>(slice)];
     };
     for (int i = 0; i <= SphereStacks; ++i) {
         const double rho = std::numbers::pi * i / SphereStacks;
@@ -149,15 +145,15 @@ void WriteSphere(ObjWriter& obj, std::string& text)
                                         1.0f - static_cast<float>(i) / SphereStacks);
             const int vn =
                 obj.Normal(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-            vertex[index(i, j)] = {v, vt, vn};
+            at(i, j) = {v, vt, vn};
         }
     }
     for (int i = 0; i < SphereStacks; ++i) {
         for (int j = 0; j < SphereSlices; ++j) {
-            const auto& a = vertex[index(i, j)];
-            const auto& b = vertex[index(i + 1, j)];
-            const auto& c = vertex[index(i + 1, j + 1)];
-            const auto& e = vertex[index(i, j + 1)];
+            const auto& a = at(i, j);
+            const auto& b = at(i + 1, j);
+            const auto& c = at(i + 1, j + 1);
+            const auto& e = at(i, j + 1);
             // The poles' rows meet in a point: triangles there.
             if (i == 0)
                 obj.Face({a, b, c});

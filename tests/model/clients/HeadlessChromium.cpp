@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 std::string ReadAll(const std::filesystem::path& path)
@@ -81,6 +79,7 @@ PageRun DumpPageDom(const std::filesystem::path& chromium, const std::filesystem
     args.push_back("file://" + std::filesystem::absolute(page).string());
 
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
