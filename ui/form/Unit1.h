@@ -134,8 +134,9 @@ public:
     QAction* SaveLook1 = nullptr;
     QAction* SavePicture1 = nullptr;
     QAction* CopyPicture1 = nullptr;
-    // "Save &Material as MTL...", after them.
+    // "Save &Material as MTL..." and "Export &Web Page...", after them.
     QAction* SaveMaterialMtl1 = nullptr;
+    QAction* ExportWebPage1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -221,6 +222,11 @@ public:
     // what was.
     void SaveMaterialMtl1Click();
     bool SaveMaterialMtl(const QString& path);
+    // ExportWebPage saves one HTML file at `path` that shows the look as the
+    // view does, turned as it is, with its pictures in it; an "Error" box
+    // says why when a picture cannot be read or the file cannot be written.
+    void ExportWebPage1Click();
+    bool ExportWebPage(const QString& path);
     bool OpenLook(const QString& path);
 
 protected:
@@ -266,6 +272,7 @@ private:
     QString DialogFolder() const;
     QString lastPictureSaved_;
     QString lastMtlSaved_;
+    QString lastWebPageSaved_;
     // The picture last chosen in a picture dialog: the next one opens in its
     // folder.
     QString lastPictureChosen_;

@@ -228,28 +228,3 @@ std::optional<ReportedPixels> PixelsInDom(const std::string& dom, int width, int
     result.Shown = Frame::FromRgb(width, height, std::move(shown));
     return result;
 }
-
-std::string JsString(const std::string& text)
-{
-    std::string literal = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            literal += "\\\"";
-            break;
-        case '\\':
-            literal += "\\\\";
-            break;
-        case '\n':
-            literal += "\\n";
-            break;
-        case '<':
-            // Never "</script>" in a page.
-            literal += "\\x3c";
-            break;
-        default:
-            literal += c;
-        }
-    }
-    return literal + "\"";
-}

@@ -58,6 +58,3 @@ struct ReportedPixels {
 // none) in `error`.
 std::optional<ReportedPixels> PixelsInDom(const std::string& dom, int width, int height,
                                           std::string& error);
-
-// `text` as a JavaScript string literal.
-std::string JsString(const std::string& text);

@@ -5,15 +5,20 @@
 // against the program's frame of the look as the page shows it (its alpha
 // composited with the page's white).
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/ShaderCode.h"
 #include "model/ThreeJsCode.h"
+#include "model/WebPage.h"
+#include "render/ModelRotation.h"
 #include "tests/model/clients/ClientPage.h"
 #include "tests/model/clients/HeadlessChromium.h"
 #include "tests/support/FailedFrames.h"
@@ -344,7 +349,7 @@ TEST_P(EsTextInWebGl, TextAsCopiedDrawsTheProgramsFrame)
     const std::string text = ShaderCodeText(look, ShaderDialect::GlslEs300);
     std::string uniforms = "    uniforms: [\n";
     for (const ListedUniform& uniform : ListedUniforms(text)) {
-        uniforms += "        { name: " + JsString(uniform.Name) + ", values: [";
+        uniforms += "        { name: " + JavaScriptString(uniform.Name) + ", values: [";
         for (size_t i = 0; i < uniform.Values.size(); ++i)
             uniforms += (i > 0 ? ", " : "") + ShortestFloatText(uniform.Values[i]);
         uniforms += "] },\n";
@@ -352,13 +357,71 @@ TEST_P(EsTextInWebGl, TextAsCopiedDrawsTheProgramsFrame)
     uniforms += "    ],\n";
     WriteReportModule(Scratch.path());
     WriteSceneModule(Scratch.path(), look, fixed,
-                     "    shaderText: " + JsString(text) + ",\n" + uniforms);
+                     "    shaderText: " + JavaScriptString(text) + ",\n" + uniforms);
     std::ofstream(Scratch.path() / "page.js") << BackgroundShaders << WebGlPage;
     std::ofstream(Scratch.path() / "page.html") << PageHtml("");
     ExpectTheProgramsFrame(look, fixed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, EsTextInWebGl, ::testing::ValuesIn(ClientLooks),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A PNG file's pixels as a frame (bottom row first), or nothing.
+std::optional<Frame> FrameOfPng(const std::filesystem::path& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
+    const auto stride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    // A negative stride writes the bottom row first.
+    if (png_image_finish_read(&image, nullptr, rows.data(), -stride, nullptr) == 0)
+        return std::nullopt;
+    return Frame::FromRgb(static_cast<int>(image.width), static_cast<int>(image.height),
+                          std::move(rows));
+}
+
+class WebPageFromItsFile : public ClientTest {};
+
+TEST_P(WebPageFromItsFile, ShowsTheProgramsFrameOffline)
+{
+    const Look look = LookOfCase(GetParam());
+    FixedFrame fixed;
+    ASSERT_NO_FATAL_FAILURE(CaptureFixedFrame(look, GetParam().View, Frames, fixed));
+
+    const RgbImage material = MaterialPicture();
+    const RgbImage background = BackgroundPicture();
+    const ModelOrientation orientation = TurnedByDrag({}, GetParam().View.Dx, GetParam().View.Dy);
+    const std::string page =
+        WebPageHtml(look, {material.SizeX, material.SizeY, material.Data.get()},
+                    {background.SizeX, background.SizeY, background.Data.get()}, ShaderViewWidth,
+                    ShaderViewHeight, orientation.Matrix);
+    // Nothing in it comes from anywhere else.
+    EXPECT_EQ(page.find(" src="), std::string::npos);
+    EXPECT_EQ(page.find("http:"), std::string::npos);
+    EXPECT_EQ(page.find("https:"), std::string::npos);
+    std::ofstream(Scratch.path() / "look.html") << page;
+
+    const std::filesystem::path shot = Scratch.path() / "shown.png";
+    const PageRun run =
+        ScreenshotPage(Chromium, Scratch.path() / "look.html", Scratch.path(), true,
+                       ShaderViewWidth, ShaderViewHeight, shot, PageDeadlineSeconds);
+    ASSERT_TRUE(run.Finished) << run.Failure;
+    const std::optional<Frame> shown = FrameOfPng(shot);
+    ASSERT_TRUE(shown.has_value()) << "no picture at " << shot.string();
+    ASSERT_EQ(shown->Width(), ShaderViewWidth);
+    ASSERT_EQ(shown->Height(), ShaderViewHeight);
+    Frames.Keep("page", Frame(*shown));
+    const FrameDifference difference = CompareFrames(fixed.Pixels, *shown, PixelLevelsBound);
+    RecordProperty("mean_levels", std::to_string(difference.MeanLevels));
+    EXPECT_LE(difference.MeanLevels, MeanLevelsBoundFor(look))
+        << "largest difference " << difference.LargestLevels << " levels, "
+        << difference.ShareWithin << " of the pixels within " << PixelLevelsBound;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, WebPageFromItsFile, ::testing::ValuesIn(ClientLooks),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -44,8 +44,12 @@ std::optional<std::filesystem::path> FindChromium()
     return std::nullopt;
 }
 
-PageRun DumpPageDom(const std::filesystem::path& chromium, const std::filesystem::path& page,
-                    const std::filesystem::path& scratch, bool offline, int deadlineSeconds)
+namespace {
+
+// Runs chromium on `page` with `what` to do with it.
+PageRun RunOnPage(const std::filesystem::path& chromium, const std::filesystem::path& page,
+                  const std::filesystem::path& scratch, bool offline, int deadlineSeconds,
+                  const std::vector<std::string>& what)
 {
     const std::filesystem::path profile = scratch / "chromium-profile";
     const std::filesystem::path out = scratch / "chromium-dom.html";
@@ -65,8 +69,8 @@ PageRun DumpPageDom(const std::filesystem::path& chromium, const std::filesystem
         "--disable-gpu-sandbox",
         // A page from a file may load the modules beside it.
         "--allow-file-access-from-files",
-        "--dump-dom",
     };
+    args.insert(args.end(), what.begin(), what.end());
     // Chromium's sandbox refuses to run as root, which CI does; a user's run
     // keeps it.
     if (::geteuid() == 0)
@@ -131,4 +135,22 @@ PageRun DumpPageDom(const std::filesystem::path& chromium, const std::filesystem
         run.Failure = "chromium failed (status " + std::to_string(status) +
                       "); its last output:\n" + Tail(ReadAll(err), 4000);
     return run;
+}
+
+}  // namespace
+
+PageRun DumpPageDom(const std::filesystem::path& chromium, const std::filesystem::path& page,
+                    const std::filesystem::path& scratch, bool offline, int deadlineSeconds)
+{
+    return RunOnPage(chromium, page, scratch, offline, deadlineSeconds, {"--dump-dom"});
+}
+
+PageRun ScreenshotPage(const std::filesystem::path& chromium, const std::filesystem::path& page,
+                       const std::filesystem::path& scratch, bool offline, int width, int height,
+                       const std::filesystem::path& picture, int deadlineSeconds)
+{
+    return RunOnPage(chromium, page, scratch, offline, deadlineSeconds,
+                     {"--screenshot=" + picture.string(),
+                      "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                      "--hide-scrollbars", "--force-device-scale-factor=1"});
 }

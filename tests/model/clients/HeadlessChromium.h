@@ -22,3 +22,9 @@ struct PageRun {
 // request goes to a closed proxy). Gives up after `deadlineSeconds`.
 PageRun DumpPageDom(const std::filesystem::path& chromium, const std::filesystem::path& page,
                     const std::filesystem::path& scratch, bool offline, int deadlineSeconds);
+
+// Opens `page` from its file in a window of width x height pixels, lets its
+// scripts run and saves what the window shows as the PNG file `picture`.
+PageRun ScreenshotPage(const std::filesystem::path& chromium, const std::filesystem::path& page,
+                       const std::filesystem::path& scratch, bool offline, int width, int height,
+                       const std::filesystem::path& picture, int deadlineSeconds);

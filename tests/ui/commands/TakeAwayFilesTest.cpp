@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "model/ShaderCode.h"
 #include "model/WavefrontText.h"
+#include "model/WebPage.h"
 #include "tests/ui/FormFixture.h"
 
 namespace {
@@ -30,6 +32,8 @@ class TakeAwayFilesTest : public QObject {
 private slots:
     void savesTheMaterialAndTheModelBesideIt();
     void fileThatCannotBeWrittenSaysWhichAndChangesNothing();
+    void webPageHoldsTheLookAtTheViewsSize();
+    void webPageWithAPictureGoneSaysSoAndWritesNothing();
 };
 
 void TakeAwayFilesTest::savesTheMaterialAndTheModelBesideIt()
@@ -89,6 +93,52 @@ void TakeAwayFilesTest::fileThatCannotBeWrittenSaysWhichAndChangesNothing()
                                                 .arg(f.dir.filePath(QStringLiteral("taken.obj")))),
         qPrintable(f.dialogs.messages[1].text));
     QVERIFY(QDir(f.dir.filePath(QStringLiteral("taken.mtl/inside"))).exists());
+}
+
+void TakeAwayFilesTest::webPageHoldsTheLookAtTheViewsSize()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.Check2->click();  // glass
+    const QString page = f.dir.filePath(QStringLiteral("look.html"));
+    f.dialogs.saveAnswers = {page};
+    form.ExportWebPage1->trigger();
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.dialogs.saveDialogs[0].title, QStringLiteral("Export Web Page"));
+    const QByteArray html = Contents(page);
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    const QSize size = form.ViewPixelSize();
+    QVERIFY(html.contains(QStringLiteral("<canvas id=\"view\" width=\"%1\" height=\"%2\">")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .toUtf8()));
+    QVERIFY(html.contains(QByteArray::fromStdString(
+        JavaScriptString(ShaderCodeText(form.Settings, ShaderDialect::GlslEs300)))));
+    QVERIFY(html.contains("glass: true,"));
+    // The start-up background is in it.
+    QVERIFY(html.contains("    background: { width: "));
+}
+
+void TakeAwayFilesTest::webPageWithAPictureGoneSaysSoAndWritesNothing()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const QString picture =
+        f.WritePicture(QStringLiteral("tiles.bmp"), Qt::darkYellow, Qt::white, {32, 32});
+    f.dialogs.pictureAnswers = {picture};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY(QFile::remove(picture));
+    const QString page = f.dir.filePath(QStringLiteral("look.html"));
+    f.dialogs.saveAnswers = {page};
+    form.ExportWebPage1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QVERIFY2(f.dialogs.messages[0].text.startsWith(
+                 QStringLiteral("The web page could not be saved to %1: its material picture "
+                                "could not be read.")
+                     .arg(page)),
+             qPrintable(f.dialogs.messages[0].text));
+    QVERIFY(!QFile::exists(page));
 }
 
 QTEST_MAIN(TakeAwayFilesTest)
