@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "model/DrawnNormal.h"
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
 
@@ -93,10 +94,32 @@ std::string MaterialCodeFragment(const Look& look)
         line("glEnable(GL_BLEND);");
         line(std::string("glBlendFunc(") + BlendFactorName(GlassBlendOf(look).Source) + ", " +
              BlendFactorName(GlassBlendOf(look).Destination) + ");");
+        line("/* The blend writes alpha too; with OpenGL 1.4, glBlendFuncSeparate(..., GL_ZERO, "
+             "GL_ONE) keeps the framebuffer's. */");
     } else {
         line("/* Opaque: depth test on, no blending. */");
         line("glEnable(GL_DEPTH_TEST);");
         line("glDisable(GL_BLEND);");
+    }
+    line("glDepthFunc(GL_LEQUAL);");
+    line("glShadeModel(GL_SMOOTH);");
+
+    line("");
+    if (look.View3D) {
+        line("/* Faces: the back of the model is not drawn. */");
+        line("glEnable(GL_CULL_FACE);");
+        line("glCullFace(GL_BACK);");
+        line("glFrontFace(GL_CCW);");
+    } else {
+        line("/* Faces: both sides are drawn, the back one lit as the back material. */");
+        line("glDisable(GL_CULL_FACE);");
+    }
+    if (const auto normal = FaceNormal(look)) {
+        line("/* Normal: the preview draws " + DrawnNormalText(look) + ":");
+        line("   glNormal3f(" + FloatLiteral((*normal)[0]) + ", " + FloatLiteral((*normal)[1]) +
+             ", " + FloatLiteral((*normal)[2]) + "); GL_NORMALIZE stays off. */");
+    } else {
+        line("/* Normals: " + DrawnNormalText(look) + "; GL_NORMALIZE stays off. */");
     }
 
     line("");

@@ -8,37 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/DrawnNormal.h"
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
 
 namespace {
-
-// `value` as a GLSL float literal, in the fewest digits that give the same
-// single-precision value back: "0.4", "118.0", "0.258819044".
-std::string Number(float value)
-{
-    char text[32] = {};
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
-            break;
-    }
-    std::string result = text;
-    if (result.find_first_of(".e") == std::string::npos)
-        result += ".0";
-    return result;
-}
-
-template <size_t Count> std::string Vector(const std::array<float, Count>& v)
-{
-    std::string text = "vec" + std::to_string(Count) + "(";
-    for (size_t i = 0; i < Count; ++i) {
-        if (i > 0)
-            text += ", ";
-        text += Number(v[i]);
-    }
-    return text + ")";
-}
 
 // What the text of one look depends on.
 struct Shape {
@@ -129,64 +103,68 @@ void WriteLitColor(Text& out, const LightingNames& n)
 
 // The sphere-map coordinates of GL_SPHERE_MAP, from the eye's direction to
 // the vertex and the normal as it is.
-void WriteSphereMap(Text& out, const std::string& target, const std::string& before,
-                    const std::string& after)
+void WriteSphereMap(Text& out, const std::string& normal, const std::string& target,
+                    const std::string& before, const std::string& after)
 {
     out.Line("    // GL_SPHERE_MAP: the eye's direction reflected about the normal.");
     out.Line("    vec3 eye = normalize(eyePosition.xyz);");
-    out.Line("    vec3 r = eye - 2.0 * dot(normal, eye) * normal;");
+    out.Line("    vec3 r = eye - 2.0 * dot(" + normal + ", eye) * " + normal + ";");
     out.Line("    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));");
     out.Line("    " + target + " = " + before + "vec2(r.x / m + 0.5, r.y / m + 0.5)" + after + ";");
 }
 
-std::string FramebufferLine(const Look& look)
+// A blend factor as WebGL names it: GL_SRC_ALPHA is gl.SRC_ALPHA.
+std::string WebGLName(const char* name)
 {
-    if (!look.Glass)
-        return "// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
-               "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND).";
-    return std::string("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
-                       "glEnable(GL_BLEND); glBlendFunc(") +
-           BlendFactorName(GlassBlendOf(look).Source) + ", " +
-           BlendFactorName(GlassBlendOf(look).Destination) + "); " +
-           (look.MaterialItem == PictureItem ? "the picture is added to what lies behind."
-                                             : "the colour is half transparent.");
+    return std::string("gl.") + (name + 3);
 }
 
-// The uniforms of the explicit dialects with their values for `look`.
-std::vector<std::pair<std::string, std::string>> UniformValues(const Look& look, const Shape& shape)
+// The framebuffer state the look is drawn with, which is no work of the
+// shaders: the depth test, the glass blend and the face culling. Glass blends
+// the colour only: the framebuffer's alpha stays as it was (the preview's
+// view is opaque, and a browser composites a canvas with the page by its
+// alpha).
+void WriteFramebufferLines(Text& out, const Look& look, bool es)
 {
-    const bool picture = look.MaterialItem == PictureItem;
-    const std::array<float, 4> color =
-        picture
-            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
-                                   ComponentFraction(look.MaterialColor.Green),
-                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
-    const std::array<float, 4> specular = {ComponentFraction(look.SpecularColor.Red),
-                                           ComponentFraction(look.SpecularColor.Green),
-                                           ComponentFraction(look.SpecularColor.Blue), 1.0f};
-    const float cosCutoff =
-        static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
-    std::vector<std::pair<std::string, std::string>> values = {
-        {"materialColor", Vector(color)},
-        {"materialEmission", Vector(MaterialEmission)},
-        {"materialSpecular", Vector(specular)},
-        {"materialShininess", Number(ShininessFromTrack(look.TrackPosition))},
-        {"backSpecular", Vector(BackSpecular)},
-        {"backShininess", Number(BackShininess)},
-        {"sceneAmbient", Vector(SceneAmbient)},
-        {"lightAmbient", Vector(LightAmbient)},
-        {"lightDiffuse", Vector(LightDiffuse)},
-        {"lightSpecular", Vector(LightSpecular)},
-        {"lightPosition", Vector(LightPosition)},
-        {"spotDirection", Vector(SpotDirection)},
-        {"spotCosCutoff", Number(cosCutoff)},
-        {"spotExponent", Number(SpotExponent)},
-        {"lightAttenuation", Vector(LightAttenuation)},
-    };
-    if (shape.Textured)
-        values.emplace_back("materialPicture", "0");
-    return values;
+    const std::string source = BlendFactorName(GlassBlendOf(look).Source);
+    const std::string destination = BlendFactorName(GlassBlendOf(look).Destination);
+    if (!look.Glass) {
+        out.Line("// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
+                 "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND). The shader writes alpha 1.");
+        if (es)
+            out.Line("// WebGL 2: gl.enable(gl.DEPTH_TEST); gl.depthFunc(gl.LEQUAL); "
+                     "gl.disable(gl.BLEND).");
+    } else {
+        out.Line("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
+                 "glEnable(GL_BLEND); glBlendFuncSeparate(" +
+                 source + ", " + destination + ", GL_ZERO, GL_ONE); " +
+                 (look.MaterialItem == PictureItem ? "the picture is added to what lies behind"
+                                                   : "the colour is half transparent") +
+                 ", and the framebuffer's alpha is kept.");
+        if (es)
+            out.Line("// WebGL 2: gl.disable(gl.DEPTH_TEST); gl.enable(gl.BLEND); "
+                     "gl.blendFuncSeparate(" +
+                     WebGLName(source.c_str()) + ", " + WebGLName(destination.c_str()) +
+                     ", gl.ZERO, gl.ONE).");
+    }
+    if (look.View3D)
+        out.Line("// Faces: glEnable(GL_CULL_FACE) with glCullFace(GL_BACK) and "
+                 "glFrontFace(GL_CCW): back faces are not drawn.");
+    else
+        out.Line("// Faces: glDisable(GL_CULL_FACE): both sides are drawn, the back one lit "
+                 "as the back material.");
+}
+
+// A uniform's value as GLSL writes it: "0.4", "vec4(0.4, 0.4, 0.4, 1.0)",
+// a sampler's unit as an int.
+std::string GlslValue(const ShaderUniform& uniform)
+{
+    if (uniform.Sampler)
+        return std::to_string(static_cast<int>(uniform.Values.front()));
+    if (uniform.Values.size() == 1)
+        return ShortestFloatText(uniform.Values.front());
+    return "vec" + std::to_string(uniform.Values.size()) + "(" +
+           ShortestFloatsText(uniform.Values, ", ") + ")";
 }
 
 std::string VersionLine(ShaderDialect dialect)
@@ -202,14 +180,14 @@ std::string VersionLine(ShaderDialect dialect)
     return "#version 120";
 }
 
-void WriteBuiltInVertexShader(Text& out, const Shape& shape)
+void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(
-        std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised), gl_Color "
-                    "(the material's ambient and diffuse colour)") +
-        (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
-                                         : "."));
+    out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (not renormalised: the preview "
+                         "draws ") +
+             DrawnNormalText(look) + "), gl_Color (the material's ambient and diffuse colour)" +
+             (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
+                                              : "."));
     out.Line(std::string("// Uniforms: gl_ModelViewMatrix, gl_NormalMatrix, the projection (by "
                          "ftransform), gl_LightSource[1], gl_LightModel, gl_FrontMaterial, "
                          "gl_BackMaterial") +
@@ -234,7 +212,7 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
     out.Line("                         gl_BackMaterial.shininess);");
     if (shape.Mapped)
-        WriteSphereMap(out, "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
+        WriteSphereMap(out, "normal", "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
                        ", gl_MultiTexCoord0.zw)");
     else if (shape.Textured)
         out.Line("    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;");
@@ -242,25 +220,30 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, bool es)
+void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, bool es,
+                               const VertexAttributeNames& names)
 {
+    const std::string position = names.Position;
+    const std::string normal = names.Normal;
+    const std::string texCoord = names.TexCoord;
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(std::string("// Attributes: vertexPosition (location 0, vec4, model coordinates), "
-                         "vertexNormal (location 1, vec3, as drawn: not renormalised)") +
+    out.Line("// Attributes: " + position + " (location 0, vec4, model coordinates), " + normal +
+             " (location 1, vec3, not renormalised: the preview draws " + DrawnNormalText(look) +
+             ")" +
              (shape.Textured && !shape.Mapped
-                  ? ", vertexTexCoord (location 2, vec2, the picture's coordinates)."
+                  ? ", " + texCoord + " (location 2, vec2, the picture's coordinates)."
                   : "."));
     out.Line("// Uniforms: modelViewMatrix, projectionMatrix (mat4) and normalMatrix (mat3, the "
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
              "with these values:");
-    for (const auto& [name, value] : UniformValues(look, shape))
-        out.Line(std::string("//   ").append(name).append(" = ").append(value).append(";"));
+    for (const ShaderUniform& uniform : ShaderUniformValues(look))
+        out.Line("//   " + uniform.Name + " = " + GlslValue(uniform) + ";");
     if (es)
         out.Line("precision highp float;");
-    out.Line("layout(location = 0) in vec4 vertexPosition;");
-    out.Line("layout(location = 1) in vec3 vertexNormal;");
+    out.Line("layout(location = 0) in vec4 " + position + ";");
+    out.Line("layout(location = 1) in vec3 " + normal + ";");
     if (shape.Textured && !shape.Mapped)
-        out.Line("layout(location = 2) in vec2 vertexTexCoord;");
+        out.Line("layout(location = 2) in vec2 " + texCoord + ";");
     out.Line("uniform mat4 modelViewMatrix;");
     out.Line("uniform mat4 projectionMatrix;");
     out.Line("uniform mat3 normalMatrix;");
@@ -288,21 +271,21 @@ void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, 
     out.Line("");
     out.Line("void main()");
     out.Line("{");
-    out.Line("    vec4 eyePosition = modelViewMatrix * vertexPosition;");
+    out.Line("    vec4 eyePosition = modelViewMatrix * " + position + ";");
     out.Line("    // Not renormalised, as with GL_NORMALIZE off: a shorter normal dims the light.");
-    out.Line("    vec3 normal = normalMatrix * vertexNormal;");
+    out.Line("    vec3 eyeNormal = normalMatrix * " + normal + ";");
     out.Line("    vec3 light = (modelViewMatrix * lightPosition).xyz;");
     out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
-    out.Line(
-        "    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, materialEmission,");
+    out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
+             "materialEmission,");
     out.Line("                          materialSpecular, materialShininess);");
-    out.Line(
-        "    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, materialEmission,");
+    out.Line("    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, "
+             "materialEmission,");
     out.Line("                         backSpecular, backShininess);");
     if (shape.Mapped)
-        WriteSphereMap(out, "pictureCoord", "", "");
+        WriteSphereMap(out, "eyeNormal", "pictureCoord", "", "");
     else if (shape.Textured)
-        out.Line("    pictureCoord = vertexTexCoord;");
+        out.Line("    pictureCoord = " + texCoord + ";");
     out.Line("    gl_Position = projectionMatrix * eyePosition;");
     out.Line("}");
 }
@@ -325,7 +308,7 @@ void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool e
                      "unit).");
         out.Line("// Output: fragColor (location 0).");
     }
-    out.Line(FramebufferLine(look));
+    WriteFramebufferLines(out, look, es);
     if (es)
         out.Line("precision highp float;");
     const char* in = shape.Explicit ? "in" : "varying";
@@ -343,18 +326,93 @@ void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool e
     out.Line("{");
     out.Line("    vec4 color = gl_FrontFacing ? frontColor : backColor;");
     const std::string target = shape.Explicit ? "fragColor" : "gl_FragColor";
-    if (!shape.Textured)
-        out.Line("    " + target + " = color;");
-    else if (shape.Explicit)
-        out.Line("    " + target + " = color * texture(materialPicture, pictureCoord);");
-    else
-        out.Line("    " + target + " = color * texture2D(materialPicture, gl_TexCoord[0].st);");
+    std::string shaded = "color";
+    if (shape.Textured && shape.Explicit)
+        shaded = "color * texture(materialPicture, pictureCoord)";
+    else if (shape.Textured)
+        shaded = "color * texture2D(materialPicture, gl_TexCoord[0].st)";
+    if (look.Glass) {
+        out.Line("    // Glass: the alpha is the blend's source alpha.");
+        out.Line("    " + target + " = " + shaded + ";");
+    } else {
+        out.Line("    // Opaque: alpha 1, whatever the colour's (the single colour's 0.5 is for "
+                 "glass).");
+        out.Line("    " + target + " = vec4((" + shaded + ").rgb, 1.0);");
+    }
     out.Line("}");
 }
 
 }  // namespace
 
-std::string ShaderCodeText(const Look& look, ShaderDialect dialect)
+std::string ShortestFloatText(float value)
+{
+    char text[32] = {};
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value)
+            break;
+    }
+    std::string result = text;
+    if (result.find_first_of(".e") == std::string::npos)
+        result += ".0";
+    return result;
+}
+
+std::string ShortestFloatsText(std::span<const float> values, const char* separator)
+{
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += ShortestFloatText(values[i]);
+    }
+    return text;
+}
+
+std::vector<ShaderUniform> ShaderUniformValues(const Look& look)
+{
+    const bool picture = look.MaterialItem == PictureItem;
+    const std::array<float, 4> color =
+        picture
+            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
+                                   ComponentFraction(look.MaterialColor.Green),
+                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
+    const std::array<float, 4> specular = {ComponentFraction(look.SpecularColor.Red),
+                                           ComponentFraction(look.SpecularColor.Green),
+                                           ComponentFraction(look.SpecularColor.Blue), 1.0f};
+    const float cosCutoff =
+        static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
+    const auto of = [](std::string name, const auto& values) {
+        return ShaderUniform{std::move(name), std::vector<float>(values.begin(), values.end())};
+    };
+    const auto one = [](std::string name, float value) {
+        return ShaderUniform{std::move(name), {value}};
+    };
+    std::vector<ShaderUniform> values = {
+        of("materialColor", color),
+        of("materialEmission", MaterialEmission),
+        of("materialSpecular", specular),
+        one("materialShininess", ShininessFromTrack(look.TrackPosition)),
+        of("backSpecular", BackSpecular),
+        one("backShininess", BackShininess),
+        of("sceneAmbient", SceneAmbient),
+        of("lightAmbient", LightAmbient),
+        of("lightDiffuse", LightDiffuse),
+        of("lightSpecular", LightSpecular),
+        of("lightPosition", LightPosition),
+        of("spotDirection", SpotDirection),
+        one("spotCosCutoff", cosCutoff),
+        one("spotExponent", SpotExponent),
+        of("lightAttenuation", LightAttenuation),
+    };
+    if (picture)
+        values.push_back({"materialPicture", {0.0f}, true});
+    return values;
+}
+
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
+                           const VertexAttributeNames& names)
 {
     Shape shape;
     // A single colour is drawn without texture; the sphere takes the picture
@@ -368,9 +426,9 @@ std::string ShaderCodeText(const Look& look, ShaderDialect dialect)
     Text out;
     out.Line(VersionLine(dialect));
     if (shape.Explicit)
-        WriteExplicitVertexShader(out, look, shape, es);
+        WriteExplicitVertexShader(out, look, shape, es, names);
     else
-        WriteBuiltInVertexShader(out, shape);
+        WriteBuiltInVertexShader(out, look, shape);
     out.Line("");
     out.Line(VersionLine(dialect));
     WriteFragmentShader(out, look, shape, es);

@@ -145,6 +145,8 @@ void TForm1::ConnectHandlers()
     connect(OpenLook1, &QAction::triggered, this, &TForm1::OpenLook1Click);
     connect(SaveLook1, &QAction::triggered, this, &TForm1::SaveLook1Click);
     connect(SavePicture1, &QAction::triggered, this, &TForm1::SavePicture1Click);
+    connect(SaveMaterialMtl1, &QAction::triggered, this, &TForm1::SaveMaterialMtl1Click);
+    connect(ExportWebPage1, &QAction::triggered, this, &TForm1::ExportWebPage1Click);
     connect(CopyPicture1, &QAction::triggered, this, &TForm1::CopyPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(MenuKey, &QShortcut::activated, this,

@@ -134,6 +134,9 @@ public:
     QAction* SaveLook1 = nullptr;
     QAction* SavePicture1 = nullptr;
     QAction* CopyPicture1 = nullptr;
+    // "Save &Material as MTL..." and "Export &Web Page...", after them.
+    QAction* SaveMaterialMtl1 = nullptr;
+    QAction* ExportWebPage1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
@@ -212,6 +215,18 @@ public:
     void SaveLook1Click();
     void OpenLook1Click();
     bool SaveLook(const QString& path);
+
+    // The look in other programs' files (TakeAwayFiles.cpp). SaveMaterialMtl
+    // saves the MTL at `path` and the OBJ of the current model beside it (the
+    // same name, ".obj"); an "Error" box says which file was not saved and
+    // what was.
+    void SaveMaterialMtl1Click();
+    bool SaveMaterialMtl(const QString& path);
+    // ExportWebPage saves one HTML file at `path` that shows the look as the
+    // view does, turned as it is, with its pictures in it; an "Error" box
+    // says why when a picture cannot be read or the file cannot be written.
+    void ExportWebPage1Click();
+    bool ExportWebPage(const QString& path);
     bool OpenLook(const QString& path);
 
 protected:
@@ -258,6 +273,8 @@ private:
     // the file it saved or opened last. Nothing of it is kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
+    QString lastMtlSaved_;
+    QString lastWebPageSaved_;
     // The picture last chosen in a picture dialog: the next one opens in its
     // folder.
     QString lastPictureChosen_;
