@@ -6,11 +6,11 @@
 #include <string>
 
 #include "model/SceneConstants.h"
+#include "render/EglBinding.h"
 #include "render/FrameRenderer.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
-#include "tests/support/EglBinding.h"
 #include "tests/support/GlslProgram.h"
 #include "tests/support/RecordingMessages.h"
 
