@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--export needs one look after the format."},
         RefusedCase{{"--export", "pdf", "a.json"},
                     "--export has no format \"pdf\"; it writes report, code, glsl120, glsl330, "
-                    "glsles300."}),
+                    "glsles300, threejs, mtl."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) {
         // The arguments, in the letters and digits a test's name may have.
         std::string name = std::to_string(info.index);
