@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <assimp/IOSystem.hpp>
+
+// The files assimp reads for one model, each read whole into memory when it
+// is opened: only regular files (opened without blocking, so a FIFO is
+// refused at once rather than waited on), for reading only, and no more
+// bytes in all than the budget. A file beyond the budget is not read, and
+// the refusal is kept to be told to the user.
+class LimitedFileSystem : public Assimp::IOSystem {
+public:
+    // `allowFiles` false: every file is missing (a model read from memory
+    // names no other file that may be read).
+    LimitedFileSystem(uint64_t budget, bool allowFiles) : budget_(budget), allowFiles_(allowFiles)
+    {}
+
+    bool Exists(const char* path) const override;
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char* path, const char* mode) override;
+    void Close(Assimp::IOStream* stream) override;
+
+    // A file was refused for the budget: its path, and how large it was.
+    bool OverBudget() const { return overBudget_; }
+    const std::string& OverBudgetPath() const { return overBudgetPath_; }
+    uint64_t OverBudgetSize() const { return overBudgetSize_; }
+
+private:
+    uint64_t budget_;
+    bool allowFiles_;
+    uint64_t used_ = 0;
+    bool overBudget_ = false;
+    std::string overBudgetPath_;
+    uint64_t overBudgetSize_ = 0;
+};
