@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <assimp/IOStream.hpp>
+
+#include "modelfile/HeaderChecks.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +133,11 @@ Assimp::IOStream* LimitedFileSystem::Open(const char* path, const char* mode)
     if (!ReadAll(file.get(), bytes))
         return nullptr;
     used_ += size;
+    if (std::string reason = UnreadableHeader(bytes); !reason.empty()) {
+        unreadablePath_ = path;
+        unreadable_ = std::move(reason);
+        return nullptr;
+    }
     return new MemoryStream(std::move(bytes));
 }
 

@@ -9,7 +9,8 @@
 // is opened: only regular files (opened without blocking, so a FIFO is
 // refused at once rather than waited on), for reading only, and no more
 // bytes in all than the budget. A file beyond the budget is not read, and
-// the refusal is kept to be told to the user.
+// the refusal is kept to be told to the user; so is a file that assimp
+// could not read safely (UnreadableHeader), which is not handed to it.
 class LimitedFileSystem : public Assimp::IOSystem {
 public:
     // `allowFiles` false: every file is missing (a model read from memory
@@ -26,6 +27,9 @@ public:
     bool OverBudget() const { return overBudget_; }
     const std::string& OverBudgetPath() const { return overBudgetPath_; }
     uint64_t OverBudgetSize() const { return overBudgetSize_; }
+    // A file was refused for what its bytes hold: its path, and why.
+    const std::string& UnreadablePath() const { return unreadablePath_; }
+    const std::string& Unreadable() const { return unreadable_; }
 
 private:
     uint64_t budget_;
@@ -34,4 +38,6 @@ private:
     bool overBudget_ = false;
     std::string overBudgetPath_;
     uint64_t overBudgetSize_ = 0;
+    std::string unreadablePath_;
+    std::string unreadable_;
 };

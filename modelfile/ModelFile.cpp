@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "modelfile/HeaderChecks.h"
 #include "modelfile/LimitedFileSystem.h"
 
 namespace {
@@ -261,6 +262,8 @@ LoadedModel FinishImport(Assimp::Importer& importer, const aiScene* scene,
         return Refused(what + " reads " + files.OverBudgetPath() + " of " +
                        SizeText(files.OverBudgetSize()) + ", beyond the " +
                        SizeText(limits.MaxFileBytes) + " a model may read in all.");
+    if (!files.Unreadable().empty())
+        return Refused(files.UnreadablePath() + " is not read: " + files.Unreadable());
     if (scene == nullptr)
         return Refused(what + " could not be read as a model: " + importer.GetErrorString());
     const Counts counts = CountPlaced(*scene, limits);
@@ -334,12 +337,14 @@ LoadedModel LoadModelBytes(std::span<const uint8_t> bytes, const std::string& ex
                            const ModelLimits& limits)
 {
     ShowAssimpLogOnce();
-    const std::string what = "The model";
+    const std::string what = "The file";
     if (bytes.empty())
         return Refused(what + " is empty.");
     if (bytes.size() > limits.MaxFileBytes)
         return Refused(what + " is " + SizeText(bytes.size()) + ", larger than the " +
                        SizeText(limits.MaxFileBytes) + " a model may read.");
+    if (std::string reason = UnreadableHeader(bytes); !reason.empty())
+        return Refused(what + " is not read: " + reason);
     try {
         Assimp::Importer importer;
         ConfigureImporter(importer);

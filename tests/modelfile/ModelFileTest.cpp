@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "modelfile/ModelFile.h"
@@ -163,6 +164,16 @@ std::filesystem::path CutShort(const std::filesystem::path& folder)
     return path;
 }
 
+std::filesystem::path PlyCutInItsHeader(const std::filesystem::path& folder)
+{
+    const auto whole = WriteCube(folder, CubeFormat::Ply);
+    std::ifstream in(whole, std::ios::binary);
+    const std::string ply((std::istreambuf_iterator<char>(in)), {});
+    const auto path = folder / "cut.ply";
+    WriteFile(path, ply.substr(0, ply.find("end_header")));
+    return path;
+}
+
 std::filesystem::path Folder(const std::filesystem::path& folder)
 {
     const auto path = folder / "folder.obj";
@@ -214,6 +225,9 @@ const RefusalRow RefusalRows[] = {
     {"FileTooLarge", CubeObj, HundredBytes, "a model may read"},
     {"NotAModel", NotAModel, ProgramModelLimits, "could not be read as a model"},
     {"CutShort", CutShort, ProgramModelLimits, "could not be read as a model"},
+    {"PlyCutInItsHeader", PlyCutInItsHeader, ProgramModelLimits,
+     "it is a PLY file whose header does not end (it has no end_header line): the file is cut "
+     "short or damaged."},
     {"Folder", Folder, ProgramModelLimits, "is a folder, not a model file."},
     {"Fifo", Fifo, ProgramModelLimits, "is not a regular file"},
     {"Empty", Empty, ProgramModelLimits, "is empty."},
