@@ -150,6 +150,20 @@ Counts CountPlaced(const aiScene& scene, const ModelLimits& limits)
     return total;
 }
 
+// Whether a mesh has a face without corners. Readers leave such faces in
+// some damaged files (assimp's PLY reader does), and Debian's assimp,
+// triangulating them, fails an assertion that ends the program.
+bool HasEmptyFace(const aiScene& scene)
+{
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+            if (mesh.mFaces[f].mNumIndices == 0)
+                return true;
+    }
+    return false;
+}
+
 std::string CountRefusal(const Counts& counts, const ModelLimits& limits)
 {
     if (counts.Triangles > limits.MaxTriangles)
@@ -271,6 +285,8 @@ LoadedModel FinishImport(Assimp::Importer& importer, const aiScene* scene,
         return Refused(std::move(refusal));
     if (counts.Triangles == 0)
         return Refused(NoFacesMessage);
+    if (HasEmptyFace(*scene))
+        return Refused(what + " is damaged: it has a face without corners.");
     try {
         scene = importer.ApplyPostProcessing(PostProcessing);
         if (control != nullptr && control->Cancelled())

@@ -174,6 +174,17 @@ std::filesystem::path PlyCutInItsHeader(const std::filesystem::path& folder)
     return path;
 }
 
+std::filesystem::path PlyWithAnEmptyFace(const std::filesystem::path& folder)
+{
+    const auto whole = WriteCube(folder, CubeFormat::Ply);
+    std::ifstream in(whole, std::ios::binary);
+    std::string ply((std::istreambuf_iterator<char>(in)), {});
+    ply.replace(ply.find("element face 12"), 15, "element face 13");
+    const auto path = folder / "empty-face.ply";
+    WriteFile(path, ply + "0\n");
+    return path;
+}
+
 std::filesystem::path Folder(const std::filesystem::path& folder)
 {
     const auto path = folder / "folder.obj";
@@ -228,6 +239,8 @@ const RefusalRow RefusalRows[] = {
     {"PlyCutInItsHeader", PlyCutInItsHeader, ProgramModelLimits,
      "it is a PLY file whose header does not end (it has no end_header line): the file is cut "
      "short or damaged."},
+    {"PlyWithAnEmptyFace", PlyWithAnEmptyFace, ProgramModelLimits,
+     "is damaged: it has a face without corners."},
     {"Folder", Folder, ProgramModelLimits, "is a folder, not a model file."},
     {"Fifo", Fifo, ProgramModelLimits, "is not a regular file"},
     {"Empty", Empty, ProgramModelLimits, "is empty."},
