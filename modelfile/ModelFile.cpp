@@ -201,6 +201,16 @@ LoadedModel MeshOfScene(const aiScene& scene, LoadControl* control)
     LoadedModel model;
     Mesh& mesh = model.Model;
     std::vector<std::pair<size_t, size_t>> mapped;  // vertex ranges to map
+    size_t vertices = 0;
+    size_t indices = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        vertices += scene.mMeshes[m]->mNumVertices;
+        indices += 3 * size_t{scene.mMeshes[m]->mNumFaces};
+    }
+    mesh.Positions.reserve(3 * vertices);
+    mesh.Normals.reserve(3 * vertices);
+    mesh.TexCoords.reserve(2 * vertices);
+    mesh.Indices.reserve(indices);
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         if (control != nullptr && control->Cancelled())
             return CancelledLoad();

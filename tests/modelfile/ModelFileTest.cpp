@@ -174,6 +174,17 @@ std::filesystem::path PlyCutInItsHeader(const std::filesystem::path& folder)
     return path;
 }
 
+std::filesystem::path PlyWithANulInItsHeader(const std::filesystem::path& folder)
+{
+    const auto whole = WriteCube(folder, CubeFormat::Ply);
+    std::ifstream in(whole, std::ios::binary);
+    std::string ply((std::istreambuf_iterator<char>(in)), {});
+    ply[ply.find("property float nx") + 4] = '\0';
+    const auto path = folder / "nul.ply";
+    WriteFile(path, ply);
+    return path;
+}
+
 std::filesystem::path PlyWithAnEmptyFace(const std::filesystem::path& folder)
 {
     const auto whole = WriteCube(folder, CubeFormat::Ply);
@@ -237,8 +248,10 @@ const RefusalRow RefusalRows[] = {
     {"NotAModel", NotAModel, ProgramModelLimits, "could not be read as a model"},
     {"CutShort", CutShort, ProgramModelLimits, "could not be read as a model"},
     {"PlyCutInItsHeader", PlyCutInItsHeader, ProgramModelLimits,
-     "it is a PLY file whose header does not end (it has no end_header line): the file is cut "
-     "short or damaged."},
+     "it is a PLY file whose header does not end (it has no end_header line after lines of "
+     "text): the file is cut short or damaged."},
+    {"PlyWithANulInItsHeader", PlyWithANulInItsHeader, ProgramModelLimits,
+     "it is a PLY file whose header does not end"},
     {"PlyWithAnEmptyFace", PlyWithAnEmptyFace, ProgramModelLimits,
      "is damaged: it has a face without corners."},
     {"Folder", Folder, ProgramModelLimits, "is a folder, not a model file."},
