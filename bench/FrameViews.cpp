@@ -81,8 +81,7 @@ FrameInputs SingleColourSlab(const FrameView& view)
 FrameInputs PictureSlab(const FrameView& view)
 {
     FrameInputs frame = SingleColourSlab(view);
-    frame.MaterialItem = PictureItem;
-    frame.GlassBlend = GlassBlendFor(PictureItem);
+    frame.Settings.MaterialItem = PictureItem;
     return frame;
 }
 
@@ -106,10 +105,10 @@ void RegisterFrameSet(FrameView& small, FrameView& large)
     const FrameInputs picture = PictureSlab(large);
     RegisterFrame("frame1080_picture", large, picture);
     FrameInputs sphere = picture;
-    sphere.SphereMode = true;
+    sphere.Settings.SphereMode = true;
     RegisterFrame("frame1080_sphere", large, sphere);
     FrameInputs glass = picture;
-    glass.Glass = true;
+    glass.Settings.Glass = true;
     RegisterFrame("frame1080_glass", large, glass);
     RegisterFloor("frame1080_floor", large);
 }

@@ -8,13 +8,13 @@ void DrawMesh(const FrameInputs& frame, const Mesh& mesh)
 {
     if (mesh.Empty())
         return;
-    const bool picture = frame.MaterialItem == PictureItem;
+    const bool picture = frame.Settings.MaterialItem == PictureItem;
     if (picture) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, frame.Textures[MaterialSlot]);
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        if (frame.EnvMapping) {
+        if (frame.Settings.EnvMapping) {
             glEnable(GL_TEXTURE_GEN_S);
             glEnable(GL_TEXTURE_GEN_T);
         }
@@ -22,8 +22,9 @@ void DrawMesh(const FrameInputs& frame, const Mesh& mesh)
     } else {
         // The background's texture must not tint a single-colour model.
         glDisable(GL_TEXTURE_2D);
-        glColor4f(ComponentFraction(frame.MaterialRed), ComponentFraction(frame.MaterialGreen),
-                  ComponentFraction(frame.MaterialBlue), SingleColorAlpha);
+        const RgbColor& colour = frame.Settings.MaterialColor;
+        glColor4f(ComponentFraction(colour.Red), ComponentFraction(colour.Green),
+                  ComponentFraction(colour.Blue), SingleColorAlpha);
     }
 
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -1,5 +1,7 @@
 #include "ui/form/Unit1.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -53,6 +55,8 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     // Before the background is read, which may be any of their formats.
     RegisterQtPictureReaders();
     BuildForm();
+    ConnectSettings();
+    ShowOnControls(Settings);
     ArrangeControls();
     CentreOnScreen();
 
@@ -85,7 +89,9 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         startupFailed_ = true;
         return;
     }
-    BackgroundFileName = backgroundPath;
+    Settings.BackgroundFileName =
+        QFile::encodeName(QFileInfo(QFile::decodeName(backgroundPath.c_str())).absoluteFilePath())
+            .toStdString();
 
     RenderFrame();
 
@@ -95,6 +101,37 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
 TForm1::~TForm1()
 {
     FormDestroy();
+}
+
+void TForm1::ConnectSettings()
+{
+    // Connected before the handlers, which draw the look: each change of a
+    // control, by the user or by the program, is in Settings first.
+    connect(materialItems, &QButtonGroup::idToggled, this, [this](int item, bool checked) {
+        if (checked)
+            Settings.MaterialItem = item;
+    });
+    connect(track, &QSlider::valueChanged, this,
+            [this](int position) { Settings.TrackPosition = position; });
+    const std::pair<QCheckBox*, bool Look::*> boxes[] = {{Check1, &Look::View3D},
+                                                         {Check2, &Look::Glass},
+                                                         {CheckBox1, &Look::SphereMode},
+                                                         {CheckBox2, &Look::EnvMapping}};
+    for (const auto& [box, setting] : boxes)
+        connect(box, &QCheckBox::toggled, this,
+                [this, setting = setting](bool checked) { Settings.*setting = checked; });
+}
+
+void TForm1::ShowOnControls(const Look& look)
+{
+    Panel1->SetColor(ColorOf(look.MaterialColor));
+    Panel2->SetColor(ColorOf(look.SpecularColor));
+    Check1->setChecked(look.View3D);
+    Check2->setChecked(look.Glass);
+    CheckBox1->setChecked(look.SphereMode);
+    CheckBox2->setChecked(look.EnvMapping);
+    track->setValue(look.TrackPosition);
+    materialItems->button(look.MaterialItem)->setChecked(true);
 }
 
 void TForm1::ConnectHandlers()
@@ -376,11 +413,6 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 // ---- The view ----
 
-MaterialLook TForm1::CurrentLook() const
-{
-    return {*this, MaterialItemIndex(), Check2->isChecked(), track->value(), GlassBlend};
-}
-
 // ---- Editing commands ----
 
 void TForm1::BezButClick()
@@ -390,7 +422,6 @@ void TForm1::BezButClick()
 
 void TForm1::materialClick()
 {
-    GlassBlend = GlassBlendFor(MaterialItemIndex());
     if (MaterialItemIndex() != PictureItem) {
         Panel1->setEnabled(true);
         Panel1->show();
@@ -437,12 +468,12 @@ void TForm1::Button2Click()
     LoadPicture(path, BackgroundSlot);
 }
 
-void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color)
 {
     if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
         cdColor = *chosen;
         swatch.SetColor(*chosen);
-        SplitColor(*chosen, red, green, blue);
+        color = SplitColor(*chosen);
     }
     // Redrawn also when the dialog was cancelled.
     RenderFrame();
@@ -450,12 +481,12 @@ void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green
 
 void TForm1::Panel1Click()
 {
-    ChooseSwatchColor(*Panel1, MaterialRed, MaterialGreen, MaterialBlue);
+    ChooseSwatchColor(*Panel1, Settings.MaterialColor);
 }
 
 void TForm1::Panel2Click()
 {
-    ChooseSwatchColor(*Panel2, SpecularRed, SpecularGreen, SpecularBlue);
+    ChooseSwatchColor(*Panel2, Settings.SpecularColor);
 }
 
 void TForm1::trackChange()
@@ -475,13 +506,11 @@ void TForm1::Check2Click()
 
 void TForm1::CheckBox1Click()
 {
-    SphereMode = CheckBox1->isChecked();
     RenderFrame();
 }
 
 void TForm1::CheckBox2Click()
 {
-    EnvMapping = CheckBox2->isChecked();
     RenderFrame();
 }
 
@@ -528,7 +557,7 @@ void TForm1::Button3Click()
 
 void TForm1::WriteMaterialReport()
 {
-    for (const std::string& line : MaterialReportLines(CurrentLook()))
+    for (const std::string& line : MaterialReportLines(Settings))
         AddReportLine(QFile::decodeName(QByteArray::fromStdString(line)));
 }
 

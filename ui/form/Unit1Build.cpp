@@ -339,7 +339,7 @@ void TForm1::BuildExporters()
             memoShortcuts_.append(action);
         }
         connect(action, &QAction::triggered, this, [this, generate = exporter.Generate] {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(generate(CurrentLook())));
+            QGuiApplication::clipboard()->setText(QString::fromStdString(generate(Settings)));
         });
     }
     CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));

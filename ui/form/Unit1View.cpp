@@ -48,12 +48,11 @@ void TForm1::ExposeEmbeddedView()
 
 FrameInputs TForm1::ViewFrameInputs() const
 {
-    return {CurrentLook(), Slots, nullptr, Orientation};
+    return {Settings, Slots, nullptr, Orientation};
 }
 
 void TForm1::RenderFrame()
 {
-    View3D = Check1->isChecked();
     // A frame drawn while the view is not on screen would never be seen; the
     // view draws the current state when it is exposed.
     if (!PerspectiveSurface->isExposed() || !MakeViewCurrent())
