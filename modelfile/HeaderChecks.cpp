@@ -1,8 +1,11 @@
 #include "modelfile/HeaderChecks.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -20,25 +23,73 @@ bool StartsAsPly(std::string_view text)
                       text.begin() + static_cast<std::ptrdiff_t>(first + 3), "ply", SameLetters);
 }
 
-// Whether the PLY header ends where assimp's reader looks for its end: a
-// line of its own that starts with end_header, with no NUL byte before it
-// (the reader takes one for the end of its text and stops advancing).
-bool PlyHeaderEnds(std::string_view text)
+// The words of a line, split at spaces, tabs and carriage returns.
+std::vector<std::string_view> Words(std::string_view line)
 {
-    constexpr std::string_view end = "end_header";
-    size_t line = 0;
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while ((at = line.find_first_not_of(" \t\r", at)) != std::string_view::npos) {
+        const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool ScalarType(std::string_view word)
+{
+    constexpr std::array<std::string_view, 16> types = {
+        "char", "uchar", "short", "ushort", "int",   "uint",   "float",   "double",
+        "int8", "uint8", "int16", "uint16", "int32", "uint32", "float32", "float64"};
+    return std::find(types.begin(), types.end(), word) != types.end();
+}
+
+bool Count(std::string_view word, uint64_t most)
+{
+    uint64_t count = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
+    return error == std::errc() && end == word.data() + word.size() && count <= most;
+}
+
+// One line of a PLY header before end_header, as the format has them.
+bool HeaderLine(const std::vector<std::string_view>& words, uint64_t fileSize)
+{
+    if (words.empty())
+        return false;
+    const std::string_view keyword = words[0];
+    if (keyword == "comment" || keyword == "obj_info")
+        return true;
+    if (keyword == "format")
+        return words.size() == 3 && (words[1] == "ascii" || words[1] == "binary_little_endian" ||
+                                     words[1] == "binary_big_endian");
+    if (keyword == "element")
+        return words.size() == 3 && Count(words[2], fileSize);
+    if (keyword == "property") {
+        if (words.size() == 3)
+            return ScalarType(words[1]);
+        return words.size() == 5 && words[1] == "list" && ScalarType(words[2]) &&
+               ScalarType(words[3]);
+    }
+    return false;
+}
+
+bool WellFormedPlyHeader(std::string_view text)
+{
+    size_t line = text.find('\n');
+    if (line == std::string_view::npos || Words(text.substr(0, line)).size() != 1)
+        return false;  // "ply" alone on the first line
+    ++line;
     while (line < text.size()) {
         const size_t next = text.find('\n', line);
-        const std::string_view content = text.substr(
-            line, next == std::string_view::npos ? std::string_view::npos : next - line);
-        const size_t word = content.find_first_not_of(" \t");
-        if (word != std::string_view::npos && content.substr(word, end.size()) == end) {
-            const std::string_view after = content.substr(word + end.size());
-            if (after.empty() || after.front() == ' ' || after.front() == '\t' ||
-                after.front() == '\r')
-                return true;
-        }
-        if (content.find('\0') != std::string_view::npos || next == std::string_view::npos)
+        if (next == std::string_view::npos)
+            return false;
+        const std::string_view content = text.substr(line, next - line);
+        if (content.find('\0') != std::string_view::npos)
+            return false;
+        const std::vector<std::string_view> words = Words(content);
+        if (words.size() == 1 && words[0] == "end_header")
+            return true;
+        if (!HeaderLine(words, text.size()))
             return false;
         line = next + 1;
     }
@@ -50,8 +101,7 @@ bool PlyHeaderEnds(std::string_view text)
 std::string UnreadableHeader(std::span<const uint8_t> bytes)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!StartsAsPly(text) || PlyHeaderEnds(text))
+    if (!StartsAsPly(text) || WellFormedPlyHeader(text))
         return {};
-    return "it is a PLY file whose header does not end (it has no end_header line after lines "
-           "of text): the file is cut short or damaged.";
+    return "it is a PLY file whose header is cut short or damaged.";
 }

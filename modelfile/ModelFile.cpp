@@ -32,6 +32,7 @@ constexpr const char* NoFacesMessage = "The model has no faces to show.";
 
 // The read and the post-processing each take half of the load's progress.
 constexpr uint64_t ProgressUnits = 1000;
+constexpr float StageUnits = static_cast<float>(ProgressUnits) / 2.0f;
 
 LoadedModel Refused(std::string message)
 {
@@ -82,8 +83,8 @@ public:
         if (control_ == nullptr)
             return true;
         const float clamped = std::clamp(fraction, 0.0f, 1.0f);
-        const auto reached = static_cast<uint64_t>((static_cast<float>(stage_) + clamped) *
-                                                   static_cast<float>(ProgressUnits / 2));
+        const auto reached =
+            static_cast<uint64_t>((static_cast<float>(stage_) + clamped) * StageUnits);
         if (reached > done_) {
             control_->Advance(reached - done_);
             done_ = reached;

@@ -261,7 +261,8 @@ PatchPoint EvaluatePatch(const std::array<uint16_t, 16>& patch, float u, float v
 Vec3 PatchNormal(const std::array<uint16_t, 16>& patch, float u, float v)
 {
     constexpr float inside = 1e-3f;
-    for (float shift = 0.0f; shift <= 4 * inside; shift += inside) {
+    for (int step = 0; step <= 4; ++step) {
+        const float shift = static_cast<float>(step) * inside;
         const float su = u < 0.5f ? u + shift : u - shift;
         const float sv = v < 0.5f ? v + shift : v - shift;
         const PatchPoint p = EvaluatePatch(patch, su, sv);
@@ -278,7 +279,8 @@ Vec3 PatchNormal(const std::array<uint16_t, 16>& patch, float u, float v)
 void AddUnlessDegenerate(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c)
 {
     auto at = [&](uint32_t v) {
-        return Vec3{mesh.Positions[3 * v], mesh.Positions[3 * v + 1], mesh.Positions[3 * v + 2]};
+        const size_t first = 3 * size_t{v};
+        return Vec3{mesh.Positions[first], mesh.Positions[first + 1], mesh.Positions[first + 2]};
     };
     const Vec3 pa = at(a);
     const Vec3 pb = at(b);

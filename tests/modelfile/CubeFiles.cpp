@@ -178,7 +178,7 @@ std::string ExtensionOf(CubeFormat format)
 std::filesystem::path WriteCube(const std::filesystem::path& folder, CubeFormat format,
                                 bool withNormals)
 {
-    const std::filesystem::path path = folder / ("cube." + ExtensionOf(format));
+    std::filesystem::path path = folder / ("cube." + ExtensionOf(format));
     switch (format) {
     case CubeFormat::Obj:
         Write(path, Obj(withNormals));

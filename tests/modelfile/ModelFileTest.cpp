@@ -151,7 +151,7 @@ std::filesystem::path CubeObj(const std::filesystem::path& folder)
 
 std::filesystem::path NotAModel(const std::filesystem::path& folder)
 {
-    const auto path = folder / "notes.txt";
+    auto path = folder / "notes.txt";
     WriteFile(path, "These are notes, not a model of anything.\n");
     return path;
 }
@@ -159,7 +159,7 @@ std::filesystem::path NotAModel(const std::filesystem::path& folder)
 std::filesystem::path CutShort(const std::filesystem::path& folder)
 {
     // A binary STL that announces twelve triangles and holds five and a bit.
-    const auto path = folder / "cut.stl";
+    auto path = folder / "cut.stl";
     WriteFile(path, BinaryStlCube().substr(0, 84 + 5 * 50 + 20));
     return path;
 }
@@ -169,7 +169,7 @@ std::filesystem::path PlyCutInItsHeader(const std::filesystem::path& folder)
     const auto whole = WriteCube(folder, CubeFormat::Ply);
     std::ifstream in(whole, std::ios::binary);
     const std::string ply((std::istreambuf_iterator<char>(in)), {});
-    const auto path = folder / "cut.ply";
+    auto path = folder / "cut.ply";
     WriteFile(path, ply.substr(0, ply.find("end_header")));
     return path;
 }
@@ -180,9 +180,32 @@ std::filesystem::path PlyWithANulInItsHeader(const std::filesystem::path& folder
     std::ifstream in(whole, std::ios::binary);
     std::string ply((std::istreambuf_iterator<char>(in)), {});
     ply[ply.find("property float nx") + 4] = '\0';
-    const auto path = folder / "nul.ply";
+    auto path = folder / "nul.ply";
     WriteFile(path, ply);
     return path;
+}
+
+// The cube's PLY with `from` in its header replaced by `to`.
+std::filesystem::path PlyEdited(const std::filesystem::path& folder, const std::string& from,
+                                const std::string& to)
+{
+    const auto whole = WriteCube(folder, CubeFormat::Ply);
+    std::ifstream in(whole, std::ios::binary);
+    std::string ply((std::istreambuf_iterator<char>(in)), {});
+    ply.replace(ply.find(from), from.size(), to);
+    auto path = folder / "edited.ply";
+    WriteFile(path, ply);
+    return path;
+}
+
+std::filesystem::path PlyPropertyOfNoType(const std::filesystem::path& folder)
+{
+    return PlyEdited(folder, "property float nx", "property flaot nx");
+}
+
+std::filesystem::path PlyCountBeyondTheFile(const std::filesystem::path& folder)
+{
+    return PlyEdited(folder, "element vertex 24", "element vertex 2400000000");
 }
 
 std::filesystem::path PlyWithAnEmptyFace(const std::filesystem::path& folder)
@@ -191,14 +214,14 @@ std::filesystem::path PlyWithAnEmptyFace(const std::filesystem::path& folder)
     std::ifstream in(whole, std::ios::binary);
     std::string ply((std::istreambuf_iterator<char>(in)), {});
     ply.replace(ply.find("element face 12"), 15, "element face 13");
-    const auto path = folder / "empty-face.ply";
+    auto path = folder / "empty-face.ply";
     WriteFile(path, ply + "0\n");
     return path;
 }
 
 std::filesystem::path Folder(const std::filesystem::path& folder)
 {
-    const auto path = folder / "folder.obj";
+    auto path = folder / "folder.obj";
     std::filesystem::create_directory(path);
     return path;
 }
@@ -207,7 +230,7 @@ std::filesystem::path Fifo(const std::filesystem::path& folder)
 {
     // Nobody writes to it: a reader that opened it blocking would wait for
     // ever (and the test's time-out would fail it).
-    const auto path = folder / "pipe.obj";
+    auto path = folder / "pipe.obj";
     if (::mkfifo(path.c_str(), 0600) != 0)
         throw std::runtime_error("cannot make a FIFO");
     return path;
@@ -215,7 +238,7 @@ std::filesystem::path Fifo(const std::filesystem::path& folder)
 
 std::filesystem::path Empty(const std::filesystem::path& folder)
 {
-    const auto path = folder / "empty.obj";
+    auto path = folder / "empty.obj";
     WriteFile(path, "");
     return path;
 }
@@ -227,7 +250,7 @@ std::filesystem::path Missing(const std::filesystem::path& folder)
 
 std::filesystem::path NoFaces(const std::filesystem::path& folder)
 {
-    const auto path = folder / "points.obj";
+    auto path = folder / "points.obj";
     WriteFile(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n");
     return path;
 }
@@ -248,10 +271,13 @@ const RefusalRow RefusalRows[] = {
     {"NotAModel", NotAModel, ProgramModelLimits, "could not be read as a model"},
     {"CutShort", CutShort, ProgramModelLimits, "could not be read as a model"},
     {"PlyCutInItsHeader", PlyCutInItsHeader, ProgramModelLimits,
-     "it is a PLY file whose header does not end (it has no end_header line after lines of "
-     "text): the file is cut short or damaged."},
+     "it is a PLY file whose header is cut short or damaged."},
     {"PlyWithANulInItsHeader", PlyWithANulInItsHeader, ProgramModelLimits,
-     "it is a PLY file whose header does not end"},
+     "it is a PLY file whose header is cut short or damaged."},
+    {"PlyPropertyOfNoType", PlyPropertyOfNoType, ProgramModelLimits,
+     "it is a PLY file whose header is cut short or damaged."},
+    {"PlyCountBeyondTheFile", PlyCountBeyondTheFile, ProgramModelLimits,
+     "it is a PLY file whose header is cut short or damaged."},
     {"PlyWithAnEmptyFace", PlyWithAnEmptyFace, ProgramModelLimits,
      "is damaged: it has a face without corners."},
     {"Folder", Folder, ProgramModelLimits, "is a folder, not a model file."},

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "shapes/Mesh.h"
 
@@ -14,14 +15,21 @@
 
 using Point = std::array<double, 3>;
 
+// Three floats of `values` from vertex v's first.
+inline Point TripleOf(const std::vector<float>& values, uint32_t v)
+{
+    const size_t first = 3 * size_t{v};
+    return {values[first], values[first + 1], values[first + 2]};
+}
+
 inline Point PositionOf(const Mesh& mesh, uint32_t v)
 {
-    return {mesh.Positions[3 * v], mesh.Positions[3 * v + 1], mesh.Positions[3 * v + 2]};
+    return TripleOf(mesh.Positions, v);
 }
 
 inline Point NormalOf(const Mesh& mesh, uint32_t v)
 {
-    return {mesh.Normals[3 * v], mesh.Normals[3 * v + 1], mesh.Normals[3 * v + 2]};
+    return TripleOf(mesh.Normals, v);
 }
 
 inline Point Minus(const Point& a, const Point& b)
