@@ -10,6 +10,7 @@
 #include <assimp/IOStream.hpp>
 
 #include "modelfile/HeaderChecks.h"
+#include "pictures/files/FileDescriptor.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,22 +70,6 @@ public:
 private:
     std::vector<uint8_t> bytes_;
     size_t position_ = 0;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 bool ReadAll(int fd, std::vector<uint8_t>& into)

@@ -21,10 +21,10 @@
 #include <assimp/scene.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "modelfile/HeaderChecks.h"
 #include "modelfile/LimitedFileSystem.h"
+#include "pictures/files/FileDescriptor.h"
 
 namespace {
 
@@ -326,13 +326,10 @@ LoadedModel LoadModelFile(const std::string& path, const ModelLimits& limits, Lo
         // The model's own file is looked at before assimp opens it, so that
         // what is wrong with it can be told plainly. O_NONBLOCK keeps open()
         // from waiting for a writer on a FIFO.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return Refused("Cannot open " + path + ": " + std::strerror(errno) + ".");
+        const FileDescriptor file(
+            ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat status {};
-        const bool statted = ::fstat(fd, &status) == 0;
-        ::close(fd);
-        if (!statted)
+        if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
             return Refused("Cannot open " + path + ": " + std::strerror(errno) + ".");
         if (S_ISDIR(status.st_mode))
             return Refused(path + " is a folder, not a model file.");
