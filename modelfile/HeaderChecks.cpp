@@ -96,12 +96,42 @@ bool WellFormedPlyHeader(std::string_view text)
     return false;
 }
 
+// An OFF file's counts of vertices, faces and edges, on the first line after
+// "OFF" that is not a comment (or on the "OFF" line itself), each at most
+// what the file could hold; assimp's reader allocates for them as they
+// stand.
+bool OffCountsFit(std::string_view text)
+{
+    size_t line = 0;
+    while (line < text.size()) {
+        const size_t next = std::min(text.find('\n', line), text.size());
+        std::vector<std::string_view> words = Words(text.substr(line, next - line));
+        if (line == 0)
+            words.erase(words.begin());  // "OFF"
+        if (!words.empty() && words[0].front() != '#') {
+            return words.size() >= 2 && std::all_of(words.begin(), words.end(), [&](auto word) {
+                       return Count(word, text.size());
+                   });
+        }
+        line = next + 1;
+    }
+    return false;
+}
+
+bool StartsAsOff(std::string_view text)
+{
+    return text.substr(0, 3) == "OFF" &&
+           (text.size() == 3 || std::isspace(static_cast<unsigned char>(text[3])) != 0);
+}
+
 }  // namespace
 
 std::string UnreadableHeader(std::span<const uint8_t> bytes)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!StartsAsPly(text) || WellFormedPlyHeader(text))
-        return {};
-    return "it is a PLY file whose header is cut short or damaged.";
+    if (StartsAsPly(text) && !WellFormedPlyHeader(text))
+        return "it is a PLY file whose header is cut short or damaged.";
+    if (StartsAsOff(text) && !OffCountsFit(text))
+        return "it is an OFF file whose counts are damaged or more than the file holds.";
+    return {};
 }

@@ -12,4 +12,6 @@
 // count larger than the file): a PLY file is read by assimp only when its
 // header is made of the lines the PLY format has, each element's count at
 // most the file's size in bytes (every element takes a byte at least).
+// Its OFF reader allocates for the counts an OFF file starts with as they
+// stand: they too must be numbers no larger than the file.
 std::string UnreadableHeader(std::span<const uint8_t> bytes);

@@ -208,6 +208,13 @@ std::filesystem::path PlyCountBeyondTheFile(const std::filesystem::path& folder)
     return PlyEdited(folder, "element vertex 24", "element vertex 2400000000");
 }
 
+std::filesystem::path OffCountBeyondTheFile(const std::filesystem::path& folder)
+{
+    auto path = folder / "big.off";
+    WriteFile(path, "OFF\n2222222222 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    return path;
+}
+
 std::filesystem::path PlyWithAnEmptyFace(const std::filesystem::path& folder)
 {
     const auto whole = WriteCube(folder, CubeFormat::Ply);
@@ -278,6 +285,8 @@ const RefusalRow RefusalRows[] = {
      "it is a PLY file whose header is cut short or damaged."},
     {"PlyCountBeyondTheFile", PlyCountBeyondTheFile, ProgramModelLimits,
      "it is a PLY file whose header is cut short or damaged."},
+    {"OffCountBeyondTheFile", OffCountBeyondTheFile, ProgramModelLimits,
+     "it is an OFF file whose counts are damaged or more than the file holds."},
     {"PlyWithAnEmptyFace", PlyWithAnEmptyFace, ProgramModelLimits,
      "is damaged: it has a face without corners."},
     {"Folder", Folder, ProgramModelLimits, "is a folder, not a model file."},
