@@ -1,17 +1,20 @@
-// Feeds arbitrary bytes to the model reader through the limits the program
-// reads models with, as "Open Model..." does once it has the file's bytes.
-// The first byte chooses the file name extension the reader is told (for
-// formats whose bytes do not say what they are), the rest is the file.
-// Besides the sanitizers' checks: the reader either gives a model or says
-// why not, never both; a model it gives has a normal and a texture
-// coordinate for every vertex, triangles over its own vertices only, and
-// fits the view.
+// Feeds arbitrary bytes to the model reader as a file, through the limits
+// the program reads models with, as "Open Model..." does. The first byte
+// chooses the file name's extension (for formats whose bytes do not say
+// what they are), the rest is the file, written to a folder of the
+// fuzzer's own in which no other file is. Besides the sanitizers' checks:
+// the reader either gives a model or says why not, never both; a model it
+// gives has a normal and a texture coordinate for every vertex, triangles
+// over its own vertices only, and fits the view.
+
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <span>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "modelfile/ModelFile.h"
@@ -51,14 +54,41 @@ void CheckModel(const Mesh& mesh)
         Check(std::isfinite(n));
 }
 
+// The fuzzer's folder, made once for the process and removed at its end.
+const std::filesystem::path& Folder()
+{
+    struct Made {
+        Made()
+            : Path(std::filesystem::temp_directory_path() /
+                   ("velloria-model-fuzz-" + std::to_string(::getpid())))
+        {
+            std::filesystem::create_directories(Path);
+        }
+        ~Made()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(Path, ignored);
+        }
+        std::filesystem::path Path;
+    };
+    static const Made folder;
+    return folder.Path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const std::string extension = Extensions[data[0] % Extensions.size()];
-    const LoadedModel model = LoadModelBytes(std::span(data + 1, size - 1), extension);
+    const std::filesystem::path path =
+        Folder() / (std::string("model.") + Extensions[data[0] % Extensions.size()]);
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+    const LoadedModel model = LoadModelFile(path.string());
+    std::filesystem::remove(path);
     // Nothing cancels it: it ends with a model or with a message.
     Check(!model.Cancelled);
     Check(model.Ok() == model.Error.empty());

@@ -91,12 +91,12 @@ bool ReadAll(int fd, std::vector<uint8_t>& into)
 bool LimitedFileSystem::Exists(const char* path) const
 {
     struct stat status {};
-    return allowFiles_ && ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 Assimp::IOStream* LimitedFileSystem::Open(const char* path, const char* mode)
 {
-    if (!allowFiles_ || std::string_view(mode).find_first_of("wa+") != std::string_view::npos)
+    if (std::string_view(mode).find_first_of("wa+") != std::string_view::npos)
         return nullptr;
     const FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};

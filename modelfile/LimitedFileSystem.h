@@ -13,10 +13,7 @@
 // could not read safely (UnreadableHeader), which is not handed to it.
 class LimitedFileSystem : public Assimp::IOSystem {
 public:
-    // `allowFiles` false: every file is missing (a model read from memory
-    // names no other file that may be read).
-    LimitedFileSystem(uint64_t budget, bool allowFiles) : budget_(budget), allowFiles_(allowFiles)
-    {}
+    explicit LimitedFileSystem(uint64_t budget) : budget_(budget) {}
 
     bool Exists(const char* path) const override;
     char getOsSeparator() const override { return '/'; }
@@ -33,7 +30,6 @@ public:
 
 private:
     uint64_t budget_;
-    bool allowFiles_;
     uint64_t used_ = 0;
     bool overBudget_ = false;
     std::string overBudgetPath_;

@@ -346,7 +346,7 @@ LoadedModel LoadModelFile(const std::string& path, const ModelLimits& limits, Lo
     try {
         Assimp::Importer importer;
         ConfigureImporter(importer);
-        auto* files = new LimitedFileSystem(limits.MaxFileBytes, true);
+        auto* files = new LimitedFileSystem(limits.MaxFileBytes);
         importer.SetIOHandler(files);  // the importer owns it
         auto* progress = new ControlProgress(control);
         importer.SetProgressHandler(progress);  // the importer owns it
@@ -354,33 +354,6 @@ LoadedModel LoadModelFile(const std::string& path, const ModelLimits& limits, Lo
         return FinishImport(importer, scene, *files, path, limits, *progress, control);
     } catch (const std::bad_alloc&) {
         return Refused("There is not enough memory to read " + path + ".");
-    }
-}
-
-LoadedModel LoadModelBytes(std::span<const uint8_t> bytes, const std::string& extension,
-                           const ModelLimits& limits)
-{
-    ShowAssimpLogOnce();
-    const std::string what = "The file";
-    if (bytes.empty())
-        return Refused(what + " is empty.");
-    if (bytes.size() > limits.MaxFileBytes)
-        return Refused(what + " is " + SizeText(bytes.size()) + ", larger than the " +
-                       SizeText(limits.MaxFileBytes) + " a model may read.");
-    if (std::string reason = UnreadableHeader(bytes); !reason.empty())
-        return Refused(what + " is not read: " + reason);
-    try {
-        Assimp::Importer importer;
-        ConfigureImporter(importer);
-        auto* files = new LimitedFileSystem(limits.MaxFileBytes, false);
-        importer.SetIOHandler(files);
-        auto* progress = new ControlProgress(nullptr);
-        importer.SetProgressHandler(progress);
-        const aiScene* scene =
-            importer.ReadFileFromMemory(bytes.data(), bytes.size(), ReadSteps, extension.c_str());
-        return FinishImport(importer, scene, *files, what, limits, *progress, nullptr);
-    } catch (const std::bad_alloc&) {
-        return Refused("There is not enough memory to read the model.");
     }
 }
 

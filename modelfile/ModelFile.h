@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "pictures/LoadControl.h"
@@ -50,12 +49,6 @@ struct LoadedModel {
 // reported through it and a cancel stops the read.
 LoadedModel LoadModelFile(const std::string& path, const ModelLimits& limits = ProgramModelLimits,
                           LoadControl* control = nullptr);
-
-// LoadModelFile for a model held in memory, of the format the file name
-// extension `extension` ("obj", "glb") suggests when its bytes do not say.
-// It may name no other file: those it names are missing.
-LoadedModel LoadModelBytes(std::span<const uint8_t> bytes, const std::string& extension,
-                           const ModelLimits& limits = ProgramModelLimits);
 
 // Faces meeting at a larger angle than this keep an edge when normals are
 // made for a model that has none.

@@ -358,14 +358,16 @@ TEST(ModelLoadTest, ProgressReachesTheWholeOfItsTotal)
     EXPECT_DOUBLE_EQ(control.Fraction(), 1.0);
 }
 
-TEST(ModelBytesTest, AModelInMemoryIsReadAsItsFileIs)
+TEST(ModelFileTest, ABinaryStlIsReadAsTheTextOneIs)
 {
-    const std::string stl = BinaryStlCube();
-    const LoadedModel model =
-        LoadModelBytes({reinterpret_cast<const uint8_t*>(stl.data()), stl.size()}, "stl");
+    ScratchDirectory scratch;
+    const auto path = scratch.path() / "binary.stl";
+    WriteFile(path, BinaryStlCube());
+    const LoadedModel model = LoadModelFile(path.string());
     ASSERT_TRUE(model.Ok()) << model.Error;
     EXPECT_EQ(model.Model.TriangleCount(), 12u);
     EXPECT_EQ(OpenEdges(model.Model), 0);
+    EXPECT_GT(SignedVolume(model.Model), 0.0);
 }
 
 TEST(ModelFilePatternsTest, ListTheFormatsTheDialogOffers)
