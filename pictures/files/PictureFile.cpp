@@ -14,27 +14,10 @@
 #include <unistd.h>
 
 #include "pictures/PictureBuffer.h"
+#include "pictures/files/FileDescriptor.h"
 #include "pictures/RowBands.h"
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // What tells one state of a file from another: a file written to, cut or
 // replaced meanwhile has a new size, modification or change time.
