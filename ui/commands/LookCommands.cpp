@@ -21,7 +21,9 @@
 #include "ui/commands/SafeSave.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
+#include "ui/loading/PictureLoads.h"
 #include "ui/looks/LookFile.h"
+#include "ui/view/PreviewView.h"
 
 namespace {
 
@@ -212,8 +214,8 @@ bool TForm1::OpenLook(const QString& path)
     TextureSlots staged = {0, 0};
     // Without a current context the pictures are still read, so that a bad
     // one is reported, but there is nowhere to put their textures.
-    RenderContext target = View;
-    target.ContextHeld = MakeViewCurrent();
+    RenderContext target = Preview().Context();
+    target.ContextHeld = Preview().MakeCurrent();
     for (Part& part : parts) {
         if (part.picture == nullptr)
             continue;
@@ -231,11 +233,10 @@ bool TForm1::OpenLook(const QString& path)
 
     // The look is the latest choice for both slots: a picture still loading
     // from an earlier command must not replace its pictures afterwards.
-    Label2->setText(PictureLoading() ? statusBeforeLoads_ : statusBefore);
-    DropPictureLoads();
+    loads_->DropAll(statusBefore);
     if (target.Ready()) {
-        MoveTextureSlot(staged, Slots, MaterialSlot);
-        MoveTextureSlot(staged, Slots, BackgroundSlot);
+        MoveTextureSlot(staged, Preview().Slots(), MaterialSlot);
+        MoveTextureSlot(staged, Preview().Slots(), BackgroundSlot);
     }
     lastLookFile_ = path;
     ShowLook(look, parts[0].path, parts[1].path);

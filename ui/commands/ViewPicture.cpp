@@ -1,21 +1,21 @@
 // File, "Save Picture..." and "Copy Picture": the view as a picture, read
 // back from a frame drawn for it, never grabbed from the screen, so a window
 // over the view or a view off screen does not change it.
+#include "ui/commands/ViewPicture.h"
+
 #include <new>
+#include <utility>
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
-#include "render/FramePixels.h"
 #include "ui/commands/SafeSave.h"
-#include "ui/dialogs/PicturePreview.h"
-#include "ui/form/Unit1.h"
+#include "ui/dialogs/Dialogs.h"
 
 namespace {
 
@@ -34,31 +34,23 @@ QString OutOfMemoryReason()
 
 }  // namespace
 
-QImage TForm1::ShownPicture()
-{
-    // As RenderFrame: the frame reads the check box.
-    View3D = Check1->isChecked();
-    const QSize size = ViewPixelSize();
-    RenderContext target = View;
-    target.ContextHeld = MakeViewCurrent();
-    if (target.ContextHeld && size != reshapedPixels_)
-        ReshapeToView();
-    return ImageFromRgb(
-        RenderFrameAndReadBack(ViewFrameInputs(), target, size.width(), size.height()));
-}
+ViewPicture::ViewPicture(QWidget& window, Dialogs& dialogs, std::function<QImage()> picture,
+                         std::function<QString()> folder)
+    : window_(window), dialogs_(dialogs), picture_(std::move(picture)), folder_(std::move(folder))
+{}
 
-bool TForm1::SavePicture(const QString& path)
+bool ViewPicture::Save(const QString& path)
 {
     const auto fail = [this, &path](const QString& reason) {
         dialogs_.ShowMessageBox(
-            this, QStringLiteral("Error"),
+            &window_, QStringLiteral("Error"),
             QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason),
             MessageIcon::None);
         return false;
     };
     QImage picture;
     try {
-        picture = ShownPicture();
+        picture = picture_();
     } catch (const std::bad_alloc&) {
         return fail(OutOfMemoryReason());
     }
@@ -74,39 +66,38 @@ bool TForm1::SavePicture(const QString& path)
     if (!writer.write(picture))
         return fail(writer.errorString() + QLatin1Char('.'));
     if (const SafeSaveResult saved = SaveFileSafely(path, encoded); !saved.Ok()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
-                                MessageIcon::None);
+        dialogs_.ShowMessageBox(&window_, QStringLiteral("Error"),
+                                SafeSaveFailureMessage(saved, path), MessageIcon::None);
         return false;
     }
-    lastPictureSaved_ = path;
+    lastSaved_ = path;
     return true;
 }
 
-void TForm1::SavePicture1Click()
+void ViewPicture::SaveClick()
 {
     const QString proposed =
-        lastPictureSaved_.isEmpty()
-            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedPictureName))
-            : lastPictureSaved_;
+        lastSaved_.isEmpty() ? QDir(folder_()).filePath(QString::fromLatin1(ProposedPictureName))
+                             : lastSaved_;
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
-        this, QStringLiteral("Save Picture"), QString::fromLatin1(PngFilter), proposed);
+        &window_, QStringLiteral("Save Picture"), QString::fromLatin1(PngFilter), proposed);
     if (chosen)
-        SavePicture(*chosen);
+        Save(*chosen);
 }
 
-void TForm1::CopyPicture1Click()
+void ViewPicture::CopyClick()
 {
     QString reason;
     QImage picture;
     try {
-        picture = ShownPicture();
+        picture = picture_();
         if (picture.isNull())
             reason = NoViewReason();
     } catch (const std::bad_alloc&) {
         reason = OutOfMemoryReason();
     }
     if (!reason.isEmpty()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
+        dialogs_.ShowMessageBox(&window_, QStringLiteral("Error"),
                                 QStringLiteral("The picture could not be copied: %1").arg(reason),
                                 MessageIcon::None);
         return;
