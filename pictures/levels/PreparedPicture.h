@@ -25,3 +25,10 @@ struct PreparedPicture {
 // are given back as soon as the levels no longer need them. Failures are
 // the loader's messages; no memory for the levels is OutOfMemoryMessage.
 PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control);
+
+// The second half of PreparePicture, for a picture already decoded: brings
+// `image` to its texture size for sides of at most `largest` and builds its
+// levels, freeing the pixels once they are no longer needed. Reports the
+// rows of levels built to `control`, when given, and stops between rows once
+// it is cancelled.
+PreparedPicture PrepareLevels(RgbImage image, int32_t largest, LoadControl* control = nullptr);
