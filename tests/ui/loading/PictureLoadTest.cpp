@@ -25,6 +25,7 @@
 
 #include "render/GL.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/LoadGate.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/form/ColorSwatch.h"
@@ -32,55 +33,6 @@
 #include "ui/view/ViewSurface.h"
 
 namespace {
-
-// Holds the worker of the load of one path until opened.
-class Gate {
-public:
-    // Waits until opened, or until `control` is cancelled when `cancellable`.
-    void Pass(const LoadControl& control, bool cancellable)
-    {
-        reached_ = true;
-        std::unique_lock<std::mutex> lock(mutex_);
-        // The worker cannot be woken by a cancel, so it looks again now and
-        // then; the test's deadlines do not depend on how often.
-        while (!open_ && !(cancellable && control.Cancelled()))
-            opened_.wait_for(lock, std::chrono::milliseconds(5));
-    }
-    void Open()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    // A worker has come to the gate.
-    bool Reached() const { return reached_; }
-
-private:
-    std::atomic<bool> reached_ = false;
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
-// Opens gates as a test ends, failed or not, so that the window's end never
-// waits on a held worker. Made after the window, so it acts before the
-// window goes; the gates themselves are made before the window.
-class OpenAtEnd {
-public:
-    explicit OpenAtEnd(std::initializer_list<Gate*> gates) : gates_(gates) {}
-    ~OpenAtEnd()
-    {
-        for (Gate* gate : gates_)
-            gate->Open();
-    }
-    OpenAtEnd(const OpenAtEnd&) = delete;
-    OpenAtEnd& operator=(const OpenAtEnd&) = delete;
-
-private:
-    std::vector<Gate*> gates_;
-};
 
 // How a held load waits: at its gate; with `FinishAnyway` it then builds its
 // levels even if it was cancelled, as a worker that had just finished when a
