@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     const double peak = ProcessStatusBytes("VmHWM");
     const double after = ProcessStatusBytes("VmRSS");
     const bool loaded = dialogs.messages.empty() && form.Textures()[MaterialSlot] != 0 &&
-                        form.PictureFileName == path;
+                        form.Settings.PictureFileName == path;
     if (!loaded)
         std::fprintf(stderr, "the picture was not loaded\n");
     if (!peakReset)

@@ -34,7 +34,7 @@ template <size_t Count> std::string ArrayInitializer(const std::array<float, Cou
 
 }  // namespace
 
-std::string MaterialCodeFragment(const MaterialLook& look)
+std::string MaterialCodeFragment(const Look& look)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const bool mapped = picture && look.EnvMapping && !look.SphereMode;
@@ -47,9 +47,9 @@ std::string MaterialCodeFragment(const MaterialLook& look)
     line("glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);");
     line("{");
     line("    static const GLfloat specular[4] = " +
-         ArrayInitializer<4>({ComponentFraction(look.SpecularRed),
-                              ComponentFraction(look.SpecularGreen),
-                              ComponentFraction(look.SpecularBlue), 1.0f}) +
+         ArrayInitializer<4>({ComponentFraction(look.SpecularColor.Red),
+                              ComponentFraction(look.SpecularColor.Green),
+                              ComponentFraction(look.SpecularColor.Blue), 1.0f}) +
          ";");
     line("    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);");
     line("}");
@@ -58,9 +58,9 @@ std::string MaterialCodeFragment(const MaterialLook& look)
     if (picture)
         line("glColor4f(1.0f, 1.0f, 1.0f, 1.0f);");
     else
-        line("glColor4f(" + FloatLiteral(ComponentFraction(look.MaterialRed)) + ", " +
-             FloatLiteral(ComponentFraction(look.MaterialGreen)) + ", " +
-             FloatLiteral(ComponentFraction(look.MaterialBlue)) + ", " +
+        line("glColor4f(" + FloatLiteral(ComponentFraction(look.MaterialColor.Red)) + ", " +
+             FloatLiteral(ComponentFraction(look.MaterialColor.Green)) + ", " +
+             FloatLiteral(ComponentFraction(look.MaterialColor.Blue)) + ", " +
              FloatLiteral(SingleColorAlpha) + ");");
 
     line("");
@@ -91,8 +91,8 @@ std::string MaterialCodeFragment(const MaterialLook& look)
                       : "the colour is half transparent. */"));
         line("glDisable(GL_DEPTH_TEST);");
         line("glEnable(GL_BLEND);");
-        line(std::string("glBlendFunc(") + BlendFactorName(look.GlassBlend.Source) + ", " +
-             BlendFactorName(look.GlassBlend.Destination) + ");");
+        line(std::string("glBlendFunc(") + BlendFactorName(GlassBlendOf(look).Source) + ", " +
+             BlendFactorName(GlassBlendOf(look).Destination) + ");");
     } else {
         line("/* Opaque: depth test on, no blending. */");
         line("glEnable(GL_DEPTH_TEST);");

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // A paste-ready C fragment of OpenGL 1.1 calls that sets up the look a frame
 // of `look` draws: the material, the spotlight, the glass state and the
 // texture set-up, one comment line per block. It is a sequence of statements
 // to place in a function body after `#include <GL/gl.h>`.
-std::string MaterialCodeFragment(const MaterialLook& look);
+std::string MaterialCodeFragment(const Look& look);

@@ -139,32 +139,32 @@ void WriteSphereMap(Text& out, const std::string& target, const std::string& bef
     out.Line("    " + target + " = " + before + "vec2(r.x / m + 0.5, r.y / m + 0.5)" + after + ";");
 }
 
-std::string FramebufferLine(const MaterialLook& look)
+std::string FramebufferLine(const Look& look)
 {
     if (!look.Glass)
         return "// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
                "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND).";
     return std::string("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
                        "glEnable(GL_BLEND); glBlendFunc(") +
-           BlendFactorName(look.GlassBlend.Source) + ", " +
-           BlendFactorName(look.GlassBlend.Destination) + "); " +
+           BlendFactorName(GlassBlendOf(look).Source) + ", " +
+           BlendFactorName(GlassBlendOf(look).Destination) + "); " +
            (look.MaterialItem == PictureItem ? "the picture is added to what lies behind."
                                              : "the colour is half transparent.");
 }
 
 // The uniforms of the explicit dialects with their values for `look`.
-std::vector<std::pair<std::string, std::string>> UniformValues(const MaterialLook& look,
-                                                               const Shape& shape)
+std::vector<std::pair<std::string, std::string>> UniformValues(const Look& look, const Shape& shape)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const std::array<float, 4> color =
-        picture ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-                : std::array<float, 4>{ComponentFraction(look.MaterialRed),
-                                       ComponentFraction(look.MaterialGreen),
-                                       ComponentFraction(look.MaterialBlue), SingleColorAlpha};
-    const std::array<float, 4> specular = {ComponentFraction(look.SpecularRed),
-                                           ComponentFraction(look.SpecularGreen),
-                                           ComponentFraction(look.SpecularBlue), 1.0f};
+        picture
+            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
+                                   ComponentFraction(look.MaterialColor.Green),
+                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
+    const std::array<float, 4> specular = {ComponentFraction(look.SpecularColor.Red),
+                                           ComponentFraction(look.SpecularColor.Green),
+                                           ComponentFraction(look.SpecularColor.Blue), 1.0f};
     const float cosCutoff =
         static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
     std::vector<std::pair<std::string, std::string>> values = {
@@ -242,7 +242,7 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
+void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, bool es)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
     out.Line(std::string("// Attributes: vertexPosition (location 0, vec4, model coordinates), "
@@ -307,7 +307,7 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("}");
 }
 
-void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
+void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool es)
 {
     out.Line(std::string("// Fragment shader: the lit colour of the side seen") +
              (shape.Textured ? ", modulated by the picture (GL_MODULATE)." : "."));
@@ -354,7 +354,7 @@ void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape
 
 }  // namespace
 
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect)
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect)
 {
     Shape shape;
     // A single colour is drawn without texture; the sphere takes the picture

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // The shading languages "Copy as GLSL" writes the look in.
 enum class ShaderDialect {
@@ -25,4 +25,4 @@ enum class ShaderDialect {
 // each expects and the framebuffer state (depth test, glass blend) to draw
 // with. The explicit dialects also list every uniform's value for the look,
 // the matrices aside, one `//   name = value;` line each.
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect);
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect);

@@ -38,7 +38,7 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-    if (frame.EnvMapping) {
+    if (frame.Settings.EnvMapping) {
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);
     }
@@ -48,7 +48,7 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
 
     glBegin(GL_QUADS);
     // The halved normal is not renormalised, so mapping also dims the face.
-    glNormal3f(0.0f, 0.0f, frame.EnvMapping ? 0.5f : 1.0f);
+    glNormal3f(0.0f, 0.0f, frame.Settings.EnvMapping ? 0.5f : 1.0f);
     for (int i = 0; i < FaceGridCount; ++i) {
         for (int j = 0; j < FaceGridCount; ++j) {
             for (const auto& [di, dj] : QuadCorners) {
@@ -56,7 +56,7 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
                 const int b = j + dj;
                 glTexCoord2f(static_cast<float>(a) / FaceGridCount,
                              static_cast<float>(b) / FaceGridCount);
-                FaceVertex(a, b, sx, sy, frame.HalfDepth);
+                FaceVertex(a, b, sx, sy, SlabHalfDepth);
             }
         }
     }
@@ -66,16 +66,16 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
 void DrawSingleColorFace(const FrameInputs& frame, float sx, float sy)
 {
     glDisable(GL_TEXTURE_2D);
-    const float r = ComponentFraction(frame.MaterialRed);
-    const float g = ComponentFraction(frame.MaterialGreen);
-    const float b = ComponentFraction(frame.MaterialBlue);
+    const float r = ComponentFraction(frame.Settings.MaterialColor.Red);
+    const float g = ComponentFraction(frame.Settings.MaterialColor.Green);
+    const float b = ComponentFraction(frame.Settings.MaterialColor.Blue);
     glBegin(GL_QUADS);
     for (int i = 0; i < FaceGridCount; ++i) {
         for (int j = 0; j < FaceGridCount; ++j) {
             glNormal3f(0.0f, 0.0f, 1.0f);
             glColor4f(r, g, b, SingleColorAlpha);
             for (const auto& [di, dj] : QuadCorners)
-                FaceVertex(i + di, j + dj, sx, sy, frame.HalfDepth);
+                FaceVertex(i + di, j + dj, sx, sy, SlabHalfDepth);
         }
     }
     glEnd();
@@ -131,7 +131,7 @@ void DrawFrame(const FrameInputs& frame)
     // The view's state comes first: every later step, the light's position
     // in ApplyLighting among them, is given under this model-view matrix.
     LoadModelView(frame.Orientation);
-    CullForViewMode(frame.View3D);
+    CullForViewMode(frame.Settings.View3D);
 
     glEnable(GL_LIGHT1);
     glDepthFunc(GL_LEQUAL);
@@ -139,14 +139,14 @@ void DrawFrame(const FrameInputs& frame)
 
     DrawBackground(frame);
 
-    const float sx = 2.0f * frame.HalfWidth / FaceGridCount;
-    const float sy = 2.0f * frame.HalfHeight / FaceGridCount;
+    const float sx = 2.0f * SlabHalfWidth / FaceGridCount;
+    const float sy = 2.0f * SlabHalfHeight / FaceGridCount;
 
-    if (frame.Glass) {
+    if (frame.Settings.Glass) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
-        glBlendFunc(GLBlendFactor(frame.GlassBlend.Source),
-                    GLBlendFactor(frame.GlassBlend.Destination));
+        const BlendFactors blend = GlassBlendOf(frame.Settings);
+        glBlendFunc(GLBlendFactor(blend.Source), GLBlendFactor(blend.Destination));
     } else {
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -155,27 +155,26 @@ void DrawFrame(const FrameInputs& frame)
     ApplyLighting(frame);
     glColor3f(1.0f, 1.0f, 1.0f);
 
-    if (frame.SphereMode) {
+    if (frame.Settings.SphereMode) {
         BeginPass(frame);
         DrawSphere(frame);
         EndPass(frame);
     } else {
         BeginPass(frame);
-        if (frame.MaterialItem == PictureItem)
+        if (frame.Settings.MaterialItem == PictureItem)
             DrawPictureFace(frame, sx, sy);
         else
             DrawSingleColorFace(frame, sx, sy);
         EndPass(frame);
-        if (frame.EnvMapping) {
+        if (frame.Settings.EnvMapping) {
             glDisable(GL_TEXTURE_GEN_S);
             glDisable(GL_TEXTURE_GEN_T);
         }
-        if (frame.View3D) {
+        if (frame.Settings.View3D) {
             // Sides and edges have colours of their own: no texel of the
             // picture may tint them.
             glDisable(GL_TEXTURE_2D);
-            if (frame.DrawEdges)
-                DrawSlabEdges(frame);
+            DrawSlabEdges(frame);
             glEnable(GL_COLOR_MATERIAL);
             DrawSlabSides(frame);
         }
@@ -219,11 +218,12 @@ void ApplyLighting(const FrameInputs& frame)
     // the model: the spotlight stays on the face whichever way it is turned.
     glLightfv(GL_LIGHT1, GL_POSITION, LightPosition.data());
     glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, SpotDirection.data());
-    const std::array<float, 4> specular = {ComponentFraction(frame.SpecularRed),
-                                           ComponentFraction(frame.SpecularGreen),
-                                           ComponentFraction(frame.SpecularBlue), 1.0f};
+    const std::array<float, 4> specular = {ComponentFraction(frame.Settings.SpecularColor.Red),
+                                           ComponentFraction(frame.Settings.SpecularColor.Green),
+                                           ComponentFraction(frame.Settings.SpecularColor.Blue),
+                                           1.0f};
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());
-    glMaterialf(GL_FRONT, GL_SHININESS, ShininessFromTrack(frame.TrackPosition));
+    glMaterialf(GL_FRONT, GL_SHININESS, ShininessFromTrack(frame.Settings.TrackPosition));
     glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, SpotCutoff);
     glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, SpotExponent);
 }
@@ -236,11 +236,12 @@ void DrawSphere(const FrameInputs& frame)
     gluQuadricDrawStyle(quadric, GLU_FILL);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    if (frame.MaterialItem == SingleColorItem) {
+    if (frame.Settings.MaterialItem == SingleColorItem) {
         // The background's texture must not tint a single-colour sphere.
         glDisable(GL_TEXTURE_2D);
-        glColor4f(ComponentFraction(frame.MaterialRed), ComponentFraction(frame.MaterialGreen),
-                  ComponentFraction(frame.MaterialBlue), SingleColorAlpha);
+        glColor4f(ComponentFraction(frame.Settings.MaterialColor.Red),
+                  ComponentFraction(frame.Settings.MaterialColor.Green),
+                  ComponentFraction(frame.Settings.MaterialColor.Blue), SingleColorAlpha);
     } else {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, frame.Textures[MaterialSlot]);
@@ -250,11 +251,11 @@ void DrawSphere(const FrameInputs& frame)
     gluDeleteQuadric(quadric);
 }
 
-void DrawSlabEdges(const FrameInputs& frame)
+void DrawSlabEdges(const FrameInputs& /*frame: the slab has one size*/)
 {
-    const float w = frame.HalfWidth;
-    const float h = frame.HalfHeight;
-    const float d = frame.HalfDepth;
+    const float w = SlabHalfWidth;
+    const float h = SlabHalfHeight;
+    const float d = SlabHalfDepth;
     glLineWidth(SlabEdgeWidth);
     glColor3i(0, 0, 0);
     glBegin(GL_LINES);
@@ -278,11 +279,11 @@ void DrawSlabEdges(const FrameInputs& frame)
     glEnd();
 }
 
-void DrawSlabSides(const FrameInputs& frame)
+void DrawSlabSides(const FrameInputs& /*frame: the slab has one size*/)
 {
-    const float w = frame.HalfWidth;
-    const float h = frame.HalfHeight;
-    const float d = frame.HalfDepth;
+    const float w = SlabHalfWidth;
+    const float h = SlabHalfHeight;
+    const float d = SlabHalfDepth;
     glDisable(GL_LIGHTING);
     glColor3f(SlabSideColor[0], SlabSideColor[1], SlabSideColor[2]);
     Quad({{{-w, -h, -d}, {-w, h, -d}, {w, h, -d}, {w, -h, -d}}});  // back

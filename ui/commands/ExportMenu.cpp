@@ -12,7 +12,7 @@
 
 #include "model/Exporters.h"
 
-ExportMenu::ExportMenu(QPlainTextEdit& memo, std::function<MaterialLook()> look)
+ExportMenu::ExportMenu(QPlainTextEdit& memo, std::function<Look()> look)
     : memo_(memo), look_(std::move(look))
 {
     const auto text = [](std::string_view s) {

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 class QAction;
 class QKeyEvent;
@@ -19,7 +19,7 @@ class ExportMenu {
 public:
     // The commands are made under `memo`, which owns them; `look` gives the
     // look they export at the moment they are chosen.
-    ExportMenu(QPlainTextEdit& memo, std::function<MaterialLook()> look);
+    ExportMenu(QPlainTextEdit& memo, std::function<Look()> look);
 
     // A new context menu for the memo; the caller owns it.
     QMenu* MakeMenu() const;
@@ -28,7 +28,7 @@ public:
 
 private:
     QPlainTextEdit& memo_;
-    std::function<MaterialLook()> look_;
+    std::function<Look()> look_;
     // What the menu adds to the standard one: the commands and submenus, in
     // their order.
     QList<QAction*> entries_;

@@ -7,19 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRadioButton>
 #include <QScopeGuard>
-#include <QSlider>
 #include <QStandardPaths>
 
 #include "ui/commands/SafeSave.h"
-#include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/loading/PictureLoads.h"
 #include "ui/looks/LookFile.h"
@@ -33,16 +28,6 @@ const char* const ProposedLookName = "velloria-look.json";
 // A look is a page of text; anything much larger is not one, and is not read
 // into memory whole to find that out.
 constexpr qint64 LargestLookFile = 1 << 20;
-
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString AbsolutePath(const std::string& path)
-{
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-}
 
 // What a file that is not a regular one is, for the refusal.
 QString NotARegularFile(mode_t mode)
@@ -116,33 +101,9 @@ QString TForm1::DialogFolder() const
     return QDir::currentPath();
 }
 
-Look TForm1::LookToSave(const QString& lookDirectory) const
-{
-    const MaterialLook now = CurrentLook();
-    Look look;
-    look.MaterialItem = now.MaterialItem;
-    look.MaterialRed = now.MaterialRed;
-    look.MaterialGreen = now.MaterialGreen;
-    look.MaterialBlue = now.MaterialBlue;
-    look.SpecularRed = now.SpecularRed;
-    look.SpecularGreen = now.SpecularGreen;
-    look.SpecularBlue = now.SpecularBlue;
-    look.TrackPosition = now.TrackPosition;
-    look.Glass = now.Glass;
-    look.SphereMode = now.SphereMode;
-    look.EnvMapping = now.EnvMapping;
-    // The check box, not the field: the field follows it only when a frame
-    // is drawn.
-    look.View3D = Check1->isChecked();
-    if (!PictureFileName.empty())
-        look.MaterialPicture = LookPictureAt(AbsolutePath(PictureFileName), lookDirectory);
-    look.BackgroundPicture = LookPictureAt(AbsolutePath(BackgroundFileName), lookDirectory);
-    return look;
-}
-
 bool TForm1::SaveLook(const QString& path)
 {
-    const QByteArray text = WriteLookFile(LookToSave(QFileInfo(path).absolutePath()));
+    const QByteArray text = WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath()));
     if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
                                 MessageIcon::None);
@@ -193,34 +154,28 @@ bool TForm1::OpenLook(const QString& path)
     const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
         return refuse(QLatin1Char('\n') + reading.error);
-    const Look& look = *reading.look;
+    const Look look = LookFromFile(*reading.look, QFileInfo(path).absolutePath());
 
     // Both pictures are read into slots of their own first; the view's slots
     // change only once both have loaded.
-    const QString lookDirectory = QFileInfo(path).absolutePath();
     struct Part {
         const char* name;
-        const LookPicture* picture;
+        const std::string& path;
         int slot;
-        std::string path;
     };
-    Part parts[] = {
-        {"material picture",
-         look.MaterialPicture ? &*look.MaterialPicture : nullptr,
-         MaterialSlot,
-         {}},
-        {"background picture", &look.BackgroundPicture, BackgroundSlot, {}},
+    const Part parts[] = {
+        {"material picture", look.PictureFileName, MaterialSlot},
+        {"background picture", look.BackgroundFileName, BackgroundSlot},
     };
     TextureSlots staged = {0, 0};
     // Without a current context the pictures are still read, so that a bad
     // one is reported, but there is nowhere to put their textures.
     RenderContext target = Preview().Context();
     target.ContextHeld = Preview().MakeCurrent();
-    for (Part& part : parts) {
-        if (part.picture == nullptr)
+    for (const Part& part : parts) {
+        if (part.path.empty())
             continue;
-        const QString place = LookPicturePlace(*part.picture, lookDirectory);
-        part.path = LocalPath(place);
+        const QString place = LookPathText(part.path);
         Label2->setText(QStringLiteral("Loading texture ..."));
         const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
         if (!error.empty()) {
@@ -239,43 +194,22 @@ bool TForm1::OpenLook(const QString& path)
         MoveTextureSlot(staged, Preview().Slots(), BackgroundSlot);
     }
     lastLookFile_ = path;
-    ShowLook(look, parts[0].path, parts[1].path);
+    ShowLook(look);
     return true;
 }
 
-void TForm1::ShowLook(const Look& look, const std::string& materialPath,
-                      const std::string& backgroundPath)
+void TForm1::ShowLook(const Look& look)
 {
-    MaterialRed = look.MaterialRed;
-    MaterialGreen = look.MaterialGreen;
-    MaterialBlue = look.MaterialBlue;
-    SpecularRed = look.SpecularRed;
-    SpecularGreen = look.SpecularGreen;
-    SpecularBlue = look.SpecularBlue;
-    SphereMode = look.SphereMode;
-    EnvMapping = look.EnvMapping;
-    View3D = look.View3D;
-    PictureFileName = materialPath;
-    BackgroundFileName = backgroundPath;
-
-    Panel1->SetColor(ColorOf(MaterialRed, MaterialGreen, MaterialBlue));
-    Panel2->SetColor(ColorOf(SpecularRed, SpecularGreen, SpecularBlue));
-    Check1->setChecked(look.View3D);
-    Check2->setChecked(look.Glass);
-    CheckBox1->setChecked(look.SphereMode);
-    CheckBox2->setChecked(look.EnvMapping);
-    track->setValue(look.TrackPosition);
-
     // The material item's own handler enables the controls that go with it;
     // the dialog it opens on the first choice of "Picture" has no place here.
     const bool firstPictureChoice = FirstPictureChoice;
     FirstPictureChoice = false;
-    materialItems->button(look.MaterialItem)->setChecked(true);
+    Settings = look;
+    ShowOnControls(look);
     // The first choice of "Picture" opens the dialog once a run: a look
     // never brings that back, and one that has a picture, or has "Picture"
     // chosen, spends it.
     FirstPictureChoice =
-        firstPictureChoice && materialPath.empty() && look.MaterialItem == SingleColorItem;
-    GlassBlend = GlassBlendFor(look.MaterialItem);
+        firstPictureChoice && look.PictureFileName.empty() && look.MaterialItem == SingleColorItem;
     RenderFrame();
 }

@@ -1,5 +1,7 @@
 #include "ui/form/Unit1.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,6 +57,8 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     // Before the background is read, which may be any of their formats.
     RegisterQtPictureReaders();
     BuildForm();
+    ConnectSettings();
+    ShowOnControls(Settings);
     ArrangeControls();
     CentreOnScreen();
 
@@ -70,7 +74,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
                               });
     viewPicture_ = std::make_unique<ViewPicture>(
         *this, dialogs_, [this] { return ShownPicture(); }, [this] { return DialogFolder(); });
-    exportMenu_ = std::make_unique<ExportMenu>(*Memo1, [this] { return CurrentLook(); });
+    exportMenu_ = std::make_unique<ExportMenu>(*Memo1, [this] { return Settings; });
     CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
     CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
     CopyAsGlsl120 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl120"));
@@ -95,7 +99,9 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         startupFailed_ = true;
         return;
     }
-    BackgroundFileName = backgroundPath;
+    Settings.BackgroundFileName =
+        QFile::encodeName(QFileInfo(QFile::decodeName(backgroundPath.c_str())).absoluteFilePath())
+            .toStdString();
 
     RenderFrame();
 
@@ -105,6 +111,37 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
 TForm1::~TForm1()
 {
     FormDestroy();
+}
+
+void TForm1::ConnectSettings()
+{
+    // Connected before the handlers, which draw the look: each change of a
+    // control, by the user or by the program, is in Settings first.
+    connect(materialItems, &QButtonGroup::idToggled, this, [this](int item, bool checked) {
+        if (checked)
+            Settings.MaterialItem = item;
+    });
+    connect(track, &QSlider::valueChanged, this,
+            [this](int position) { Settings.TrackPosition = position; });
+    const std::pair<QCheckBox*, bool Look::*> boxes[] = {{Check1, &Look::View3D},
+                                                         {Check2, &Look::Glass},
+                                                         {CheckBox1, &Look::SphereMode},
+                                                         {CheckBox2, &Look::EnvMapping}};
+    for (const auto& [box, setting] : boxes)
+        connect(box, &QCheckBox::toggled, this,
+                [this, setting = setting](bool checked) { Settings.*setting = checked; });
+}
+
+void TForm1::ShowOnControls(const Look& look)
+{
+    Panel1->SetColor(ColorOf(look.MaterialColor));
+    Panel2->SetColor(ColorOf(look.SpecularColor));
+    Check1->setChecked(look.View3D);
+    Check2->setChecked(look.Glass);
+    CheckBox1->setChecked(look.SphereMode);
+    CheckBox2->setChecked(look.EnvMapping);
+    track->setValue(look.TrackPosition);
+    materialItems->button(look.MaterialItem)->setChecked(true);
 }
 
 void TForm1::ConnectHandlers()
@@ -358,15 +395,9 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 // ---- The view ----
 
-MaterialLook TForm1::CurrentLook() const
-{
-    return {*this, MaterialItemIndex(), Check2->isChecked(), track->value(), GlassBlend};
-}
-
 void TForm1::RenderFrame()
 {
-    View3D = Check1->isChecked();
-    view_->Draw(CurrentLook());
+    view_->Draw(Settings);
 }
 
 QSize TForm1::ViewPixelSize() const
@@ -376,9 +407,7 @@ QSize TForm1::ViewPixelSize() const
 
 QImage TForm1::ShownPicture()
 {
-    // As RenderFrame: the frame reads the check box.
-    View3D = Check1->isChecked();
-    return ImageFromRgb(view_->Picture(CurrentLook()));
+    return ImageFromRgb(view_->Picture(Settings));
 }
 
 // ---- The picture loads ----
@@ -397,10 +426,10 @@ void TForm1::PictureLoaded(int slot, const std::string& path, bool dropped)
 {
     // Named in the report only once it is the picture shown.
     if (slot == MaterialSlot)
-        PictureFileName = path;
+        Settings.PictureFileName = path;
     // Whichever command loaded it, a look saved now names this background.
     if (slot == BackgroundSlot)
-        BackgroundFileName = path;
+        Settings.BackgroundFileName = path;
     // As the first choice of "Picture" but with the picture already given:
     // no dialog now, nor on a later choice.
     if (dropped)
@@ -420,7 +449,6 @@ void TForm1::BezButClick()
 
 void TForm1::materialClick()
 {
-    GlassBlend = GlassBlendFor(MaterialItemIndex());
     if (MaterialItemIndex() != PictureItem) {
         Panel1->setEnabled(true);
         Panel1->show();
@@ -465,12 +493,12 @@ void TForm1::Button2Click()
         loads_->Load(*path, BackgroundSlot);
 }
 
-void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color)
 {
     if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
         cdColor = *chosen;
         swatch.SetColor(*chosen);
-        SplitColor(*chosen, red, green, blue);
+        color = SplitColor(*chosen);
     }
     // Redrawn also when the dialog was cancelled.
     RenderFrame();
@@ -478,12 +506,12 @@ void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green
 
 void TForm1::Panel1Click()
 {
-    ChooseSwatchColor(*Panel1, MaterialRed, MaterialGreen, MaterialBlue);
+    ChooseSwatchColor(*Panel1, Settings.MaterialColor);
 }
 
 void TForm1::Panel2Click()
 {
-    ChooseSwatchColor(*Panel2, SpecularRed, SpecularGreen, SpecularBlue);
+    ChooseSwatchColor(*Panel2, Settings.SpecularColor);
 }
 
 void TForm1::trackChange()
@@ -503,13 +531,11 @@ void TForm1::Check2Click()
 
 void TForm1::CheckBox1Click()
 {
-    SphereMode = CheckBox1->isChecked();
     RenderFrame();
 }
 
 void TForm1::CheckBox2Click()
 {
-    EnvMapping = CheckBox2->isChecked();
     RenderFrame();
 }
 
@@ -556,7 +582,7 @@ void TForm1::Button3Click()
 
 void TForm1::WriteMaterialReport()
 {
-    for (const std::string& line : MaterialReportLines(CurrentLook()))
+    for (const std::string& line : MaterialReportLines(Settings))
         AddReportLine(QFile::decodeName(QByteArray::fromStdString(line)));
 }
 

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
 #include "render/TextureSlots.h"
@@ -17,7 +17,6 @@
 
 class ColorSwatch;
 class ExportMenu;
-struct Look;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -40,14 +39,14 @@ class QWindow;
 class ViewPicture;
 class ViewSurface;
 
-// The main window: the form with its controls, the editor's state (its
-// EditorState fields) and every handler. One exists per run. Its methods are
+// The main window: the form with its controls, the look they show (its
+// Settings) and every handler. One exists per run. Its methods are
 // defined by job: Unit1.cpp the constructor, the wiring and the handlers;
 // Unit1Build.cpp the controls at the design's places; ui/commands/ the
 // looks' File-menu commands. The jobs it hands on: the OpenGL view to a
 // PreviewView, the picture loads to PictureLoads, the view picture's
 // commands to ViewPicture and the memo's menu to ExportMenu.
-class TForm1 : public QMainWindow, public EditorState {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Makes the window-system binding for the view's surface; the program's
@@ -66,9 +65,21 @@ public:
 
     bool StartupFailed() const { return startupFailed_; }
 
-    // State of the run that lives beside the editor's: the blend used for
-    // "Glass" and whether a button is held on the view.
-    BlendFactors GlassBlend = GlassBlendFor(SingleColorItem);
+    // The look the editor shows, which every frame, the report, the memo's
+    // code and a saved look are made of. The controls and it change
+    // together: each control's change sets its setting (ConnectHandlers),
+    // and ShowLook sets the controls.
+    Look Settings;
+
+    // State of the interaction: the last mouse position seen on the view, in
+    // view pixels; the rotate tool armed (it stays armed); whether the first
+    // choice of "Picture" is still to open the picture dialog by itself.
+    int32_t LastMouseX = 0;
+    int32_t LastMouseY = 0;
+    bool RotateMode = false;
+    bool FirstPictureChoice = true;
+
+    // Whether a button is held on the view.
     bool MouseHeld = false;
 
     // The OpenGL view, with the two textures and the model's orientation.
@@ -219,24 +230,22 @@ private:
     void BuildOutputPage();
     void BuildMenu();
     void SetTabOrder();
+    // Keeps Settings in step with the controls that show it.
+    void ConnectSettings();
     void ConnectHandlers();
     void FitTabPages();
     void CentreOnScreen();
-    // A load has put its picture into the slot: the report names it, and a
+    // A load has put its picture into the slot: the look names it, and a
     // dropped material picture chooses "Picture" as the first time but
     // without the dialog; the view shows it.
     void PictureLoaded(int slot, const std::string& path, bool dropped);
-    // The shared colour dialog for one swatch and the components it sets.
-    void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
-    // The look the editor and its controls describe now.
-    MaterialLook CurrentLook() const;
-    // The settings a look file keeps, with its pictures named as a look file
-    // in `lookDirectory` names them.
-    Look LookToSave(const QString& lookDirectory) const;
+    // The shared colour dialog for one swatch and the colour it sets.
+    void ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color);
+    // Sets the controls to show `look`; their changes set Settings.
+    void ShowOnControls(const Look& look);
     // Sets the editor and its controls to `look`, with its pictures already
     // in their slots, and draws it.
-    void ShowLook(const Look& look, const std::string& materialPath,
-                  const std::string& backgroundPath);
+    void ShowLook(const Look& look);
     // Where the save and open dialogs of this run start: nothing of it is
     // kept beyond the run.
     QString DialogFolder() const;

@@ -14,18 +14,18 @@ namespace {
 const QString PictureItemName = QStringLiteral("Picture");
 const QString SingleColorItemName = QStringLiteral("Single Color");
 
-QJsonObject ColorObject(int32_t red, int32_t green, int32_t blue)
+QJsonObject ColorObject(const RgbColor& color)
 {
-    return {{QStringLiteral("red"), red},
-            {QStringLiteral("green"), green},
-            {QStringLiteral("blue"), blue}};
+    return {{QStringLiteral("red"), color.Red},
+            {QStringLiteral("green"), color.Green},
+            {QStringLiteral("blue"), color.Blue}};
 }
 
-QJsonObject PictureObject(const LookPicture& picture)
+QJsonObject PictureObject(const std::string& path, const QString& relative)
 {
-    QJsonObject object{{QStringLiteral("path"), picture.Path}};
-    if (!picture.Relative.isEmpty())
-        object.insert(QStringLiteral("relative"), picture.Relative);
+    QJsonObject object{{QStringLiteral("path"), LookPathText(path)}};
+    if (!relative.isEmpty())
+        object.insert(QStringLiteral("relative"), relative);
     return object;
 }
 
@@ -86,14 +86,23 @@ public:
         return value.toObject();
     }
 
-    void Color(const QJsonObject& object, const QString& name, int32_t& red, int32_t& green,
-               int32_t& blue)
+    RgbColor Color(const QJsonObject& object, const QString& name)
     {
         const QJsonObject color = Object(object, name);
         const QString where = name + QLatin1Char('.');
-        red = Whole(color, QStringLiteral("red"), 0, 255, where);
-        green = Whole(color, QStringLiteral("green"), 0, 255, where);
-        blue = Whole(color, QStringLiteral("blue"), 0, 255, where);
+        RgbColor read;
+        read.Red = Whole(color, QStringLiteral("red"), 0, 255, where);
+        read.Green = Whole(color, QStringLiteral("green"), 0, 255, where);
+        read.Blue = Whole(color, QStringLiteral("blue"), 0, 255, where);
+        return read;
+    }
+
+    void Picture(const QJsonObject& picture, const QString& name, std::string& path,
+                 QString& relative)
+    {
+        const LookPicture read = Picture(picture, name);
+        path = LookPath(read.Path);
+        relative = read.Relative;
     }
 
     LookPicture Picture(const QJsonObject& picture, const QString& name)
@@ -139,26 +148,27 @@ LookFileReading Refused(const QString& error)
 
 }  // namespace
 
-QByteArray WriteLookFile(const Look& look)
+QByteArray WriteLookFile(const LookFileContents& look)
 {
+    // Every setting by name: one added to the look does not compile here
+    // until the file keeps it.
+    const auto& [item, material, specular, track, glass, sphere, mapping, view3D, picture,
+                 background] = look.Settings;
     const QJsonObject file{
         {QStringLiteral("format"), QString::fromLatin1(LookFileFormat)},
         {QStringLiteral("version"), LookFileVersion},
-        {QStringLiteral("material"),
-         look.MaterialItem == PictureItem ? PictureItemName : SingleColorItemName},
-        {QStringLiteral("materialColor"),
-         ColorObject(look.MaterialRed, look.MaterialGreen, look.MaterialBlue)},
-        {QStringLiteral("materialPicture"), look.MaterialPicture
-                                                ? QJsonValue(PictureObject(*look.MaterialPicture))
-                                                : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("specularColor"),
-         ColorObject(look.SpecularRed, look.SpecularGreen, look.SpecularBlue)},
-        {QStringLiteral("trackPosition"), look.TrackPosition},
-        {QStringLiteral("glass"), look.Glass},
-        {QStringLiteral("sphere"), look.SphereMode},
-        {QStringLiteral("environmentMapping"), look.EnvMapping},
-        {QStringLiteral("view3D"), look.View3D},
-        {QStringLiteral("backgroundPicture"), PictureObject(look.BackgroundPicture)},
+        {QStringLiteral("material"), item == PictureItem ? PictureItemName : SingleColorItemName},
+        {QStringLiteral("materialColor"), ColorObject(material)},
+        {QStringLiteral("materialPicture"),
+         picture.empty() ? QJsonValue(QJsonValue::Null)
+                         : QJsonValue(PictureObject(picture, look.MaterialRelative))},
+        {QStringLiteral("specularColor"), ColorObject(specular)},
+        {QStringLiteral("trackPosition"), track},
+        {QStringLiteral("glass"), glass},
+        {QStringLiteral("sphere"), sphere},
+        {QStringLiteral("environmentMapping"), mapping},
+        {QStringLiteral("view3D"), view3D},
+        {QStringLiteral("backgroundPicture"), PictureObject(background, look.BackgroundRelative)},
     };
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
@@ -189,7 +199,8 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
                            .arg(LookFileVersion));
 
     LookReader reader;
-    Look look;
+    LookFileContents contents;
+    Look& look = contents.Settings;
     const QJsonValue material = file.value(QStringLiteral("material"));
     if (material == PictureItemName)
         look.MaterialItem = PictureItem;
@@ -201,31 +212,29 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
         reader.Fail(QStringLiteral("The look's \"material\" must be \"%1\" or \"%2\".")
                         .arg(PictureItemName, SingleColorItemName));
 
-    reader.Color(file, QStringLiteral("materialColor"), look.MaterialRed, look.MaterialGreen,
-                 look.MaterialBlue);
+    look.MaterialColor = reader.Color(file, QStringLiteral("materialColor"));
     const QJsonValue materialPicture = file.value(QStringLiteral("materialPicture"));
     if (materialPicture.isUndefined())
         reader.Fail(QStringLiteral("The look has no \"materialPicture\"."));
     else if (materialPicture.isObject())
-        look.MaterialPicture =
-            reader.Picture(materialPicture.toObject(), QStringLiteral("materialPicture"));
+        reader.Picture(materialPicture.toObject(), QStringLiteral("materialPicture"),
+                       look.PictureFileName, contents.MaterialRelative);
     else if (!materialPicture.isNull())
         reader.Fail(QStringLiteral("The look's \"materialPicture\" must be an object or null."));
-    reader.Color(file, QStringLiteral("specularColor"), look.SpecularRed, look.SpecularGreen,
-                 look.SpecularBlue);
+    look.SpecularColor = reader.Color(file, QStringLiteral("specularColor"));
     look.TrackPosition =
         reader.Whole(file, QStringLiteral("trackPosition"), TrackMinimum, TrackMaximum);
     look.Glass = reader.Flag(file, QStringLiteral("glass"));
     look.SphereMode = reader.Flag(file, QStringLiteral("sphere"));
     look.EnvMapping = reader.Flag(file, QStringLiteral("environmentMapping"));
     look.View3D = reader.Flag(file, QStringLiteral("view3D"));
-    look.BackgroundPicture =
-        reader.Picture(reader.Object(file, QStringLiteral("backgroundPicture")),
-                       QStringLiteral("backgroundPicture"));
+    reader.Picture(reader.Object(file, QStringLiteral("backgroundPicture")),
+                   QStringLiteral("backgroundPicture"), look.BackgroundFileName,
+                   contents.BackgroundRelative);
 
     if (reader.Failed())
         return Refused(reader.error);
-    return {look, {}};
+    return {contents, {}};
 }
 
 LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirectory)
@@ -250,4 +259,32 @@ QString LookPicturePlace(const LookPicture& picture, const QString& lookDirector
     // A path written by hand without its folder is the look's folder's, not
     // that of wherever the program was started.
     return QDir::cleanPath(folder.filePath(picture.Path));
+}
+
+LookFileContents LookFileFor(const Look& look, const QString& lookDirectory)
+{
+    LookFileContents file{look, {}, {}};
+    const auto name = [&lookDirectory](std::string& path, QString& relative) {
+        if (path.empty())
+            return;
+        const LookPicture picture =
+            LookPictureAt(QFileInfo(LookPathText(path)).absoluteFilePath(), lookDirectory);
+        path = LookPath(picture.Path);
+        relative = picture.Relative;
+    };
+    name(file.Settings.PictureFileName, file.MaterialRelative);
+    name(file.Settings.BackgroundFileName, file.BackgroundRelative);
+    return file;
+}
+
+Look LookFromFile(const LookFileContents& file, const QString& lookDirectory)
+{
+    Look look = file.Settings;
+    const auto place = [&lookDirectory](std::string& path, const QString& relative) {
+        if (!path.empty())
+            path = LookPath(LookPicturePlace({LookPathText(path), relative}, lookDirectory));
+    };
+    place(look.PictureFileName, file.MaterialRelative);
+    place(look.BackgroundFileName, file.BackgroundRelative);
+    return look;
 }

@@ -82,12 +82,12 @@ void PreviewView::Resized()
         Reshape();
 }
 
-FrameInputs PreviewView::Inputs(const MaterialLook& look) const
+FrameInputs PreviewView::Inputs(const Look& look) const
 {
     return {look, slots_, nullptr, orientation_};
 }
 
-void PreviewView::Draw(const MaterialLook& look)
+void PreviewView::Draw(const Look& look)
 {
     if (!surface_.isExposed() || !MakeCurrent())
         return;
@@ -99,7 +99,7 @@ void PreviewView::Draw(const MaterialLook& look)
     RenderFrame(Inputs(look), context_);
 }
 
-RgbImage PreviewView::Picture(const MaterialLook& look)
+RgbImage PreviewView::Picture(const Look& look)
 {
     const QSize size = PixelSize();
     RenderContext target = context_;

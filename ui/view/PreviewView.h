@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QSize>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
@@ -68,11 +68,11 @@ public:
     // Draws the frame of `look` with the textures and the orientation, when
     // the surface is on screen; a frame drawn while it is not would never be
     // seen (it is drawn again when exposed).
-    void Draw(const MaterialLook& look);
+    void Draw(const Look& look);
     // Draws the frame of `look` as Draw does and reads it back at the view's
     // device-pixel size, whether the surface is on screen or not. Empty
     // without a context; throws std::bad_alloc when the pixels do not fit.
-    RgbImage Picture(const MaterialLook& look);
+    RgbImage Picture(const Look& look);
 
     // Turns the model as a drag of (dx, dy) view pixels does.
     void Turn(int dx, int dy);
@@ -102,7 +102,7 @@ protected:
 private:
     void Reshape();
     void ExposeEmbeddedView();
-    FrameInputs Inputs(const MaterialLook& look) const;
+    FrameInputs Inputs(const Look& look) const;
 
     QFrame& panel_;
     QWidget& container_;

@@ -162,7 +162,7 @@ void ExpectSame(const LookState& code, const LookState& frame, std::span<const Q
 
 struct Case {
     const char* Name;
-    MaterialLook Look;
+    Look Settings;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -171,21 +171,20 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 // See MaterialDrawQueries.
-bool EndsOnMaterial(const MaterialLook& look)
+bool EndsOnMaterial(const Look& look)
 {
     return look.SphereMode || (!look.View3D && !look.EnvMapping);
 }
 
-bool Reflects(const MaterialLook& look)
+bool Reflects(const Look& look)
 {
     return look.MaterialItem == PictureItem && look.EnvMapping && !look.SphereMode;
 }
 
-MaterialLook Look(int item, bool glass, bool sphere, bool env, bool view3D)
+Look LookWith(int item, bool glass, bool sphere, bool env, bool view3D)
 {
-    MaterialLook look;
+    Look look;
     look.MaterialItem = item;
-    look.GlassBlend = GlassBlendFor(item);
     look.Glass = glass;
     look.SphereMode = sphere;
     look.EnvMapping = env;
@@ -195,27 +194,27 @@ MaterialLook Look(int item, bool glass, bool sphere, bool env, bool view3D)
 
 std::vector<Case> Cases()
 {
-    MaterialLook coloured = Look(SingleColorItem, false, false, false, false);
-    coloured.MaterialRed = 255;
-    coloured.MaterialGreen = 0;
-    coloured.MaterialBlue = 51;
-    coloured.SpecularRed = 10;
-    coloured.SpecularGreen = 200;
-    coloured.SpecularBlue = 90;
+    Look coloured = LookWith(SingleColorItem, false, false, false, false);
+    coloured.MaterialColor.Red = 255;
+    coloured.MaterialColor.Green = 0;
+    coloured.MaterialColor.Blue = 51;
+    coloured.SpecularColor.Red = 10;
+    coloured.SpecularColor.Green = 200;
+    coloured.SpecularColor.Blue = 90;
     coloured.TrackPosition = 0;
-    MaterialLook dull = Look(PictureItem, false, false, false, false);
+    Look dull = LookWith(PictureItem, false, false, false, false);
     dull.TrackPosition = 127;
     return {
-        {"StartUpSlab", MaterialLook{}},
+        {"StartUpSlab", Look{}},
         {"SingleColour2D", coloured},
-        {"SingleColourGlass2D", Look(SingleColorItem, true, false, false, false)},
-        {"SingleColourSphere", Look(SingleColorItem, false, true, false, true)},
+        {"SingleColourGlass2D", LookWith(SingleColorItem, true, false, false, false)},
+        {"SingleColourSphere", LookWith(SingleColorItem, false, true, false, true)},
         {"Picture2D", dull},
-        {"PictureGlass3D", Look(PictureItem, true, false, false, true)},
-        {"PictureReflecting2D", Look(PictureItem, false, false, true, false)},
-        {"PictureReflectingGlass3D", Look(PictureItem, true, false, true, true)},
-        {"PictureSphere", Look(PictureItem, false, true, true, true)},
-        {"PictureGlassSphere", Look(PictureItem, true, true, false, true)},
+        {"PictureGlass3D", LookWith(PictureItem, true, false, false, true)},
+        {"PictureReflecting2D", LookWith(PictureItem, false, false, true, false)},
+        {"PictureReflectingGlass3D", LookWith(PictureItem, true, false, true, true)},
+        {"PictureSphere", LookWith(PictureItem, false, true, true, true)},
+        {"PictureGlassSphere", LookWith(PictureItem, true, true, false, true)},
     };
 }
 
@@ -249,7 +248,7 @@ protected:
     }
 
     // The state a frame of `look` leaves, drawn as the window draws it.
-    LookState StateAfterFrame(const MaterialLook& look)
+    LookState StateAfterFrame(const Look& look)
     {
         EglBinding binding(ViewSide, ViewSide);
         RecordingMessages messages;
@@ -275,7 +274,7 @@ protected:
     // The fragment for `look` compiled into a shared library; its function
     // ApplyMaterial, or null with the compiler's failure recorded.
     using Apply = void (*)();
-    Apply CompileFragment(const MaterialLook& look)
+    Apply CompileFragment(const Look& look)
     {
         const std::filesystem::path source = dir_ / "fragment.c";
         const std::filesystem::path library = dir_ / "fragment.so";
@@ -317,7 +316,7 @@ private:
 
 TEST_P(GeneratedCodeStateTest, FragmentLeavesTheStateTheFrameLeaves)
 {
-    const MaterialLook& look = GetParam().Look;
+    const Look& look = GetParam().Settings;
     const Apply apply = CompileFragment(look);
     ASSERT_NE(apply, nullptr);
     const LookState frame = StateAfterFrame(look);

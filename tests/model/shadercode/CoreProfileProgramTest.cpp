@@ -173,7 +173,7 @@ protected:
     void TearDown() override { Frames.SaveIfFailed(); }
 
     // Draws the look with the fixed pipeline and captures its material.
-    void DrawFixed(const MaterialLook& look, const Turn& turn, FixedFrame& fixed)
+    void DrawFixed(const Look& look, const Turn& turn, FixedFrame& fixed)
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight};
         RecordingMessages messages;
@@ -181,7 +181,7 @@ protected:
         ASSERT_TRUE(SetupRenderContext(context, binding, messages));
         EnableLightingAndTexturing();
         FrameInputs inputs;
-        static_cast<MaterialLook&>(inputs) = look;
+        inputs.Settings = look;
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, BackgroundSlot, BackgroundPicture()), "");
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, MaterialSlot, MaterialPicture()), "");
 
@@ -229,8 +229,7 @@ protected:
 
     // Draws the background and then the captured material with the core
     // text's program and its listed uniform values.
-    void DrawCore(const MaterialLook& look, const FixedFrame& fixed, const std::string& text,
-                  Frame& drawn)
+    void DrawCore(const Look& look, const FixedFrame& fixed, const std::string& text, Frame& drawn)
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight, EglBinding::Profile::Core33};
         ASSERT_TRUE(binding.AcquireSurface());
@@ -346,7 +345,7 @@ protected:
 TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
 {
     const auto [switches, track, turn] = GetParam();
-    const MaterialLook look = LookOf(switches, track);
+    const Look look = LookOf(switches, track);
     FixedFrame fixed;
     ASSERT_NO_FATAL_FAILURE(DrawFixed(look, turn, fixed));
     Frame core;

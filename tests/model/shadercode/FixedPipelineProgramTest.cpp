@@ -50,9 +50,9 @@ protected:
         ASSERT_NE(Program, 0u) << log << "\n" << text;
     }
 
-    Frame Draw(const MaterialLook& look, const Turn& turn, MaterialPass* pass, std::string label)
+    Frame Draw(const Look& look, const Turn& turn, MaterialPass* pass, std::string label)
     {
-        static_cast<MaterialLook&>(Inputs) = look;
+        Inputs.Settings = look;
         Inputs.Pass = pass;
         Inputs.Orientation = SetUpModelView(turn);
         RenderFrame(Inputs, Context);
@@ -74,7 +74,7 @@ class EveryLook : public FixedPipelineProgram,
 TEST_P(EveryLook, ProgramDrawsTheFixedPipelinesPixels)
 {
     const auto [switches, track, turn] = GetParam();
-    const MaterialLook look = LookOf(switches, track);
+    const Look look = LookOf(switches, track);
     ASSERT_NO_FATAL_FAILURE(Build(ShaderCodeText(look, ShaderDialect::Glsl120)));
 
     const Frame fixed = Draw(look, turn, nullptr, "fixed");
@@ -145,7 +145,7 @@ class WrongProgram : public FixedPipelineProgram, public ::testing::WithParamInt
 TEST_P(WrongProgram, FallsOutsideTheBounds)
 {
     const Fault& fault = GetParam();
-    const MaterialLook look = LookOf(fault.Switches, fault.TrackPosition);
+    const Look look = LookOf(fault.Switches, fault.TrackPosition);
     std::string text = ShaderCodeText(look, ShaderDialect::Glsl120);
     const size_t at = text.find(fault.From);
     ASSERT_NE(at, std::string::npos) << fault.From << "\n" << text;

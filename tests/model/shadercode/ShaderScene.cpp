@@ -5,22 +5,21 @@
 #include "render/SceneState.h"
 #include "tests/support/Pictures.h"
 
-MaterialLook LookOf(int switches, int trackPosition)
+Look LookOf(int switches, int trackPosition)
 {
-    MaterialLook look;
+    Look look;
     look.MaterialItem = (switches & 1) != 0 ? PictureItem : SingleColorItem;
-    look.GlassBlend = GlassBlendFor(look.MaterialItem);
     look.Glass = (switches & 2) != 0;
     look.SphereMode = (switches & 4) != 0;
     look.EnvMapping = (switches & 8) != 0;
     look.View3D = (switches & 16) != 0;
     look.TrackPosition = trackPosition;
-    look.MaterialRed = 98;
-    look.MaterialGreen = 190;
-    look.MaterialBlue = 221;
-    look.SpecularRed = 255;
-    look.SpecularGreen = 208;
-    look.SpecularBlue = 96;
+    look.MaterialColor.Red = 98;
+    look.MaterialColor.Green = 190;
+    look.MaterialColor.Blue = 221;
+    look.SpecularColor.Red = 255;
+    look.SpecularColor.Green = 208;
+    look.SpecularColor.Blue = 96;
     return look;
 }
 

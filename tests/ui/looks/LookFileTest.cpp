@@ -9,29 +9,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/LookChanges.h"
 #include "ui/looks/LookFile.h"
 
-Q_DECLARE_METATYPE(Look)
+Q_DECLARE_METATYPE(LookFileContents)
 
 namespace {
 
-Look PictureSphereLook()
+LookFileContents PictureSphereLook()
 {
-    Look look;
+    LookFileContents file;
+    Look& look = file.Settings;
     look.MaterialItem = PictureItem;
-    look.MaterialRed = 0;
-    look.MaterialGreen = 255;
-    look.MaterialBlue = 17;
-    look.SpecularRed = 255;
-    look.SpecularGreen = 208;
-    look.SpecularBlue = 96;
+    look.MaterialColor = {0, 255, 17};
+    look.SpecularColor = {255, 208, 96};
     look.TrackPosition = 89;
     look.SphereMode = true;
     look.EnvMapping = true;
-    look.MaterialPicture =
-        LookPicture{QStringLiteral("/home/ana/looks/tiles.bmp"), QStringLiteral("tiles.bmp")};
-    look.BackgroundPicture = {QStringLiteral("/usr/share/velloria/data/bg.dat"), {}};
-    return look;
+    look.PictureFileName = "/home/ana/looks/tiles.bmp";
+    file.MaterialRelative = QStringLiteral("tiles.bmp");
+    look.BackgroundFileName = "/usr/share/velloria/data/bg.dat";
+    return file;
 }
 
 // A written look with one member replaced or, with an undefined value,
@@ -64,6 +62,9 @@ class LookFileTest : public QObject {
 private slots:
     void writtenLookReadsBackTheSame_data();
     void writtenLookReadsBackTheSame();
+    void everySettingIsKept_data();
+    void everySettingIsKept();
+    void versionOneFileReadsAndWritesByteForByte();
     void badFileIsRefusedSayingWhy_data();
     void badFileIsRefusedSayingWhy();
     void picturesBesideTheLookAreNamedFromIt_data();
@@ -76,34 +77,30 @@ private slots:
 
 void LookFileTest::writtenLookReadsBackTheSame_data()
 {
-    QTest::addColumn<Look>("look");
-    Look start;
-    start.BackgroundPicture = {QStringLiteral("/opt/velloria/share/velloria/data/bg.dat"), {}};
+    QTest::addColumn<LookFileContents>("look");
+    LookFileContents start;
+    start.Settings.BackgroundFileName = "/opt/velloria/share/velloria/data/bg.dat";
     QTest::newRow("start-up") << start;
     QTest::newRow("picture on a sphere, mapped") << PictureSphereLook();
-    Look glass;
-    glass.MaterialRed = 12;
-    glass.MaterialGreen = 34;
-    glass.MaterialBlue = 56;
-    glass.Glass = true;
-    glass.View3D = false;
-    glass.TrackPosition = TrackMaximum;
-    glass.BackgroundPicture = {QStringLiteral("/tmp/b g/ünïcode bricks.bmp"),
-                               QStringLiteral("ünïcode bricks.bmp")};
+    LookFileContents glass;
+    glass.Settings.MaterialColor = {12, 34, 56};
+    glass.Settings.Glass = true;
+    glass.Settings.View3D = false;
+    glass.Settings.TrackPosition = TrackMaximum;
+    glass.Settings.BackgroundFileName = LookPath(QStringLiteral("/tmp/b g/ünïcode bricks.bmp"));
+    glass.BackgroundRelative = QStringLiteral("ünïcode bricks.bmp");
     QTest::newRow("single colour glass in 2D") << glass;
-    Look edges = start;
-    edges.TrackPosition = TrackMinimum;
-    edges.SpecularRed = 0;
-    edges.SpecularGreen = 0;
-    edges.SpecularBlue = 0;
+    LookFileContents edges = start;
+    edges.Settings.TrackPosition = TrackMinimum;
+    edges.Settings.SpecularColor = {0, 0, 0};
     // A picture chosen but "Single Color" shown: the picture is kept.
-    edges.MaterialPicture = LookPicture{QStringLiteral("/srv/pictures/wood.bmp"), {}};
+    edges.Settings.PictureFileName = "/srv/pictures/wood.bmp";
     QTest::newRow("single colour with a picture kept, black specular") << edges;
 }
 
 void LookFileTest::writtenLookReadsBackTheSame()
 {
-    QFETCH(Look, look);
+    QFETCH(LookFileContents, look);
     const QByteArray text = WriteLookFile(look);
     const LookFileReading reading = ReadLookFile(text);
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
@@ -115,6 +112,44 @@ void LookFileTest::writtenLookReadsBackTheSame()
     QCOMPARE(file.value(QStringLiteral("version")).toInt(), LookFileVersion);
 }
 
+void LookFileTest::everySettingIsKept_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < LookSettingCount; ++row)
+        QTest::newRow(LookChanges()[size_t(row)].Setting) << row;
+}
+
+void LookFileTest::everySettingIsKept()
+{
+    QFETCH(int, row);
+    const LookChange& change = LookChanges()[size_t(row)];
+    // Every look file names a background.
+    const auto inFile = [](Look look) {
+        if (look.BackgroundFileName.empty())
+            look.BackgroundFileName = "/usr/share/velloria/data/bg.dat";
+        return LookFileContents{look, {}, {}};
+    };
+    const QByteArray base = WriteLookFile(inFile(change.Base));
+    const QByteArray changed = WriteLookFile(inFile(change.Changed));
+    QVERIFY2(changed != base, change.Setting);
+    const LookFileReading reading = ReadLookFile(changed);
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QVERIFY2(*reading.look == inFile(change.Changed), change.Setting);
+}
+
+void LookFileTest::versionOneFileReadsAndWritesByteForByte()
+{
+    // Written by the first program that wrote looks, committed as it was.
+    QFile saved(QStringLiteral(VELLORIA_SOURCE_DIR "/tests/ui/looks/version-1.json"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const LookFileReading reading = ReadLookFile(bytes);
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QCOMPARE(reading.look->Settings.MaterialItem, PictureItem);
+    QCOMPARE(reading.look->MaterialRelative, QStringLiteral("pictures/wood grain.bmp"));
+    QCOMPARE(WriteLookFile(*reading.look), bytes);
+}
+
 void LookFileTest::badFileIsRefusedSayingWhy_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -123,7 +158,7 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     QTest::newRow("not JSON") << QByteArray("material = Picture\n")
                               << QStringLiteral("The file is not JSON: ");
     QTest::newRow("JSON cut short")
-        << WriteLookFile(Look{}).left(60) << QStringLiteral("The file is not JSON: ");
+        << WriteLookFile(LookFileContents{}).left(60) << QStringLiteral("The file is not JSON: ");
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("The file is not JSON: ");
     QTest::newRow("JSON, not an object")
         << QByteArray("[1, 2]")
@@ -344,10 +379,9 @@ void LookFileTest::picturePathRules()
         return;
     }
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
-    QVERIFY(reading.look->MaterialPicture.has_value());
     // Not the working directory's: the program may be started anywhere.
     QVERIFY(QDir::setCurrent(QDir::rootPath()));
-    QCOMPARE(LookPicturePlace(*reading.look->MaterialPicture, look.path()),
+    QCOMPARE(LookPathText(LookFromFile(*reading.look, look.path()).PictureFileName),
              QString(place).replace(QStringLiteral("<look>"), look.path()));
 }
 
@@ -364,9 +398,9 @@ void LookFileTest::documentedExampleIsALook()
     QVERIFY(end > start);
     const LookFileReading reading = ReadLookFile(text.mid(start + 8, end - start - 8));
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
-    QCOMPARE(reading.look->MaterialItem, PictureItem);
-    QVERIFY(reading.look->MaterialPicture.has_value());
-    QCOMPARE(reading.look->MaterialPicture->Relative, QStringLiteral("tiles.bmp"));
+    QCOMPARE(reading.look->Settings.MaterialItem, PictureItem);
+    QVERIFY(!reading.look->Settings.PictureFileName.empty());
+    QCOMPARE(reading.look->MaterialRelative, QStringLiteral("tiles.bmp"));
 }
 
 QTEST_GUILESS_MAIN(LookFileTest)
