@@ -9,11 +9,9 @@
 #include <QPointer>
 
 #include "model/Look.h"
-#include "render/FrameRenderer.h"
-#include "render/GLBinding.h"
-#include "render/TextureSlots.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/form/StartupBackground.h"
+#include "ui/view/PreviewView.h"
 
 class ColorSwatch;
 class ExportMenu;
@@ -26,7 +24,6 @@ class QLabel;
 class QMenu;
 class PictureLoader;
 class PictureLoads;
-class PreviewView;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;

@@ -14,7 +14,10 @@
 PreviewView::PreviewView(QFrame& panel, QWidget& container, ViewSurface& surface,
                          MessageSink& messages, QObject* parent)
     : QObject(parent), panel_(panel), container_(container), surface_(surface), messages_(messages)
-{}
+{
+    nudge_.setSingleShot(true);
+    connect(&nudge_, &QTimer::timeout, this, &PreviewView::ExposeEmbeddedView);
+}
 
 PreviewView::~PreviewView()
 {
@@ -133,7 +136,7 @@ void PreviewView::TopLevelShown(QWindow* topLevel)
     topLevelExposed_ = false;
     topLevel->installEventFilter(this);
     nudgesLeft_ = 50;
-    QTimer::singleShot(100, this, &PreviewView::ExposeEmbeddedView);
+    nudge_.start(100);
 }
 
 bool PreviewView::eventFilter(QObject* watched, QEvent* event)
@@ -147,7 +150,7 @@ bool PreviewView::eventFilter(QObject* watched, QEvent* event)
         const bool exposed = topLevel_->isExposed();
         if (exposed && !topLevelExposed_) {
             nudgesLeft_ = 20;
-            QTimer::singleShot(0, this, &PreviewView::ExposeEmbeddedView);
+            nudge_.start(0);
         }
         topLevelExposed_ = exposed;
     }
@@ -169,6 +172,6 @@ void PreviewView::ExposeEmbeddedView()
     // nudge could count: a few more follow until the view is exposed.
     if (nudgesLeft_ > 0) {
         --nudgesLeft_;
-        QTimer::singleShot(100, this, &PreviewView::ExposeEmbeddedView);
+        nudge_.start(100);
     }
 }

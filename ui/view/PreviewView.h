@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QTimer>
 
 #include "model/Look.h"
 #include "pictures/RgbImage.h"
@@ -121,4 +122,6 @@ private:
     bool topLevelExposed_ = false;
     // Further nudges of the view before it gives up until the next expose.
     int nudgesLeft_ = 0;
+    // The next nudge.
+    QTimer nudge_;
 };

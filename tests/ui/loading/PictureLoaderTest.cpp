@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -95,15 +94,18 @@ protected:
         return scratch_.Write(name, bmp_test::Bitmap24(width, height));
     }
 
-    // Holds the loads of the paths given at their gates; the others run.
-    void HoldAt(const std::map<std::string, Gate*>& gates)
+    // Starts a load of `path` that its worker holds at `gate`, which
+    // cancelling opens too, and waits for the worker to come there.
+    bool StartHeld(int slot, const std::string& path, Gate& gate)
     {
         loader_->SetPreparer(
-            [gates](const std::string& path, int32_t largest, LoadControl& control) {
-                if (const auto held = gates.find(path); held != gates.end())
-                    held->second->Pass(control, true);
+            [held = path, &gate](const std::string& path, int32_t largest, LoadControl& control) {
+                if (path == held)
+                    gate.Pass(control, true);
                 return PreparePicture(path, largest, control);
             });
+        loader_->Start(slot, path, LargestTextureSide());
+        return RunUntil([&] { return gate.Reached(); });
     }
 
     // Starts a load and waits for its end.
@@ -162,9 +164,7 @@ TEST_P(PictureLoaderTest, TheLatestLoadOfASlotWinsOnOneWorker)
     const std::string second = Picture("second.bmp", 48, 32);
     Gate gate;
     const OpenAtEnd openGate{&gate};
-    HoldAt({{first, &gate}});
-    loader_->Start(MaterialSlot, first, LargestTextureSide());
-    ASSERT_TRUE(RunUntil([&] { return gate.Reached(); }));
+    ASSERT_TRUE(StartHeld(MaterialSlot, first, gate));
     loader_->Start(MaterialSlot, second, LargestTextureSide());
     // The second waits for the slot's worker, which sees its cancel.
     EXPECT_EQ(loader_->WorkerCount(), 1u);
@@ -181,9 +181,7 @@ TEST_P(PictureLoaderTest, DroppedLoadsEndWithoutAWord)
     const std::string path = Picture("held.bmp", 64, 64);
     Gate gate;
     const OpenAtEnd openGate{&gate};
-    HoldAt({{path, &gate}});
-    loader_->Start(BackgroundSlot, path, LargestTextureSide());
-    ASSERT_TRUE(RunUntil([&] { return gate.Reached(); }));
+    ASSERT_TRUE(StartHeld(BackgroundSlot, path, gate));
     loader_->CancelAll();
     EXPECT_FALSE(loader_->Busy());
     ASSERT_TRUE(RunUntil([&] { return loader_->WorkerCount() == 0; }));
