@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ui/form/Unit1.h"
+#include "ui/view/PreviewView.h"
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
 
@@ -18,7 +19,7 @@ namespace bench {
 // with the reason on stderr, when the window did not start or show.
 inline bool ShowStartedForm(TForm1& form)
 {
-    if (form.StartupFailed() || !form.View.Ready()) {
+    if (form.StartupFailed() || !form.Preview().Ready()) {
         std::fprintf(stderr, "the main window did not start\n");
         return false;
     }

@@ -26,6 +26,7 @@
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/form/Unit1.h"
+#include "ui/view/PreviewView.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     glFinish();
     const double peak = ProcessStatusBytes("VmHWM");
     const double after = ProcessStatusBytes("VmRSS");
-    const bool loaded = dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 &&
+    const bool loaded = dialogs.messages.empty() && form.Textures()[MaterialSlot] != 0 &&
                         form.Settings.PictureFileName == path;
     if (!loaded)
         std::fprintf(stderr, "the picture was not loaded\n");
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
     bool synchronousDone = false;
     const Gaps synchronous = MeasureGaps(
         [&] {
-            error = LoadTextureSlot(form.Slots, path, MaterialSlot, form.View);
+            error = form.Preview().LoadSlot(path, MaterialSlot);
             glFinish();
             synchronousDone = true;
         },

@@ -3,6 +3,7 @@
 #include "pictures/Refusal.h"
 #include "pictures/files/PictureFile.h"
 #include "pictures/levels/MipmapChain.h"
+#include "pictures/levels/PreparedPicture.h"
 #include "render/TextureUpload.h"
 
 #include <new>
@@ -16,14 +17,10 @@ int32_t LargestTextureSide()
 
 std::string UploadTextureSlot(TextureSlots& slots, int index, RgbImage&& image)
 {
-    const TextureSize size = TextureSizeFor(image.SizeX, image.SizeY, LargestTextureSide());
-    MipmapLevels levels;
-    try {
-        levels = BuildMipmapLevels(std::move(image), size);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryMessage;
-    }
-    return UploadLevels(slots, index, std::move(levels));
+    PreparedPicture prepared = PrepareLevels(std::move(image), LargestTextureSide());
+    if (!prepared.Error.empty())
+        return prepared.Error;
+    return UploadLevels(slots, index, std::move(prepared.Levels));
 }
 
 std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& image)

@@ -65,17 +65,11 @@ void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> con
 {
     auto shared = std::make_shared<MipmapLevels>(std::move(levels));
     auto job = [shared, control = std::move(control), done = std::move(done)] {
-        auto upload = std::make_unique<TextureUpload>(std::move(*shared), control.get());
-        while (!control->Cancelled() && !upload->Step(StripBytes)) {
-        }
+        const BuiltTexture built = BuildTexture(std::move(*shared), control.get(), StripBytes);
         // What `done` is told is over: a failed or cancelled upload's
         // texture is gone by then, a finished one is complete.
-        const bool cancelled = !upload->Done();
-        const std::string error = cancelled ? std::string() : upload->Error();
-        const GLuint name = cancelled || !error.empty() ? 0 : upload->TakeName();
-        upload.reset();
         glFinish();
-        done(name, error);
+        done(built.Name, built.Error);
     };
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -113,16 +113,6 @@ bool TextureUpload::Step(size_t bytes)
     return Done();
 }
 
-void TextureUpload::Commit(TextureSlots& slots, int index)
-{
-    // The slot's previous texture is no longer drawn; freeing it keeps
-    // repeated loads from piling up texture memory.
-    if (slots[index] != 0)
-        glDeleteTextures(1, &slots[index]);
-    slots[index] = name_;
-    name_ = 0;
-}
-
 GLuint TextureUpload::TakeName()
 {
     const GLuint name = name_;
@@ -130,13 +120,29 @@ GLuint TextureUpload::TakeName()
     return name;
 }
 
+BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control, size_t stripBytes)
+{
+    TextureUpload upload(std::move(levels), control);
+    while ((control == nullptr || !control->Cancelled()) && !upload.Step(stripBytes)) {
+    }
+    BuiltTexture built;
+    built.Cancelled = !upload.Done();
+    if (!built.Cancelled)
+        built.Error = upload.Error();
+    if (!built.Cancelled && built.Error.empty())
+        built.Name = upload.TakeName();
+    // What is not taken goes with the upload.
+    return built;
+}
+
 std::string UploadLevels(TextureSlots& slots, int index, MipmapLevels levels)
 {
-    TextureUpload upload(std::move(levels));
-    while (!upload.Step(SIZE_MAX)) {
-    }
-    if (!upload.Error().empty())
-        return upload.Error();
-    upload.Commit(slots, index);
+    const BuiltTexture built = BuildTexture(std::move(levels));
+    if (!built.Error.empty())
+        return built.Error;
+    // The slot's previous texture is no longer drawn; freeing it keeps
+    // repeated loads from piling up texture memory.
+    DeleteTexture(slots[index]);
+    slots[index] = built.Name;
     return {};
 }

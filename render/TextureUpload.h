@@ -11,10 +11,10 @@
 // Gives a texture's ready levels to OpenGL under a new texture name, a
 // strip of rows at a time, so that the thread doing it can answer other
 // events between steps. Each level's pixels are freed as soon as they are
-// uploaded. The texture joins a slot only when Commit is called; until
-// then, or when the upload fails or is dropped, the slots are untouched and
-// the new name is deleted with the upload. Needs the context current on the
-// calling thread for every call.
+// uploaded. The texture is the caller's only once TakeName is called; until
+// then, or when the upload fails or is dropped, the new name is deleted with
+// the upload. Needs the context current on the calling thread for every
+// call.
 class TextureUpload {
 public:
     // Advances `control`, when given, by a unit a row uploaded.
@@ -32,9 +32,6 @@ public:
     // Empty, or the loader's message for a texture that could not be built.
     const std::string& Error() const { return error_; }
 
-    // Puts the finished texture into slots[index] and deletes the name the
-    // slot held. Only after Step has returned true with no error.
-    void Commit(TextureSlots& slots, int index);
     // The finished texture's name, which the caller now owns. Only after
     // Step has returned true with no error.
     GLuint TakeName();
@@ -50,7 +47,22 @@ private:
     std::string error_;
 };
 
-// Uploads every level at once: TextureUpload run to its end and committed
-// to slots[index]. Returns the upload's error; the slot then keeps its
+// What a texture built whole came to: its name (which the caller owns), or
+// 0 with the loader's message, or 0 and no message when it was cancelled.
+struct BuiltTexture {
+    GLuint Name = 0;
+    std::string Error;
+    bool Cancelled = false;
+};
+
+// Every texture is built here or by a TextureUpload stepped by its owner:
+// a TextureUpload of `levels` run to its end, `stripBytes` at a time,
+// advancing `control` (when given) and stopping between strips once it is
+// cancelled. A failed or cancelled texture is deleted before this returns.
+BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control = nullptr,
+                          size_t stripBytes = SIZE_MAX);
+
+// Uploads every level at once (BuildTexture) into slots[index], deleting the
+// name the slot held. Returns the upload's error; the slot then keeps its
 // texture.
 std::string UploadLevels(TextureSlots& slots, int index, MipmapLevels levels);

@@ -27,20 +27,31 @@ PreparedPicture Prepare(const std::string& path, int32_t largest, LoadControl& c
             result.Cancelled = true;
             return result;
         }
-        const TextureSize size = TextureSizeFor(picture.Image.SizeX, picture.Image.SizeY, largest);
-        result.Levels = BuildMipmapLevels(std::move(picture.Image), size, &control);
+        return PrepareLevels(std::move(picture.Image), largest, &control);
+    } catch (const std::bad_alloc&) {
+        result.Error = OutOfMemoryMessage;
+        return result;
+    }
+}
+
+}  // namespace
+
+PreparedPicture PrepareLevels(RgbImage image, int32_t largest, LoadControl* control)
+{
+    PreparedPicture result;
+    try {
+        const TextureSize size = TextureSizeFor(image.SizeX, image.SizeY, largest);
+        result.Levels = BuildMipmapLevels(std::move(image), size, control);
     } catch (const std::bad_alloc&) {
         result.Levels.clear();
         result.Error = OutOfMemoryMessage;
         return result;
     }
-    result.Cancelled = control.Cancelled();
+    result.Cancelled = control != nullptr && control->Cancelled();
     if (result.Cancelled)
         result.Levels.clear();
     return result;
 }
-
-}  // namespace
 
 PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control)
 {

@@ -28,3 +28,10 @@ struct PreparedPicture {
 // clock: a load stopped by it fails with the message of
 // Refusal::TookTooLong, and is not Cancelled.
 PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control);
+
+// The second half of PreparePicture, for a picture already decoded: brings
+// `image` to its texture size for sides of at most `largest` and builds its
+// levels, freeing the pixels once they are no longer needed. Reports the
+// rows of levels built to `control`, when given, and stops between rows once
+// it is cancelled.
+PreparedPicture PrepareLevels(RgbImage image, int32_t largest, LoadControl* control = nullptr);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "render/GL.h"
+#include "ui/view/PreviewView.h"
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
 
@@ -46,9 +47,9 @@ FormFixture::FormFixture(std::optional<BindingStep> failing, bool show, bool kee
         // Without a context the view's surface stays hidden and the panel
         // shows instead.
         viewExposed =
-            form->View.Ready() &&
+            form->Preview().Ready() &&
             QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000);
-        if (form->View.Ready() && !viewExposed)
+        if (form->Preview().Ready() && !viewExposed)
             qWarning("the view was not exposed");
         if (!Settle())
             qWarning("the window did not settle");

@@ -14,7 +14,9 @@
 #include "ui/commands/SafeSave.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/form/Unit1.h"
+#include "ui/loading/PictureLoads.h"
 #include "ui/looks/LookFile.h"
+#include "ui/view/PreviewView.h"
 
 namespace {
 
@@ -92,8 +94,8 @@ bool TForm1::OpenLook(const QString& path)
     TextureSlots staged = {0, 0};
     // Without a current context the pictures are still read, so that a bad
     // one is reported, but there is nowhere to put their textures.
-    RenderContext target = View;
-    target.ContextHeld = MakeViewCurrent();
+    RenderContext target = Preview().Context();
+    target.ContextHeld = Preview().MakeCurrent();
     const OpenedLook opened = OpenLookFile(path, staged, target, defaultBackground_, [this] {
         Label2->setText(QStringLiteral("Loading texture ..."));
     });
@@ -106,11 +108,10 @@ bool TForm1::OpenLook(const QString& path)
 
     // The look is the latest choice for both slots: a picture still loading
     // from an earlier command must not replace its pictures afterwards.
-    Label2->setText(PictureLoading() ? statusBeforeLoads_ : statusBefore);
-    DropPictureLoads();
+    loads_->DropAll(statusBefore);
     if (target.Ready()) {
-        MoveTextureSlot(staged, Slots, MaterialSlot);
-        MoveTextureSlot(staged, Slots, BackgroundSlot);
+        MoveTextureSlot(staged, Preview().Slots(), MaterialSlot);
+        MoveTextureSlot(staged, Preview().Slots(), BackgroundSlot);
     }
     lastLookFile_ = path;
     ShowLook(*opened.look);

@@ -101,8 +101,9 @@ bool TForm1::ExportWebPage(const QString& path)
         return WebPagePicture{image.SizeX, image.SizeY, image.Data.get()};
     };
     const QSize size = ViewPixelSize();
-    const QByteArray html = QByteArray::fromStdString(WebPageHtml(
-        look, page(material), page(background), size.width(), size.height(), Orientation.Matrix));
+    const QByteArray html =
+        QByteArray::fromStdString(WebPageHtml(look, page(material), page(background), size.width(),
+                                              size.height(), Preview().Orientation().Matrix));
     if (const SafeSaveResult saved = SaveFileSafely(path, html); !saved.Ok()) {
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
                                 MessageIcon::None);

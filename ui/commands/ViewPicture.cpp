@@ -1,17 +1,19 @@
 // File, "Save Picture..." and "Copy Picture": the view as a picture, read
 // back from a frame drawn for it, never grabbed from the screen, so a window
 // over the view or a view off screen does not change it.
+#include "ui/commands/ViewPicture.h"
+
 #include <new>
+#include <utility>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
 #include "ui/commands/PicturePng.h"
-#include "ui/form/Unit1.h"
+#include "ui/dialogs/Dialogs.h"
 
 namespace {
 
@@ -43,21 +45,16 @@ QString SaveFailureDetail(const QString& path, const QImage& picture)
 
 }  // namespace
 
-QImage TForm1::ShownPicture()
-{
-    const QSize size = ViewPixelSize();
-    RenderContext target = View;
-    target.ContextHeld = MakeViewCurrent();
-    if (target.ContextHeld && size != reshapedPixels_)
-        ReshapeToView();
-    return ReadBackPicture(ViewFrameInputs(), target, size);
-}
+ViewPicture::ViewPicture(QWidget& window, Dialogs& dialogs, std::function<QImage()> picture,
+                         std::function<QString()> folder)
+    : window_(window), dialogs_(dialogs), picture_(std::move(picture)), folder_(std::move(folder))
+{}
 
-bool TForm1::SavePicture(const QString& path)
+bool ViewPicture::Save(const QString& path)
 {
     QImage picture;
     const auto show = [this, &path, &picture](const QString& message) {
-        dialogs_.ShowDetailedMessageBox(this, QStringLiteral("Error"), message,
+        dialogs_.ShowDetailedMessageBox(&window_, QStringLiteral("Error"), message,
                                         SaveFailureDetail(path, picture), MessageIcon::None);
         return false;
     };
@@ -65,7 +62,7 @@ bool TForm1::SavePicture(const QString& path)
         return show(QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason));
     };
     try {
-        picture = ShownPicture();
+        picture = picture_();
     } catch (const std::bad_alloc&) {
         return fail(OutOfMemoryReason());
     }
@@ -74,35 +71,34 @@ bool TForm1::SavePicture(const QString& path)
 
     if (const QString error = SavePng(picture, path); !error.isEmpty())
         return show(error);
-    lastPictureSaved_ = path;
+    lastSaved_ = path;
     return true;
 }
 
-void TForm1::SavePicture1Click()
+void ViewPicture::SaveClick()
 {
     const QString proposed =
-        lastPictureSaved_.isEmpty()
-            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedPictureName))
-            : lastPictureSaved_;
+        lastSaved_.isEmpty() ? QDir(folder_()).filePath(QString::fromLatin1(ProposedPictureName))
+                             : lastSaved_;
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
-        this, QStringLiteral("Save Picture"), QString::fromLatin1(PngFilter), proposed);
+        &window_, QStringLiteral("Save Picture"), QString::fromLatin1(PngFilter), proposed);
     if (chosen)
-        SavePicture(*chosen);
+        Save(*chosen);
 }
 
-void TForm1::CopyPicture1Click()
+void ViewPicture::CopyClick()
 {
     QString reason;
     QImage picture;
     try {
-        picture = ShownPicture();
+        picture = picture_();
         if (picture.isNull())
             reason = NoViewReason();
     } catch (const std::bad_alloc&) {
         reason = OutOfMemoryReason();
     }
     if (!reason.isEmpty()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
+        dialogs_.ShowMessageBox(&window_, QStringLiteral("Error"),
                                 QStringLiteral("The picture could not be copied: %1").arg(reason),
                                 MessageIcon::None);
         return;

@@ -23,15 +23,17 @@
 
 #include "codecs/qt/QtPictureReaders.h"
 #include "model/MaterialReport.h"
-#include "render/ModelRotation.h"
-#include "render/SceneState.h"
+#include "ui/commands/ExportMenu.h"
+#include "ui/commands/ViewPicture.h"
 #include "ui/dialogs/PictureCaption.h"
+#include "ui/dialogs/PicturePreview.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/DrawnExtensionIconStyle.h"
 #include "ui/form/FormAccessibility.h"
 #include "ui/form/ShininessReadout.h"
 #include "ui/loading/PictureDrops.h"
-#include "ui/loading/PictureLoader.h"
+#include "ui/loading/PictureLoads.h"
+#include "ui/view/PreviewView.h"
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
 
@@ -68,15 +70,23 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     // first buffers take the surface's size when the context is first made
     // current on it, and are not resized before the first frame is shown.
     PerspectiveSurface->resize(PerspectiveContainer->size());
-    binding_ = makeBinding ? makeBinding(*PerspectiveSurface)
-                           : std::make_unique<QtGLBinding>(*PerspectiveSurface);
+    view_ =
+        new PreviewView(*Perspective, *PerspectiveContainer, *PerspectiveSurface, dialogs_, this);
+    loads_ = new PictureLoads(*view_, dialogs_, *Label2, *LoadProgress, *this,
+                              [this](int slot, const std::string& path, bool dropped) {
+                                  PictureLoaded(slot, path, dropped);
+                              });
+    viewPicture_ = std::make_unique<ViewPicture>(
+        *this, dialogs_, [this] { return ShownPicture(); }, [this] { return DialogFolder(); });
+    exportMenu_ = std::make_unique<ExportMenu>(*Memo1, [this] { return Settings; });
+    CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
+    CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
+    CopyAsGlsl120 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl120"));
+    CopyAsGlsl330 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl330"));
+    CopyAsGlslEs300 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlslEs300"));
     // A failed set-up has shown its box; the window goes on without a view.
-    if (SetupRenderContext(View, *binding_, dialogs_)) {
-        EnableLightingAndTexturing();
-        // The first frame is drawn before the window is first shown and laid
-        // out by the window system, so the projection is set here already.
-        ReshapeToView();
-    } else {
+    if (!view_->Bind(makeBinding ? makeBinding(*PerspectiveSurface)
+                                 : std::make_unique<QtGLBinding>(*PerspectiveSurface))) {
         // Nothing will ever be drawn on the native surface: hidden, it no
         // longer covers the panel, which shows its own grey face and bevel
         // and takes the mouse itself.
@@ -85,7 +95,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     }
 
     const std::string backgroundPath = background.Chosen();
-    const std::string error = LoadTextureSlot(Slots, backgroundPath, BackgroundSlot, View);
+    const std::string error = view_->LoadSlot(backgroundPath, BackgroundSlot);
     if (!error.empty()) {
         dialogs_.ShowDetailedMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
                                         QString::fromLocal8Bit(error),
@@ -153,10 +163,6 @@ void TForm1::ConnectHandlers()
             [this] { menuBar()->setActiveAction(File1->menuAction()); });
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
-    connect(Loader, &PictureLoader::Finished, this, &TForm1::PictureLoaded);
-    connect(progressTimer_, &QTimer::timeout, this, &TForm1::ShowLoadProgress);
-    connect(cancelLoads_, &QShortcut::activated, this, &TForm1::CancelPictureLoads);
-
     connect(BezBut, &QPushButton::clicked, this, &TForm1::BezButClick);
     connect(materialItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
@@ -209,6 +215,16 @@ void TForm1::ConnectHandlers()
     });
 }
 
+const TextureSlots& TForm1::Textures() const
+{
+    return view_->Slots();
+}
+
+PictureLoader& TForm1::Loader()
+{
+    return loads_->Loader();
+}
+
 int TForm1::MaterialItemIndex() const
 {
     return materialItems->checkedId();
@@ -219,8 +235,7 @@ int TForm1::MaterialItemIndex() const
 void TForm1::FormResize()
 {
     ArrangeControls();
-    if (MakeViewCurrent())
-        ReshapeToView();
+    view_->Resized();
     RenderFrame();
 }
 
@@ -233,13 +248,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        windowHandle() != nullptr) {
-        topLevelExposed_ = false;
-        windowHandle()->installEventFilter(this);
-        nudgesLeft_ = 50;
-        QTimer::singleShot(100, this, &TForm1::ExposeEmbeddedView);
-    }
+    view_->TopLevelShown(windowHandle());
     if (centredWithFrame_)
         return;
     centredWithFrame_ = true;
@@ -258,12 +267,8 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormDestroy()
 {
-    // A load still running ends here: its worker stops at its next row and
-    // the texture it was uploading is deleted while the context exists.
-    // Shutting down again finds nothing running.
-    Loader->Shutdown();
-    // Releasing again finds nothing held and does nothing.
-    ReleaseRenderContext(View, dialogs_);
+    loads_->Shutdown();
+    view_->Release();
 }
 
 void TForm1::TabChange(int index)
@@ -299,20 +304,6 @@ void TForm1::About1Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        // Only when the window comes on screen: Qt's Wayland plugin also
-        // hides it, and shows it again, whenever the compositor is late with
-        // a frame, and a nudge for every expose then feeds a busy compositor
-        // more frames than it takes. Posted, so that the top-level counts as
-        // exposed when the view's geometry changes.
-        const bool exposed = windowHandle()->isExposed();
-        if (exposed && !topLevelExposed_) {
-            nudgesLeft_ = 20;
-            QTimer::singleShot(0, this, &TForm1::ExposeEmbeddedView);
-        }
-        topLevelExposed_ = exposed;
-        return QMainWindow::eventFilter(watched, event);
-    }
     if (watched == File1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
@@ -333,7 +324,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // before any shortcut sees it, and runs its command.
     if (watched == Memo1 &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        if (QAction* command = MemoShortcutFor(*static_cast<QKeyEvent*>(event))) {
+        if (QAction* command = exportMenu_->ShortcutFor(*static_cast<QKeyEvent*>(event))) {
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 command->trigger();
@@ -397,15 +388,6 @@ bool TForm1::MenuBarKey(const QKeyEvent& event)
     }
 }
 
-QAction* TForm1::MemoShortcutFor(const QKeyEvent& event) const
-{
-    const QKeySequence keys(event.keyCombination());
-    for (QAction* action : memoShortcuts_)
-        if (action->isEnabled() && action->shortcut() == keys)
-            return action;
-    return nullptr;
-}
-
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     // Enter that no focused control took for itself reaches the window: the
@@ -419,6 +401,51 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 }
 
 // ---- The view ----
+
+void TForm1::RenderFrame()
+{
+    view_->Draw(Settings);
+}
+
+QSize TForm1::ViewPixelSize() const
+{
+    return view_->PixelSize();
+}
+
+QImage TForm1::ShownPicture()
+{
+    return ImageFromRgb(view_->Picture(Settings));
+}
+
+// ---- The picture loads ----
+
+bool TForm1::PictureLoading() const
+{
+    return loads_->Busy();
+}
+
+void TForm1::CancelPictureLoads()
+{
+    loads_->Cancel();
+}
+
+void TForm1::PictureLoaded(int slot, const std::string& path, bool dropped)
+{
+    // Named in the report only once it is the picture shown.
+    if (slot == MaterialSlot)
+        Settings.PictureFileName = path;
+    // Whichever command loaded it, a look saved now names this background.
+    if (slot == BackgroundSlot)
+        Settings.BackgroundFileName = path;
+    // As the first choice of "Picture" but with the picture already given:
+    // no dialog now, nor on a later choice.
+    if (dropped)
+        FirstPictureChoice = false;
+    if (dropped && MaterialItemIndex() != PictureItem)
+        materialItems->button(PictureItem)->setChecked(true);  // materialClick redraws
+    else
+        RenderFrame();
+}
 
 // ---- Editing commands ----
 
@@ -451,28 +478,26 @@ void TForm1::materialClick()
 
 void TForm1::Button1Click()
 {
-    std::string path;
-    if (!ChoosePictureFile(QStringLiteral("Select material texture ."), path))
-        return;
-    LoadPicture(path, MaterialSlot);
+    if (const std::optional<std::string> path =
+            loads_->Choose(QStringLiteral("Select material texture .")))
+        loads_->Load(*path, MaterialSlot);
 }
 
 void TForm1::DropMaterialPicture(const std::string& path)
 {
-    LoadPicture(path, MaterialSlot, true);
+    loads_->Load(path, MaterialSlot, true);
 }
 
 void TForm1::DropBackgroundPicture(const std::string& path)
 {
-    LoadPicture(path, BackgroundSlot);
+    loads_->Load(path, BackgroundSlot);
 }
 
 void TForm1::Button2Click()
 {
-    std::string path;
-    if (!ChoosePictureFile(QStringLiteral("Select background texture ."), path))
-        return;
-    LoadPicture(path, BackgroundSlot);
+    if (const std::optional<std::string> path =
+            loads_->Choose(QStringLiteral("Select background texture .")))
+        loads_->Load(*path, BackgroundSlot);
 }
 
 void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color)
@@ -545,7 +570,7 @@ void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    Orientation = TurnedByDrag(Orientation, dx, dy);
+    view_->Turn(dx, dy);
     RenderFrame();
 }
 
@@ -571,4 +596,26 @@ void TForm1::WriteMaterialReport()
 void TForm1::AddReportLine(const QString& text)
 {
     Memo1->appendPlainText(text);
+}
+
+QMenu* TForm1::MakeMemoMenu()
+{
+    return exportMenu_->MakeMenu();
+}
+
+// ---- The view as a picture ----
+
+void TForm1::SavePicture1Click()
+{
+    viewPicture_->SaveClick();
+}
+
+void TForm1::CopyPicture1Click()
+{
+    viewPicture_->CopyClick();
+}
+
+bool TForm1::SavePicture(const QString& path)
+{
+    return viewPicture_->Save(path);
 }

@@ -5,20 +5,16 @@
 #include <memory>
 #include <string>
 
-#include <QElapsedTimer>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
 #include "model/Look.h"
-#include "render/FrameRenderer.h"
-#include "render/GLBinding.h"
-#include "render/RenderContext.h"
-#include "render/TextureSlots.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/form/StartupBackground.h"
+#include "ui/view/PreviewView.h"
 
 class ColorSwatch;
+class ExportMenu;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -27,6 +23,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class PictureLoader;
+class PictureLoads;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -34,17 +31,18 @@ class QRadioButton;
 class QShortcut;
 class QSlider;
 class QTabBar;
-class QTimer;
 class QToolButton;
 class QWindow;
+class ViewPicture;
 class ViewSurface;
 
 // The main window: the form with its controls, the look they show (its
 // Settings) and every handler. One exists per run. Its methods are
 // defined by job: Unit1.cpp the constructor, the wiring and the handlers;
-// Unit1Build.cpp the controls at the design's places; Unit1View.cpp the
-// OpenGL view; Unit1Loads.cpp the picture loads; ui/commands/ the looks' and
-// the view picture's File-menu commands.
+// Unit1Build.cpp the controls at the design's places; ui/commands/ the
+// looks' File-menu commands. The jobs it hands on: the OpenGL view to a
+// PreviewView, the picture loads to PictureLoads, the view picture's
+// commands to ViewPicture and the memo's menu to ExportMenu.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -78,12 +76,16 @@ public:
     bool RotateMode = false;
     bool FirstPictureChoice = true;
 
-    // State of the run that lives beside the editor's: whether a button is
-    // held on the view, the two textures and the view's OpenGL binding. They
-    // belong to the one window's context.
+    // Whether a button is held on the view.
     bool MouseHeld = false;
-    TextureSlots Slots = {0, 0};
-    RenderContext View;
+
+    // The OpenGL view, with the two textures and the model's orientation.
+    PreviewView& Preview() { return *view_; }
+    const PreviewView& Preview() const { return *view_; }
+    // The view's two textures by slot.
+    const TextureSlots& Textures() const;
+    // The picture loads' loader, with its workers.
+    PictureLoader& Loader();
 
     // The controls, by their form names.
     QFrame* ToolBar = nullptr;
@@ -160,7 +162,6 @@ public:
 
     // The picture loads that run off the GUI thread: Button1Click and
     // Button2Click start one; it ends in PictureLoaded.
-    PictureLoader* Loader = nullptr;
     bool PictureLoading() const;
     // Esc while a picture loads: the loads are dropped and nothing changes.
     void CancelPictureLoads();
@@ -199,10 +200,10 @@ public:
     // on the clipboard.
     QMenu* MakeMemoMenu();
 
-    // The view as a picture (ViewPicture.cpp). ShownPicture draws the current
-    // look and reads that frame back at the view's device-pixel size; it is
-    // null without a view. The others show an "Error" box when they fail and
-    // then change nothing.
+    // The view as a picture: ShownPicture draws the current look and reads
+    // that frame back at the view's device-pixel size; it is null without a
+    // view. The others show an "Error" box when they fail and then change
+    // nothing.
     QImage ShownPicture();
     void SavePicture1Click();
     void CopyPicture1Click();
@@ -240,26 +241,16 @@ private:
     void BuildEditorPage();
     void BuildOutputPage();
     void BuildMenu();
-    void BuildExporters();
     void SetTabOrder();
     // Keeps Settings in step with the controls that show it.
     void ConnectSettings();
     void ConnectHandlers();
     void FitTabPages();
     void CentreOnScreen();
-    // Starts loading a picture chosen in a dialog, or dropped, into a slot.
-    // A dropped material picture also chooses "Picture" once it has loaded.
-    void LoadPicture(const std::string& path, int slot, bool droppedMaterial = false);
-    // A load has ended: the slot holds the picture and the view shows it, or
-    // the loader's "Error" box is shown and everything stays as it was.
-    void PictureLoaded(int slot, const std::string& path, const std::string& error);
-    void ShowLoadProgress();
-    // The loader's message for the picture at `path`, with the file and the
-    // reason in words under it.
-    void ShowLoadError(const std::string& path, const std::string& error);
-    // Drops the running picture loads; the slots keep their textures.
-    void DropPictureLoads();
-    bool ChoosePictureFile(const QString& title, std::string& path);
+    // A load has put its picture into the slot: the look names it, and a
+    // dropped material picture chooses "Picture" as the first time but
+    // without the dialog; the view shows it.
+    void PictureLoaded(int slot, const std::string& path, bool dropped);
     // The shared colour dialog for one swatch and the colour it sets.
     void ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color);
     // Sets the controls to show `look`; their changes set Settings.
@@ -272,59 +263,21 @@ private:
     // Documents folder, else the home folder; later in a run each starts at
     // the file it saved or opened last. Nothing of it is kept beyond the run.
     QString DialogFolder() const;
-    QString lastPictureSaved_;
     QString lastMtlSaved_;
     QString lastWebPageSaved_;
-    // The picture last chosen in a picture dialog: the next one opens in its
-    // folder.
-    QString lastPictureChosen_;
     QString lastLookFile_;
     // The background picture the window started with, absolute: looks
     // record it as the default background, and one whose background
     // picture is missing shows it.
     std::string defaultBackground_;
-    // Makes the view's context current on its surface; every GL use after
-    // set-up starts here, because the window system may give the surface its
-    // drawable only later (Wayland does once the view is on screen) or
-    // replace it. False without a ready context, and when the binding fails:
-    // the first failure after a success is shown in an "ERROR" box.
-    bool MakeViewCurrent();
-    // What the view's next frame is drawn from: the look, the textures and
-    // the model's orientation.
-    FrameInputs ViewFrameInputs() const;
-    // Viewport and projection for the view's present size in device pixels;
-    // the model is square-on again.
-    void ReshapeToView();
-    // Qt 6.4's Wayland plugin does not expose an embedded window on its
-    // top-level's first configure; a change of its geometry does.
-    void ExposeEmbeddedView();
 
     Dialogs& dialogs_;
-    std::unique_ptr<GLBinding> binding_;
     bool startupFailed_ = false;
     bool centredWithFrame_ = false;
-    // The view's size in device pixels that the projection was last set for.
-    QSize reshapedPixels_;
-    bool activationFailureShown_ = false;
-    // The model as the mouse has turned it since the last reshape.
-    ModelOrientation Orientation;
-    // Whether the top-level window was exposed at its last expose event.
-    bool topLevelExposed_ = false;
-    // Further nudges of the view before it gives up until the next expose.
-    int nudgesLeft_ = 0;
-    // The status text from before the picture loads that are running.
-    QString statusBeforeLoads_;
-    // The material load under way came from a drop.
-    bool materialDropPending_ = false;
-    QShortcut* cancelLoads_ = nullptr;
-    QTimer* progressTimer_ = nullptr;
-    QElapsedTimer loadStarted_;
-    // What the memo's context menu adds to the standard one: the exporters'
-    // commands and submenus, in their order.
-    QList<QAction*> memoEntries_;
-    // Those of them with keys of their own, which the memo takes before the
-    // window's commands with the same keys.
-    QList<QAction*> memoShortcuts_;
+    PreviewView* view_ = nullptr;
+    PictureLoads* loads_ = nullptr;
+    std::unique_ptr<ViewPicture> viewPicture_;
+    std::unique_ptr<ExportMenu> exportMenu_;
     // "About" has no menu: reached from File by an arrow key, it is chosen
     // on the menu bar, which has the keys until Enter or Space opens it or
     // Escape leaves it, and the focus goes back where it was.
@@ -333,6 +286,4 @@ private:
     bool MenuBarKey(const QKeyEvent& event);
     bool aboutChosen_ = false;
     QPointer<QWidget> focusBeforeMenuBar_;
-    // The memo's command for the keys of `event`, or null.
-    QAction* MemoShortcutFor(const QKeyEvent& event) const;
 };

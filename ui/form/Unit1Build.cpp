@@ -20,12 +20,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "model/Exporters.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/FormAccessibility.h"
 #include "ui/form/RotateButtonPicture.h"
 #include "ui/form/ShininessReadout.h"
-#include "ui/loading/PictureLoader.h"
 #include "ui/view/ViewSurface.h"
 
 // The form built at the design's places: its controls, pages, menus and
@@ -43,9 +41,6 @@ constexpr int MinimumOuterWidth = 800;
 constexpr int MinimumOuterHeight = 580;
 constexpr int DesignFrameWidth = 8;
 constexpr int DesignFrameHeight = 46;
-
-// A picture load's progress is shown this often.
-constexpr int LoadProgressIntervalMs = 50;
 
 QFont FormFont()
 {
@@ -219,14 +214,6 @@ void TForm1::BuildForm()
     LoadProgress->setGeometry(473, 12, 170, 17);
     LoadProgress->hide();
 
-    Loader = new PictureLoader(
-        Slots, [this] { return binding_ ? binding_->CreateSharedContext() : nullptr; },
-        [this] { return MakeViewCurrent(); }, this);
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(LoadProgressIntervalMs);
-    cancelLoads_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    cancelLoads_->setEnabled(false);
-
     SetTabOrder();
 }
 
@@ -308,45 +295,7 @@ void TForm1::BuildOutputPage()
     Button3 = MakeButton(out, "Button3", "&Get properties", QRect(36, 208, 105, 25), "");
     Button3->setToolTip(QString());
 
-    BuildExporters();
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-}
-
-void TForm1::BuildExporters()
-{
-    const auto text = [](std::string_view s) {
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
-    };
-    for (const Exporter& exporter : MemoExporters()) {
-        QAction* action = nullptr;
-        if (exporter.GroupId.empty()) {
-            action = new QAction(text(exporter.Caption), Memo1);
-            memoEntries_.append(action);
-        } else {
-            auto* group = Memo1->findChild<QMenu*>(text(exporter.GroupId));
-            if (group == nullptr) {
-                group = new QMenu(text(exporter.Group), Memo1);
-                group->setObjectName(text(exporter.GroupId));
-                memoEntries_.append(group->menuAction());
-            }
-            action = group->addAction(text(exporter.Caption));
-        }
-        action->setObjectName(text(exporter.Id));
-        if (!exporter.Shortcut.empty()) {
-            action->setShortcut(QKeySequence(text(exporter.Shortcut), QKeySequence::PortableText));
-            action->setShortcutContext(Qt::WidgetShortcut);
-            Memo1->addAction(action);
-            memoShortcuts_.append(action);
-        }
-        connect(action, &QAction::triggered, this, [this, generate = exporter.Generate] {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(generate(Settings)));
-        });
-    }
-    CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
-    CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
-    CopyAsGlsl120 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl120"));
-    CopyAsGlsl330 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl330"));
-    CopyAsGlslEs300 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlslEs300"));
 }
 
 void TForm1::BuildMenu()
@@ -450,12 +399,4 @@ void TForm1::CentreOnScreen()
     const QSize outer = frameGeometry().size();
     move(display.x() + (display.width() - outer.width()) / 2,
          display.y() + (display.height() - outer.height()) / 2);
-}
-
-QMenu* TForm1::MakeMemoMenu()
-{
-    QMenu* menu = Memo1->createStandardContextMenu();
-    menu->addSeparator();
-    menu->addActions(memoEntries_);
-    return menu;
 }

@@ -62,9 +62,11 @@ void PictureLoader::RunWorker(int slot, Waiting load)
 {
     auto work = [this, id = load.Id, path = std::move(load.Path), largest = load.Largest,
                  control = std::move(load.Control), prepare = preparer_] {
-        auto picture = std::make_shared<PreparedPicture>(prepare(path, largest, *control));
-        QMetaObject::invokeMethod(
-            this, [this, id, picture] { Prepared(id, picture); }, Qt::QueuedConnection);
+        Hand({id,
+              std::make_shared<PreparedPicture>(prepare(path, largest, *control)),
+              0,
+              {},
+              false});
     };
     const uint64_t id = load.Id;
     try {
@@ -73,6 +75,32 @@ void PictureLoader::RunWorker(int slot, Waiting load)
         // No thread to be had: the load runs here, its end still reported
         // from the event loop.
         work();
+    }
+}
+
+void PictureLoader::Hand(Handed result)
+{
+    {
+        const std::lock_guard<std::mutex> lock(handedMutex_);
+        handed_.push_back(std::move(result));
+    }
+    // Woken by name: the result itself goes through the mutex, which a
+    // thread checker sees, not through the event queue, which it cannot.
+    QMetaObject::invokeMethod(this, "TakeHanded", Qt::QueuedConnection);
+}
+
+void PictureLoader::TakeHanded()
+{
+    std::vector<Handed> taken;
+    {
+        const std::lock_guard<std::mutex> lock(handedMutex_);
+        taken.swap(handed_);
+    }
+    for (Handed& result : taken) {
+        if (result.Uploaded)
+            Uploaded(result.Id, result.Name, result.Error);
+        else
+            Prepared(result.Id, result.Picture);
     }
 }
 
@@ -89,9 +117,7 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
         } else if (TextureThread* thread = Thread()) {
             thread->Upload(std::move(picture->Levels), load->Control,
                            [this, id](GLuint name, const std::string& error) {
-                               QMetaObject::invokeMethod(
-                                   this, [this, id, name, error] { Uploaded(id, name, error); },
-                                   Qt::QueuedConnection);
+                               Hand({id, nullptr, name, error, true});
                            });
         } else if (!makeViewCurrent_()) {
             // The view's context cannot be had (its box has been shown).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -102,6 +103,20 @@ private:
         std::shared_ptr<LoadControl> Control;
     };
 
+    // What a worker or the texture thread hands to the GUI thread: a
+    // prepared picture, or an uploaded texture (or the upload's error).
+    struct Handed {
+        uint64_t Id = 0;
+        std::shared_ptr<PreparedPicture> Picture;
+        GLuint Name = 0;
+        std::string Error;
+        bool Uploaded = false;
+    };
+    // From any thread: keeps `result` and wakes the GUI thread for it.
+    void Hand(Handed result);
+    // On the GUI thread: whatever has been handed, in its order.
+    Q_INVOKABLE void TakeHanded();
+
     bool SlotHasWorker(int slot) const;
     void RunWorker(int slot, Waiting load);
     void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
@@ -126,6 +141,8 @@ private:
     // may still be drawing.
     std::vector<GLuint> retired_;
     uint64_t nextId_ = 1;
+    std::mutex handedMutex_;
+    std::vector<Handed> handed_;
     Preparer preparer_ = PreparePicture;
     QTimer uploadTimer_;
 };

@@ -468,7 +468,7 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
     TForm1& form = *f.form;
     Arrange(f, Setup::MappedPicture, folder.path());
     const Seen before = SeenIn(form);
-    const TextureSlots slotsBefore = form.Slots;
+    const TextureSlots slotsBefore = form.Textures();
 
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
@@ -490,8 +490,9 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
 
     const Seen after = SeenIn(form);
     QVERIFY2(after == before, qPrintable(Differences(before, after)));
-    QCOMPARE(form.Slots, slotsBefore);
-    QVERIFY(glIsTexture(form.Slots[MaterialSlot]) && glIsTexture(form.Slots[BackgroundSlot]));
+    QCOMPARE(form.Textures(), slotsBefore);
+    QVERIFY(glIsTexture(form.Textures()[MaterialSlot]) &&
+            glIsTexture(form.Textures()[BackgroundSlot]));
 }
 
 void LookTest::lookThatCannotBeSavedSaysWhere()

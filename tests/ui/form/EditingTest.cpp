@@ -142,7 +142,7 @@ void EditingTest::cancelledFirstPictureLeavesALitWhiteFace()
     FormFixture f;
     TForm1& form = *f.form;
     form.materialItems->button(PictureItem)->click();
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
     QVERIFY(form.Settings.PictureFileName.empty());
     const QColor face = f.ViewPixel(0.5, 0.5);
     if (!(std::abs(face.red() - face.green()) < 12 && std::abs(face.green() - face.blue()) < 12 &&
@@ -301,7 +301,7 @@ void EditingTest::materialPictureIsShownAndNamed()
     form.materialItems->button(PictureItem)->click();
     QVERIFY(f.WaitForPictureLoads());
 
-    QVERIFY(form.Slots[MaterialSlot] != 0);
+    QVERIFY(form.Textures()[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), wood);
     // Loaded: the status line says again what it said before.
     QCOMPARE(form.Label2->text(), status);
@@ -352,8 +352,8 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     form.materialItems->button(PictureItem)->click();
     QVERIFY(f.WaitForPictureLoads());
     form.track->setValue(50);
-    const GLuint shown = form.Slots[MaterialSlot];
-    const GLuint background = form.Slots[BackgroundSlot];
+    const GLuint shown = form.Textures()[MaterialSlot];
+    const GLuint background = form.Textures()[BackgroundSlot];
     const QColor before = f.ViewPixel(0.45, 0.45);
 
     for (QPushButton* command : {form.Button1, form.Button2}) {
@@ -367,8 +367,8 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
                  message.contains(QStringLiteral("%1")) ? message.arg(bad) : message);
         QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::None);
     }
-    QCOMPARE(form.Slots[MaterialSlot], shown);
-    QCOMPARE(form.Slots[BackgroundSlot], background);
+    QCOMPARE(form.Textures()[MaterialSlot], shown);
+    QCOMPARE(form.Textures()[BackgroundSlot], background);
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), good);
     QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), f.backgroundPath);
     QCOMPARE(form.track->value(), 50);
@@ -389,8 +389,8 @@ void EditingTest::textureTheDriverCannotBuildKeepsEverything()
     f.dialogs.pictureAnswers = {good};
     form.materialItems->button(PictureItem)->click();
     QVERIFY(f.WaitForPictureLoads());
-    const GLuint shown = form.Slots[MaterialSlot];
-    const GLuint background = form.Slots[BackgroundSlot];
+    const GLuint shown = form.Textures()[MaterialSlot];
+    const GLuint background = form.Textures()[BackgroundSlot];
     const QColor face = f.ViewPixel(0.45, 0.45);
     const QColor corner = f.ViewPixel(0.02, 0.02);
 
@@ -406,8 +406,8 @@ void EditingTest::textureTheDriverCannotBuildKeepsEverything()
         QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Out of memory."));
     }
     ClearGLFaults();
-    QCOMPARE(form.Slots[MaterialSlot], shown);
-    QCOMPARE(form.Slots[BackgroundSlot], background);
+    QCOMPARE(form.Textures()[MaterialSlot], shown);
+    QCOMPARE(form.Textures()[BackgroundSlot], background);
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), good);
     QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), f.backgroundPath);
     form.BezBut->click();
@@ -420,8 +420,8 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     FormFixture f;
     TForm1& form = *f.form;
     const QColor cornerBefore = f.ViewPixel(0.02, 0.02);
-    const GLuint material = form.Slots[MaterialSlot];
-    const GLuint background = form.Slots[BackgroundSlot];
+    const GLuint material = form.Textures()[MaterialSlot];
+    const GLuint background = form.Textures()[BackgroundSlot];
     QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), f.backgroundPath);
     const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
     f.dialogs.pictureAnswers = {green};
@@ -429,10 +429,10 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     QVERIFY(f.WaitForPictureLoads());
 
     QCOMPARE(f.dialogs.pictureDialogs[0].title, QStringLiteral("Select background texture ."));
-    QVERIFY(form.Slots[BackgroundSlot] != background);
+    QVERIFY(form.Textures()[BackgroundSlot] != background);
     // The texture it held is given back, off the GUI thread.
     QTRY_VERIFY_WITH_TIMEOUT(!glIsTexture(background), 10000);
-    QCOMPARE(form.Slots[MaterialSlot], material);
+    QCOMPARE(form.Textures()[MaterialSlot], material);
     QVERIFY(form.Settings.PictureFileName.empty());
     // A look saved now names the new background.
     QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), green);

@@ -23,6 +23,7 @@
 #include "tests/support/GLFaults.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
+#include "ui/view/PreviewView.h"
 #include "ui/view/ViewSurface.h"
 
 class FormTest : public QObject {
@@ -181,8 +182,8 @@ void FormTest::startsWithTheDesignState()
     QCOMPARE(form.Label2->text(), QString());
 
     // The background picture sits in its slot, the material slot is empty.
-    QVERIFY(form.Slots[BackgroundSlot] != 0);
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QVERIFY(form.Textures()[BackgroundSlot] != 0);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
     QVERIFY(glIsEnabled(GL_LIGHTING));
     QVERIFY(glIsEnabled(GL_LIGHT1));
     QVERIFY(glIsEnabled(GL_CULL_FACE));
@@ -259,7 +260,7 @@ void FormTest::setupFailureShowsOneBoxAndTheWindowStillWorks()
     QCOMPARE(f->dialogs.messages[0].owner, nullptr);
     QVERIFY(!form.StartupFailed());
     QVERIFY(form.isVisible());
-    QVERIFY(!form.View.Ready());
+    QVERIFY(!form.Preview().Ready());
 
     // Every control still works; nothing is drawn and nothing fails.
     form.Check1->click();
@@ -301,7 +302,7 @@ void FormTest::setupFailureLeavesTheViewPanelGrey()
     QFETCH(int, step);
     FormFixture f{BindingStep(step)};
     TForm1& form = *f.form;
-    QVERIFY(!form.View.Ready());
+    QVERIFY(!form.Preview().Ready());
 
     // What the screen shows where the panel is: no native window may cover
     // its face. The panel paints a little after the window is exposed.
@@ -338,7 +339,7 @@ void FormTest::normalShutdownShowsNoBox()
     ScriptedDialogs* dialogs = nullptr;
     {
         auto f = std::make_unique<FormFixture>();
-        QVERIFY(f->form->View.Ready());
+        QVERIFY(f->form->Preview().Ready());
         f->form.reset();
         dialogs = &f->dialogs;
         QVERIFY(dialogs->messages.empty());
@@ -433,7 +434,7 @@ void FormTest::backgroundTheDriverCannotBuildStopsStartUp()
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Out of memory."));
-    QCOMPARE(f.form->Slots[BackgroundSlot], GLuint(0));
+    QCOMPARE(f.form->Textures()[BackgroundSlot], GLuint(0));
     QVERIFY(!f.form->isVisible());
 }
 

@@ -54,7 +54,7 @@ void SessionTest::everyModeBothPicturesRotationReportAndClose()
     form.CopyAsCode->trigger();
 
     QCOMPARE(form.Memo1->toPlainText().split(QLatin1Char('\n')).size(), 11);
-    QVERIFY(form.Slots[MaterialSlot] != 0);
+    QVERIFY(form.Textures()[MaterialSlot] != 0);
     QVERIFY(f->dialogs.messages.empty());
     QCOMPARE(f->Swaps() > 20, true);
 

@@ -74,7 +74,7 @@ void PictureDropTest::dropOnTheViewBecomesTheMaterialPicture()
     // Several files: the first is taken.
     const auto data = Files({QUrl::fromLocalFile(wood), QUrl::fromLocalFile(other)});
     QVERIFY(Drop(form.PerspectiveSurface, *data));
-    QTRY_VERIFY_WITH_TIMEOUT(form.Slots[MaterialSlot] != 0, DropDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Textures()[MaterialSlot] != 0, DropDeadlineMs);
 
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), wood);
     QCOMPARE(form.MaterialItemIndex(), int(PictureItem));
@@ -105,7 +105,7 @@ void PictureDropTest::dropThatCannotBeReadChangesNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Not a picture, whatever its name says.");
     }
-    const GLuint background = form.Slots[BackgroundSlot];
+    const GLuint background = form.Textures()[BackgroundSlot];
     const auto data = Files({QUrl::fromLocalFile(notes)});
     for (QObject* target :
          {static_cast<QObject*>(form.PerspectiveSurface), static_cast<QObject*>(form.Button2)}) {
@@ -115,8 +115,8 @@ void PictureDropTest::dropThatCannotBeReadChangesNothing()
         QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
         QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Unknown DIB file format."));
     }
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
-    QCOMPARE(form.Slots[BackgroundSlot], background);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[BackgroundSlot], background);
     QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
     QVERIFY(form.FirstPictureChoice);
     QVERIFY(form.Settings.PictureFileName.empty());
@@ -160,14 +160,14 @@ void PictureDropTest::dropOnTheBackgroundButtonReplacesTheBackground()
 {
     FormFixture f;
     TForm1& form = *f.form;
-    const GLuint background = form.Slots[BackgroundSlot];
+    const GLuint background = form.Textures()[BackgroundSlot];
     const QString green =
         f.WritePicture(QStringLiteral("green.jpg"), Qt::green, Qt::green, {64, 64}, "JPEG");
     const auto data = Files({QUrl::fromLocalFile(green)});
     QVERIFY(Drop(form.Button2, *data));
-    QTRY_VERIFY_WITH_TIMEOUT(form.Slots[BackgroundSlot] != background, DropDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Textures()[BackgroundSlot] != background, DropDeadlineMs);
 
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
     QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
     QVERIFY(form.Settings.PictureFileName.empty());
     QVERIFY(f.dialogs.pictureDialogs.empty());

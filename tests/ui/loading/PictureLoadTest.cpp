@@ -25,6 +25,7 @@
 
 #include "render/GL.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/LoadGate.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/form/ColorSwatch.h"
@@ -32,55 +33,6 @@
 #include "ui/view/ViewSurface.h"
 
 namespace {
-
-// Holds the worker of the load of one path until opened.
-class Gate {
-public:
-    // Waits until opened, or until `control` is cancelled when `cancellable`.
-    void Pass(const LoadControl& control, bool cancellable)
-    {
-        reached_ = true;
-        std::unique_lock<std::mutex> lock(mutex_);
-        // The worker cannot be woken by a cancel, so it looks again now and
-        // then; the test's deadlines do not depend on how often.
-        while (!open_ && !(cancellable && control.Cancelled()))
-            opened_.wait_for(lock, std::chrono::milliseconds(5));
-    }
-    void Open()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    // A worker has come to the gate.
-    bool Reached() const { return reached_; }
-
-private:
-    std::atomic<bool> reached_ = false;
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
-// Opens gates as a test ends, failed or not, so that the window's end never
-// waits on a held worker. Made after the window, so it acts before the
-// window goes; the gates themselves are made before the window.
-class OpenAtEnd {
-public:
-    explicit OpenAtEnd(std::initializer_list<Gate*> gates) : gates_(gates) {}
-    ~OpenAtEnd()
-    {
-        for (Gate* gate : gates_)
-            gate->Open();
-    }
-    OpenAtEnd(const OpenAtEnd&) = delete;
-    OpenAtEnd& operator=(const OpenAtEnd&) = delete;
-
-private:
-    std::vector<Gate*> gates_;
-};
 
 // How a held load waits: at its gate; with `FinishAnyway` it then builds its
 // levels even if it was cancelled, as a worker that had just finished when a
@@ -174,25 +126,26 @@ void PictureLoadTest::latestOfTwoQuickChoicesWins()
     TForm1& form = *f.form;
     const QString first = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
     const QString second = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
-    form.Loader->SetPreparer(HeldAt({{first, {&firstGate, true}}, {second, {&secondGate, false}}}));
+    form.Loader().SetPreparer(
+        HeldAt({{first, {&firstGate, true}}, {second, {&secondGate, false}}}));
 
     f.dialogs.pictureAnswers = {first, second};
     form.materialItems->button(PictureItem)->click();
     form.Button1->click();
     // The second load waits for the slot's worker, which the first holds.
     QVERIFY(QTest::qWaitFor([&] { return firstGate.Reached(); }, 30000));
-    QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    QCOMPARE(form.Loader().WorkerCount(), size_t(1));
     QVERIFY(!secondGate.Reached());
     // The first load's worker ends, its levels built: they are dropped, not
     // shown, and the second load takes the slot's worker.
     firstGate.Open();
     QVERIFY(QTest::qWaitFor([&] { return secondGate.Reached(); }, 30000));
-    QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+    QCOMPARE(form.Loader().WorkerCount(), size_t(1));
     QVERIFY(form.PictureLoading());
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
     secondGate.Open();
     QVERIFY(f.WaitForPictureLoads());
-    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader().WorkerCount() == 0; }, 30000));
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), second);
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
@@ -211,8 +164,8 @@ void PictureLoadTest::failedBackgroundWhileTheMaterialLoads()
         f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
     const QString bad = WriteNotes(f.dir);
     QVERIFY(!bad.isEmpty());
-    form.Loader->SetPreparer(HeldAt({{material, {&gate}}}));
-    const GLuint background = form.Slots[BackgroundSlot];
+    form.Loader().SetPreparer(HeldAt({{material, {&gate}}}));
+    const GLuint background = form.Textures()[BackgroundSlot];
     const QColor corner = f.ViewPixel(0.02, 0.02);
 
     f.dialogs.pictureAnswers = {material, bad};
@@ -223,14 +176,14 @@ void PictureLoadTest::failedBackgroundWhileTheMaterialLoads()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Unknown DIB file format."));
     QVERIFY(form.PictureLoading());
-    QCOMPARE(form.Slots[BackgroundSlot], background);
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[BackgroundSlot], background);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
 
     gate.Open();
     QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
-    QCOMPARE(form.Slots[BackgroundSlot], background);
-    QVERIFY(form.Slots[MaterialSlot] != 0);
+    QCOMPARE(form.Textures()[BackgroundSlot], background);
+    QVERIFY(form.Textures()[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), material);
     QVERIFY2(Reddish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QVERIFY(Near(f.ViewPixel(0.02, 0.02), corner, 2));
@@ -246,7 +199,7 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QString picture =
         f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
-    form.Loader->SetPreparer(HeldAt({{picture, {&gate}}}));
+    form.Loader().SetPreparer(HeldAt({{picture, {&gate}}}));
     form.RotBut->click();
     const QString status = form.Label2->text();
 
@@ -264,9 +217,9 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QVERIFY(!form.LoadProgress->isVisible());
     QCOMPARE(form.Label2->text(), status);
     // The worker sees the cancel at its gate and stops.
-    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader().WorkerCount() == 0; }, 30000));
     QCoreApplication::processEvents();
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
     QVERIFY(form.Settings.PictureFileName.empty());
     QVERIFY(f.dialogs.messages.empty());
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
@@ -287,7 +240,7 @@ void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
     const QString held = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {512, 512});
     const QString bad = WriteNotes(f.dir);
     QVERIFY(!bad.isEmpty());
-    form.Loader->SetPreparer(HeldAt({{held, {&gate}}}));
+    form.Loader().SetPreparer(HeldAt({{held, {&gate}}}));
     form.RotBut->click();
     const QString status = form.Label2->text();
     QCOMPARE(status, QStringLiteral("Rotating ..."));
@@ -435,7 +388,7 @@ void PictureLoadTest::everyControlWorksWhileAPictureLoads()
     TForm1& form = *f.form;
     const QString picture =
         f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {2048, 2048});
-    form.Loader->SetPreparer(HeldAt({{picture, {&gate}}}));
+    form.Loader().SetPreparer(HeldAt({{picture, {&gate}}}));
     f.dialogs.pictureAnswers = {picture};
     form.materialItems->button(PictureItem)->click();
     QVERIFY(form.PictureLoading());
@@ -492,11 +445,11 @@ void PictureLoadTest::everyControlWorksWhileAPictureLoads()
     form.Tab->setCurrentIndex(0);
     // All of it while the picture was still on its way.
     QVERIFY(form.PictureLoading());
-    QCOMPARE(form.Slots[MaterialSlot], 0u);
+    QCOMPARE(form.Textures()[MaterialSlot], 0u);
 
     gate.Open();
     QVERIFY(f.WaitForPictureLoads());
-    QVERIFY(form.Slots[MaterialSlot] != 0);
+    QVERIFY(form.Textures()[MaterialSlot] != 0);
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), picture);
     QVERIFY(f.dialogs.messages.empty());
 }
@@ -510,7 +463,7 @@ void PictureLoadTest::closingDuringALoadEndsCleanly()
     TForm1& form = *f->form;
     const QString held = f->WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
     std::atomic<bool> returned{false};
-    form.Loader->SetPreparer(HeldAt({{held, {&gate}}}, &returned));
+    form.Loader().SetPreparer(HeldAt({{held, {&gate}}}, &returned));
     f->dialogs.pictureAnswers = {held};
     form.materialItems->button(PictureItem)->click();
     QVERIFY(form.PictureLoading());
@@ -539,7 +492,7 @@ void PictureLoadTest::withoutASharedContextTheWindowUploadsBetweenEvents()
     FormFixture f;
     TForm1& form = *f.form;
     f.binding->shareTextures = false;
-    const GLuint background = form.Slots[BackgroundSlot];
+    const GLuint background = form.Textures()[BackgroundSlot];
     // Large enough for level 0 to go up in several strips.
     f.dialogs.pictureAnswers = {
         f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {2048, 1024}),
@@ -547,12 +500,12 @@ void PictureLoadTest::withoutASharedContextTheWindowUploadsBetweenEvents()
     form.materialItems->button(PictureItem)->click();
     QVERIFY(f.WaitForPictureLoads());
     QVERIFY2(Reddish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
-    const GLuint red = form.Slots[MaterialSlot];
+    const GLuint red = form.Textures()[MaterialSlot];
     form.Button2->click();
     QVERIFY(f.WaitForPictureLoads());
-    QVERIFY(form.Slots[BackgroundSlot] != background);
+    QVERIFY(form.Textures()[BackgroundSlot] != background);
     QVERIFY(!glIsTexture(background));
-    QCOMPARE(form.Slots[MaterialSlot], red);
+    QCOMPARE(form.Textures()[MaterialSlot], red);
     QVERIFY2(Greenish(f.ViewPixel(0.02, 0.02)), qPrintable(f.ViewPixel(0.02, 0.02).name()));
     QVERIFY(f.dialogs.messages.empty());
 }
@@ -574,7 +527,7 @@ void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
     QVERIFY(f.dialogs.messages.empty());
 
     // A red picture chosen, still loading when the look is opened.
-    form.Loader->SetPreparer(HeldAt({{red, {&gate, true}}}));
+    form.Loader().SetPreparer(HeldAt({{red, {&gate, true}}}));
     f.dialogs.pictureAnswers = {red};
     form.Button1->click();
     QVERIFY(form.PictureLoading());
@@ -582,7 +535,7 @@ void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
     form.OpenLook1->trigger();
     QVERIFY(!form.PictureLoading());
     gate.Open();
-    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader().WorkerCount() == 0; }, 30000));
     QCoreApplication::processEvents();
 
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), green);
@@ -603,7 +556,7 @@ void PictureLoadTest::manyQuickChoicesKeepOneWorkerASlot()
         choices << f.WritePicture(QStringLiteral("choice%1.bmp").arg(i), Qt::blue, Qt::blue);
     const QString last = f.WritePicture(QStringLiteral("last.bmp"), Qt::green, Qt::green);
     choices << last;
-    form.Loader->SetPreparer(HeldAt({{held, {&gate, true}}}));
+    form.Loader().SetPreparer(HeldAt({{held, {&gate, true}}}));
 
     f.dialogs.pictureAnswers = {choices.begin(), choices.end()};
     form.materialItems->button(PictureItem)->click();
@@ -612,11 +565,11 @@ void PictureLoadTest::manyQuickChoicesKeepOneWorkerASlot()
     // thread of its own.
     for (qsizetype i = 1; i < choices.size(); ++i) {
         form.Button1->click();
-        QCOMPARE(form.Loader->WorkerCount(), size_t(1));
+        QCOMPARE(form.Loader().WorkerCount(), size_t(1));
     }
     gate.Open();
     QVERIFY(f.WaitForPictureLoads());
-    QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return form.Loader().WorkerCount() == 0; }, 30000));
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), last);
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class Dialogs;
+class PictureLoader;
+class PreviewView;
+class QLabel;
+class QProgressBar;
+class QShortcut;
+class QTimer;
+class QWidget;
+
+// The window's picture loads, from the chosen file to the texture in the
+// view: the status line says "Loading texture ..." while any runs and then
+// what it said before them, a progress bar shows how far they have come once
+// they take longer than a moment, Esc drops them all, and the latest load of
+// a slot wins, together with what it was for (a dropped material picture
+// also chooses "Picture"). A load that fails shows the loader's "Error" box
+// and changes nothing. Every call is made on the GUI thread.
+class PictureLoads : public QObject {
+    Q_OBJECT
+public:
+    // Tells the window that a load has put its picture into the view's
+    // slot: the window names it and draws the view, before the texture the
+    // slot held is deleted. `dropped` for a dropped material picture.
+    using Shown = std::function<void(int slot, const std::string& path, bool dropped)>;
+
+    // `status` and `progress` are the status line's text and the bar beside
+    // it; Esc is taken on `window`, which owns the dialogs.
+    PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status, QProgressBar& progress,
+                 QWidget& window, Shown shown);
+
+    // The picture dialog titled `title`, opening in the folder of the
+    // picture chosen last in this run while it is there; the chosen path, or
+    // nothing when it is cancelled.
+    std::optional<std::string> Choose(const QString& title);
+    // Starts loading `path` into the view's slot `slot`; without a view the
+    // file is read and checked here and now.
+    void Load(const std::string& path, int slot, bool droppedMaterial = false);
+    // True while a load runs.
+    bool Busy() const;
+    // Esc: the loads are dropped and the status line says what it said
+    // before them; the slots keep their textures.
+    void Cancel();
+    // A command has filled both slots itself: the running loads are dropped
+    // and the status line says what it said before them, or `status` when
+    // none ran.
+    void DropAll(const QString& status);
+    // The window ends: the loads stop and their textures go while the view's
+    // context is still there. The loader does it itself at the latest when it
+    // is destroyed.
+    void Shutdown();
+
+    PictureLoader& Loader() { return *loader_; }
+
+private:
+    void Finished(int slot, const std::string& path, const std::string& error);
+    void ShowProgress();
+    void Drop();
+
+    PreviewView& view_;
+    Dialogs& dialogs_;
+    QLabel& status_;
+    QProgressBar& progress_;
+    QWidget& window_;
+    Shown shown_;
+    PictureLoader* loader_ = nullptr;
+    QShortcut* cancelKey_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QElapsedTimer started_;
+    // The status text from before the loads that are running.
+    QString statusBefore_;
+    // The material load under way came from a drop.
+    bool materialDropPending_ = false;
+    // The picture last chosen in a picture dialog: the next one opens in its
+    // folder.
+    QString lastChosen_;
+};
