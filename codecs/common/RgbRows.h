@@ -54,6 +54,14 @@ public:
 
     RgbImage Take();
 
+    // Whether the rows are sampled for a preview rather than kept whole.
+    bool Sampled() const { return shape_.num != shape_.den; }
+    // The bytes of the picture the rows make.
+    size_t PictureBytes() const
+    {
+        return size_t(shape_.sampleWidth) * size_t(shape_.sampleHeight) * 3;
+    }
+
 private:
     // The sample's pixel a pixel of the turned source lands on along a side,
     // or -1.

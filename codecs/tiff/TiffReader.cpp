@@ -305,8 +305,16 @@ private:
         // Each band decodes at least this much, or it is not worth a thread.
         constexpr size_t ParallelBytes = size_t(8) << 20;
         const auto decodedBytes = size_t(TIFFScanlineSize64(tif_)) * height_;
-        const unsigned bands = std::min<size_t>(BandsFor(decodedBytes, ParallelBytes, MostBands),
-                                                std::max<size_t>(pieceRows, 1));
+        unsigned bands = std::min<size_t>(BandsFor(decodedBytes, ParallelBytes, MostBands),
+                                          std::max<size_t>(pieceRows, 1));
+        // A band of its own costs a libtiff handle and its piece buffers:
+        // for a whole picture each band makes at least this much of it, so
+        // that cost stays within the picture's own size's slack. A
+        // preview's small sample is made from as much decoding as the
+        // whole picture, so there the decoded bytes alone decide.
+        constexpr size_t PictureBytesPerBand = size_t(16) << 20;
+        if (!rows.Sampled())
+            bands = std::min(bands, BandsFor(rows.PictureBytes(), PictureBytesPerBand, MostBands));
         std::atomic<Refusal> refused{Refusal::None};
         std::atomic<bool> stop{false};
         RunRowBands(pieceRows, bands, [&](size_t begin, size_t end) {
