@@ -123,8 +123,8 @@ int main(int argc, char** argv)
     // The load runs off the GUI thread: the click returns at once.
     form.Button1Click();
     const DragGaps during = DragUntil(form, *binding, 0.0, [&] { return !form.PictureLoading(); });
-    const bool loaded =
-        dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
+    const bool loaded = dialogs.messages.empty() && form.Textures()[MaterialSlot] != 0 &&
+                        form.Settings.PictureFileName == path;
     if (!loaded)
         std::fprintf(stderr, "the picture was not loaded\n");
     const DragGaps idle = DragUntil(form, *binding, during.Seconds, [] { return true; });

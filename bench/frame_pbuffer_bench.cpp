@@ -11,8 +11,8 @@
 #include "bench/BenchTable.h"
 #include "bench/FrameViews.h"
 #include "bench/MedianRunner.h"
-#include "render/GL.h"
 #include "render/EglBinding.h"
+#include "render/GL.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "bench/MedianRunner.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/levels/MipmapChain.h"
+#include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "render/TextureUpload.h"
-#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

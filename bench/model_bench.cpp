@@ -26,8 +26,8 @@
 #include "bench/FrameViews.h"
 #include "bench/MedianRunner.h"
 #include "modelfile/ModelFile.h"
+#include "render/EglBinding.h"
 #include "render/GL.h"
-#include "tests/support/EglBinding.h"
 
 namespace {
 

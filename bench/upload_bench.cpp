@@ -21,10 +21,10 @@
 #include "bench/MedianRunner.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/files/PictureFile.h"
+#include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

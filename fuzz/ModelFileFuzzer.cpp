@@ -85,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Folder() / (std::string("model.") + Extensions[data[0] % Extensions.size()]);
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+        if (size > 1)
+            file.write(reinterpret_cast<const char*>(data + 1),
+                       static_cast<std::streamsize>(size - 1));
     }
     const LoadedModel model = LoadModelFile(path.string());
     std::filesystem::remove(path);

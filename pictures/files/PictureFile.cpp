@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "pictures/PictureBuffer.h"
-#include "pictures/files/FileDescriptor.h"
 #include "pictures/RowBands.h"
+#include "pictures/files/FileDescriptor.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "pictures/levels/MipmapChain.h"
+#include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureThread.h"
-#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "render/EglBinding.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "render/EglBinding.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "tests/render/PreviewScene.h"
-#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "render/EglBinding.h"
 #include "render/FrameRenderer.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
 #include "tests/support/BmpBuilder.h"
-#include "render/EglBinding.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/ScratchDirectory.h"

@@ -8,10 +8,10 @@
 
 #include "pictures/levels/MipmapChain.h"
 #include "pictures/levels/PictureScale.h"
+#include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "pictures/Refusal.h"
 #include "pictures/levels/PreparedPicture.h"
+#include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureUpload.h"
-#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"

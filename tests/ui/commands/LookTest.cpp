@@ -655,7 +655,7 @@ void LookTest::defaultBackgroundIsThatOfTheProgramOpeningTheLook()
     FormFixture f;
     TForm1& form = *f.form;
     const std::string ownDefault = form.Settings.BackgroundFileName;
-    QVERIFY(ownDefault != "");
+    QVERIFY(!ownDefault.empty());
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
     QVERIFY(f.WaitForPictureLoads());
