@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/EditorState.h"
+#include "model/SceneLight.h"
+#include "model/SurfaceMaterial.h"
 #include "render/GL.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
@@ -25,6 +27,9 @@ struct FrameInputs : MaterialLook {
     TextureSlots Textures = {0, 0};
     MaterialPass* Pass = nullptr;
     ModelOrientation Orientation;
+    // The whole material and the light; their defaults are the preview's.
+    SurfaceMaterial Surface = {};
+    SceneLight Light = {};
 };
 
 // Draws one complete preview into the back buffer, leaves alpha 1 in every
@@ -40,6 +45,10 @@ void DrawFrame(const FrameInputs& frame);
 // The steps of a frame, in the order RenderFrame runs them.
 void DrawBackground(const FrameInputs& frame);
 void ApplyLighting(const FrameInputs& frame);
+// The material part of ApplyLighting: colour material or the material's own
+// ambient and diffuse, and the specular colour, exponent and emission of
+// both sides.
+void ApplyMaterial(const FrameInputs& frame);
 void DrawSphere(const FrameInputs& frame);
 void DrawSlabEdges(const FrameInputs& frame);
 void DrawSlabSides(const FrameInputs& frame);
