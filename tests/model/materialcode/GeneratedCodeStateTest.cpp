@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/MaterialCode.h"
+#include "model/MaterialPresets.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
@@ -125,6 +126,8 @@ const Query MaterialDrawQueries[] = {
     {"current colour", FloatValue<GL_CURRENT_COLOR, 4>},
     {"front ambient", MaterialValue<GL_FRONT, GL_AMBIENT, 4>},
     {"front diffuse", MaterialValue<GL_FRONT, GL_DIFFUSE, 4>},
+    {"back ambient", MaterialValue<GL_BACK, GL_AMBIENT, 4>},
+    {"back diffuse", MaterialValue<GL_BACK, GL_DIFFUSE, 4>},
     {"GL_TEXTURE_2D", Enabled<GL_TEXTURE_2D>},
     {"GL_TEXTURE_GEN_S", Enabled<GL_TEXTURE_GEN_S>},
     {"GL_TEXTURE_GEN_T", Enabled<GL_TEXTURE_GEN_T>},
@@ -163,6 +166,8 @@ void ExpectSame(const LookState& code, const LookState& frame, std::span<const Q
 struct Case {
     const char* Name;
     MaterialLook Look;
+    SurfaceMaterial Surface = {};
+    SceneLight Light = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -205,6 +210,31 @@ std::vector<Case> Cases()
     coloured.TrackPosition = 0;
     MaterialLook dull = Look(PictureItem, false, false, false, false);
     dull.TrackPosition = 127;
+    // The whole material and light, in the 2D view or on the sphere, where
+    // the frame ends on the material.
+    const MaterialLook flat = Look(SingleColorItem, false, false, false, false);
+    SurfaceMaterial ownColours;
+    ownColours.ColorMaterial = false;
+    ownColours.Front.Ambient = {0.3f, 0.1f, 0.1f, 1.0f};
+    ownColours.Front.Diffuse = {0.2f, 0.5f, 0.7f, 0.75f};
+    ownColours.Front.Emission = {0.05f, 0.1f, 0.0f, 1.0f};
+    SurfaceMaterial ownBack;
+    ownBack.Back.Specular = {0.5f, 0.5f, 0.25f, 1.0f};
+    ownBack.Back.Shininess = 40.0f;
+    ownBack.Back.Emission = {0.0f, 0.0f, 0.3f, 1.0f};
+    SurfaceMaterial brass = WithPreset({}, MaterialPresets().front());
+    SceneLight directional;
+    directional.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
+    directional.Light.Cutoff = NoSpotCutoff;
+    SceneLight attenuated;
+    attenuated.Light.Attenuation = {0.5f, 0.1f, 0.02f};
+    attenuated.Light.Specular = {1.0f, 1.0f, 0.0f, 1.0f};
+    attenuated.Light.Diffuse = {0.9f, 0.5f, 0.1f, 1.0f};
+    attenuated.Model.GlobalAmbient = {0.5f, 0.1f, 0.3f, 1.0f};
+    SceneLight localViewer;
+    localViewer.Model.LocalViewer = true;
+    localViewer.Model.TwoSided = false;
+    localViewer.Light.Direction = {0.0f, 0.2f, -1.0f};
     return {
         {"StartUpSlab", MaterialLook{}},
         {"SingleColour2D", coloured},
@@ -216,6 +246,16 @@ std::vector<Case> Cases()
         {"PictureReflectingGlass3D", Look(PictureItem, true, false, true, true)},
         {"PictureSphere", Look(PictureItem, false, true, true, true)},
         {"PictureGlassSphere", Look(PictureItem, true, true, false, true)},
+        {"OwnAmbientDiffuseEmission2D", flat, ownColours},
+        {"BackFaceMaterial2D", flat, ownBack},
+        {"PresetOnBothSidesSphere", Look(SingleColorItem, false, true, false, true), brass},
+        {"PresetPicture2D", dull, brass},
+        {"DirectionalLight2D", flat, {}, directional},
+        {"AttenuatedLightColours2D", flat, {}, attenuated},
+        {"LocalViewerOneSidedSphere",
+         Look(SingleColorItem, false, true, false, true),
+         {},
+         localViewer},
     };
 }
 
@@ -249,7 +289,7 @@ protected:
     }
 
     // The state a frame of `look` leaves, drawn as the window draws it.
-    LookState StateAfterFrame(const MaterialLook& look)
+    LookState StateAfterFrame(const Case& c)
     {
         EglBinding binding(ViewSide, ViewSide);
         RecordingMessages messages;
@@ -257,7 +297,7 @@ protected:
         EXPECT_TRUE(SetupRenderContext(context, binding, messages));
         EnableLightingAndTexturing();
         ReshapeView(ViewSide, ViewSide);
-        FrameInputs frame{look, {0, 0}, nullptr, {}};
+        FrameInputs frame{c.Look, {0, 0}, nullptr, {}, c.Surface, c.Light};
         EXPECT_EQ(
             UploadTextureSlot(frame.Textures, BackgroundSlot, SolidPicture(4, 4, {30, 60, 90})),
             "");
@@ -275,14 +315,14 @@ protected:
     // The fragment for `look` compiled into a shared library; its function
     // ApplyMaterial, or null with the compiler's failure recorded.
     using Apply = void (*)();
-    Apply CompileFragment(const MaterialLook& look)
+    Apply CompileFragment(const Case& c)
     {
         const std::filesystem::path source = dir_ / "fragment.c";
         const std::filesystem::path library = dir_ / "fragment.so";
         {
             std::ofstream out(source);
             out << "#include <GL/gl.h>\n\nvoid ApplyMaterial(void)\n{\n"
-                << MaterialCodeFragment(look) << "}\n";
+                << MaterialCodeFragment(c.Look, c.Surface, c.Light) << "}\n";
         }
         const std::string command = std::string(VELLORIA_C_COMPILER) +
                                     " -std=c89 -pedantic -Wall -Werror -shared -fPIC -o '" +
@@ -318,9 +358,9 @@ private:
 TEST_P(GeneratedCodeStateTest, FragmentLeavesTheStateTheFrameLeaves)
 {
     const MaterialLook& look = GetParam().Look;
-    const Apply apply = CompileFragment(look);
+    const Apply apply = CompileFragment(GetParam());
     ASSERT_NE(apply, nullptr);
-    const LookState frame = StateAfterFrame(look);
+    const LookState frame = StateAfterFrame(GetParam());
     const LookState code = StateAfterFragment(apply);
 
     ExpectSame(code, frame, LookQueries);
