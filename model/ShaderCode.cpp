@@ -45,6 +45,14 @@ struct Shape {
     bool Textured = false;  // the picture is modulated in
     bool Mapped = false;    // ... at sphere-map coordinates
     bool Explicit = false;  // attributes and uniforms of its own, not the fixed state
+    // The form of the lighting: what of the material and the light is not
+    // the preview's own changes the text, not only the values.
+    bool ColorMaterial = true;  // ambient and diffuse are the current colour
+    bool Directional = false;   // the light's w is 0
+    bool NoCone = false;        // cut-off 180
+    bool LocalViewer = false;   // the half vector taken with the direction to the eye
+    bool TwoSided = true;       // back faces lit with the back material and the normal turned
+    bool BackEmission = false;  // the back's emission is not the front's (explicit dialects)
 };
 
 // The names the lighting reads its values by: the fixed pipeline's built-in
@@ -90,40 +98,70 @@ private:
     std::string text_;
 };
 
-void WriteLitColor(Text& out, const LightingNames& n)
+void WriteLitColor(Text& out, const LightingNames& n, const Shape& shape)
 {
-    const std::string color = n.Color;
+    // Under colour material the one colour is ambient and diffuse.
+    const std::string ambient = shape.ColorMaterial ? n.Color : "ambientColor";
+    const std::string diffuseColor = shape.ColorMaterial ? n.Color : "diffuseColor";
     out.Line(
         "// The colour of one side at this vertex: the emission, the scene's ambient light and");
     out.Line("// GL_LIGHT1's ambient, diffuse and specular terms, attenuated and narrowed by the");
-    out.Line("// spotlight, clamped as OpenGL clamps it. The colour is the material's ambient and");
-    out.Line("// diffuse colour; the specular term is part of it, before any texture.");
-    out.Line("vec4 LitColor(vec3 position, vec3 normal, vec3 light, vec3 spotAxis, vec4 emission,");
-    out.Line("              vec4 specular, float shininess)");
+    if (shape.ColorMaterial) {
+        out.Line("// spotlight, clamped as OpenGL clamps it. The colour is the material's ambient "
+                 "and");
+        out.Line("// diffuse colour; the specular term is part of it, before any texture.");
+        out.Line(
+            "vec4 LitColor(vec3 position, vec3 normal, vec3 light, vec3 spotAxis, vec4 emission,");
+        out.Line("              vec4 specular, float shininess)");
+    } else {
+        out.Line("// spotlight, clamped as OpenGL clamps it; the specular term is part of it, "
+                 "before any texture.");
+        out.Line("vec4 LitColor(vec3 position, vec3 normal, vec3 light, vec3 spotAxis, "
+                 "vec4 ambientColor,");
+        out.Line("              vec4 diffuseColor, vec4 emission, vec4 specular, float shininess)");
+    }
     out.Line("{");
-    out.Line("    vec3 toLight = light - position;");
-    out.Line("    float lightDistance = length(toLight);");
-    out.Line("    vec3 direction = toLight / lightDistance;");
-    out.Line(std::string("    float attenuation = 1.0 / (") + n.ConstantAttenuation + " + " +
-             n.LinearAttenuation + " * lightDistance +");
-    out.Line(std::string("                               ") + n.QuadraticAttenuation +
-             " * lightDistance * lightDistance);");
-    out.Line("    float spotCos = dot(-direction, normalize(spotAxis));");
-    out.Line(std::string("    float spot = spotCos >= ") + n.SpotCosCutoff + " ? pow(spotCos, " +
-             n.SpotExponent + ") : 0.0;");
+    if (shape.Directional) {
+        out.Line("    // A directional light: `light` is the direction it shines from, and no");
+        out.Line("    // distance attenuates it.");
+        out.Line("    vec3 direction = normalize(light);");
+        out.Line("    float attenuation = 1.0;");
+    } else {
+        out.Line("    vec3 toLight = light - position;");
+        out.Line("    float lightDistance = length(toLight);");
+        out.Line("    vec3 direction = toLight / lightDistance;");
+        out.Line(std::string("    float attenuation = 1.0 / (") + n.ConstantAttenuation + " + " +
+                 n.LinearAttenuation + " * lightDistance +");
+        out.Line(std::string("                               ") + n.QuadraticAttenuation +
+                 " * lightDistance * lightDistance);");
+    }
+    if (shape.NoCone) {
+        out.Line("    float spot = 1.0;  // no cone: a cut-off of 180 degrees");
+    } else {
+        out.Line("    float spotCos = dot(-direction, normalize(spotAxis));");
+        out.Line(std::string("    float spot = spotCos >= ") + n.SpotCosCutoff +
+                 " ? pow(spotCos, " + n.SpotExponent + ") : 0.0;");
+    }
     out.Line("    float diffuse = dot(normal, direction);");
-    out.Line("    // The viewer at infinity: the half vector is taken with the eye's axis.");
-    out.Line(
-        "    float facing = max(dot(normal, normalize(direction + vec3(0.0, 0.0, 1.0))), 0.0);");
+    if (shape.LocalViewer) {
+        out.Line(
+            "    // The local viewer: the half vector is taken with the direction to the eye.");
+        out.Line("    float facing = max(dot(normal, normalize(direction - normalize(position))), "
+                 "0.0);");
+    } else {
+        out.Line("    // The viewer at infinity: the half vector is taken with the eye's axis.");
+        out.Line("    float facing = max(dot(normal, normalize(direction + vec3(0.0, 0.0, 1.0))), "
+                 "0.0);");
+    }
     out.Line("    float highlight = diffuse > 0.0 && facing > 0.0 ? pow(facing, shininess) : 0.0;");
-    out.Line("    vec3 lit = emission.rgb + " + color + ".rgb * " + n.SceneAmbient + ".rgb +");
+    out.Line("    vec3 lit = emission.rgb + " + ambient + ".rgb * " + n.SceneAmbient + ".rgb +");
     out.Line("               attenuation * spot *");
-    out.Line("                   (" + color + ".rgb * " + n.LightAmbient + ".rgb +");
-    out.Line("                    max(diffuse, 0.0) * " + color + ".rgb * " + n.LightDiffuse +
-             ".rgb +");
+    out.Line("                   (" + ambient + ".rgb * " + n.LightAmbient + ".rgb +");
+    out.Line("                    max(diffuse, 0.0) * " + diffuseColor + ".rgb * " +
+             n.LightDiffuse + ".rgb +");
     out.Line("                    highlight * specular.rgb * " + std::string(n.LightSpecular) +
              ".rgb);");
-    out.Line("    return clamp(vec4(lit, " + color + ".a), 0.0, 1.0);");
+    out.Line("    return clamp(vec4(lit, " + diffuseColor + ".a), 0.0, 1.0);");
     out.Line("}");
 }
 
@@ -152,9 +190,19 @@ std::string FramebufferLine(const MaterialLook& look)
                                              : "the colour is half transparent.");
 }
 
-// The uniforms of the explicit dialects with their values for `look`.
-std::vector<std::pair<std::string, std::string>> UniformValues(const MaterialLook& look,
-                                                               const Shape& shape)
+// One uniform of the explicit dialects: its declaration and its value.
+struct Uniform {
+    std::string Type;
+    std::string Name;
+    std::string Value;
+    std::string Comment = {};  // after the declaration
+};
+
+// The uniforms of the explicit dialects the text uses (the compiler drops the
+// others), with their values for `look`, drawn with `material` (in force) and
+// `light`.
+std::vector<Uniform> Uniforms(const MaterialLook& look, const SurfaceMaterial& material,
+                              const SceneLight& light, const Shape& shape)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const std::array<float, 4> color =
@@ -162,31 +210,51 @@ std::vector<std::pair<std::string, std::string>> UniformValues(const MaterialLoo
                 : std::array<float, 4>{ComponentFraction(look.MaterialRed),
                                        ComponentFraction(look.MaterialGreen),
                                        ComponentFraction(look.MaterialBlue), SingleColorAlpha};
-    const std::array<float, 4> specular = {ComponentFraction(look.SpecularRed),
-                                           ComponentFraction(look.SpecularGreen),
-                                           ComponentFraction(look.SpecularBlue), 1.0f};
+    const SpotLight& spot = light.Light;
     const float cosCutoff =
-        static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
-    std::vector<std::pair<std::string, std::string>> values = {
-        {"materialColor", Vector(color)},
-        {"materialEmission", Vector(MaterialEmission)},
-        {"materialSpecular", Vector(specular)},
-        {"materialShininess", Number(ShininessFromTrack(look.TrackPosition))},
-        {"backSpecular", Vector(BackSpecular)},
-        {"backShininess", Number(BackShininess)},
-        {"sceneAmbient", Vector(SceneAmbient)},
-        {"lightAmbient", Vector(LightAmbient)},
-        {"lightDiffuse", Vector(LightDiffuse)},
-        {"lightSpecular", Vector(LightSpecular)},
-        {"lightPosition", Vector(LightPosition)},
-        {"spotDirection", Vector(SpotDirection)},
-        {"spotCosCutoff", Number(cosCutoff)},
-        {"spotExponent", Number(SpotExponent)},
-        {"lightAttenuation", Vector(LightAttenuation)},
+        static_cast<float>(std::cos(static_cast<double>(spot.Cutoff) * std::numbers::pi / 180.0));
+    std::vector<Uniform> uniforms;
+    const auto add = [&uniforms](std::string type, std::string name, std::string value,
+                                 std::string comment = {}) {
+        uniforms.push_back(
+            {std::move(type), std::move(name), std::move(value), std::move(comment)});
     };
+    if (shape.ColorMaterial) {
+        add("vec4", "materialColor", Vector(color), "ambient and diffuse");
+    } else {
+        add("vec4", "materialAmbient", Vector(material.Front.Ambient));
+        add("vec4", "materialDiffuse", Vector(material.Front.Diffuse));
+    }
+    add("vec4", "materialEmission", Vector(material.Front.Emission));
+    add("vec4", "materialSpecular", Vector(material.Front.Specular));
+    add("float", "materialShininess", Number(material.Front.Shininess));
+    // One-sided, the back is lit as the front.
+    if (shape.TwoSided) {
+        add("vec4", "backSpecular", Vector(material.Back.Specular));
+        add("float", "backShininess", Number(material.Back.Shininess));
+        if (!shape.ColorMaterial) {
+            add("vec4", "backAmbient", Vector(material.Back.Ambient));
+            add("vec4", "backDiffuse", Vector(material.Back.Diffuse));
+        }
+        if (shape.BackEmission)
+            add("vec4", "backEmission", Vector(material.Back.Emission));
+    }
+    add("vec4", "sceneAmbient", Vector(light.Model.GlobalAmbient));
+    add("vec4", "lightAmbient", Vector(spot.Ambient));
+    add("vec4", "lightDiffuse", Vector(spot.Diffuse));
+    add("vec4", "lightSpecular", Vector(spot.Specular));
+    add("vec4", "lightPosition", Vector(spot.Position),
+        "model coordinates: it turns with the model");
+    if (!shape.NoCone) {
+        add("vec3", "spotDirection", Vector(spot.Direction), "model coordinates");
+        add("float", "spotCosCutoff", Number(cosCutoff));
+        add("float", "spotExponent", Number(spot.Exponent));
+    }
+    if (!shape.Directional)
+        add("vec3", "lightAttenuation", Vector(spot.Attenuation), "constant, linear, quadratic");
     if (shape.Textured)
-        values.emplace_back("materialPicture", "0");
-    return values;
+        add("sampler2D", "materialPicture", "0");
+    return uniforms;
 }
 
 std::string VersionLine(ShaderDialect dialect)
@@ -205,11 +273,10 @@ std::string VersionLine(ShaderDialect dialect)
 void WriteBuiltInVertexShader(Text& out, const Shape& shape)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(
-        std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised), gl_Color "
-                    "(the material's ambient and diffuse colour)") +
-        (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
-                                         : "."));
+    out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised)") +
+             (shape.ColorMaterial ? ", gl_Color (the material's ambient and diffuse colour)" : "") +
+             (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
+                                              : "."));
     out.Line(std::string("// Uniforms: gl_ModelViewMatrix, gl_NormalMatrix, the projection (by "
                          "ftransform), gl_LightSource[1], gl_LightModel, gl_FrontMaterial, "
                          "gl_BackMaterial") +
@@ -217,7 +284,7 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("varying vec4 frontColor;  // the lit colour of a front face");
     out.Line("varying vec4 backColor;   // the lit colour of a back face: two-sided lighting");
     out.Line("");
-    WriteLitColor(out, BuiltInNames);
+    WriteLitColor(out, BuiltInNames, shape);
     out.Line("");
     out.Line("void main()");
     out.Line("{");
@@ -227,12 +294,30 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("    // Given under the model-view matrix: already in eye coordinates.");
     out.Line("    vec3 light = gl_LightSource[1].position.xyz;");
     out.Line("    vec3 spotAxis = gl_LightSource[1].spotDirection;");
-    out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis,");
-    out.Line("                          gl_FrontMaterial.emission, gl_FrontMaterial.specular,");
-    out.Line("                          gl_FrontMaterial.shininess);");
-    out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis,");
-    out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
-    out.Line("                         gl_BackMaterial.shininess);");
+    if (shape.ColorMaterial) {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis,");
+        out.Line("                          gl_FrontMaterial.emission, gl_FrontMaterial.specular,");
+        out.Line("                          gl_FrontMaterial.shininess);");
+    } else {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, "
+                 "gl_FrontMaterial.ambient,");
+        out.Line("                          gl_FrontMaterial.diffuse, gl_FrontMaterial.emission,");
+        out.Line(
+            "                          gl_FrontMaterial.specular, gl_FrontMaterial.shininess);");
+    }
+    if (!shape.TwoSided) {
+        out.Line("    // One-sided: a back face is lit as the front, with the front's normal.");
+        out.Line("    backColor = frontColor;");
+    } else if (shape.ColorMaterial) {
+        out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis,");
+        out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
+        out.Line("                         gl_BackMaterial.shininess);");
+    } else {
+        out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, "
+                 "gl_BackMaterial.ambient,");
+        out.Line("                         gl_BackMaterial.diffuse, gl_BackMaterial.emission,");
+        out.Line("                         gl_BackMaterial.specular, gl_BackMaterial.shininess);");
+    }
     if (shape.Mapped)
         WriteSphereMap(out, "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
                        ", gl_MultiTexCoord0.zw)");
@@ -242,7 +327,8 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
+void WriteExplicitVertexShader(Text& out, const std::vector<Uniform>& uniforms, const Shape& shape,
+                               bool es)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
     out.Line(std::string("// Attributes: vertexPosition (location 0, vec4, model coordinates), "
@@ -253,8 +339,8 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("// Uniforms: modelViewMatrix, projectionMatrix (mat4) and normalMatrix (mat3, the "
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
              "with these values:");
-    for (const auto& [name, value] : UniformValues(look, shape))
-        out.Line(std::string("//   ").append(name).append(" = ").append(value).append(";"));
+    for (const Uniform& uniform : uniforms)
+        out.Line("//   " + uniform.Name + " = " + uniform.Value + ";");
     if (es)
         out.Line("precision highp float;");
     out.Line("layout(location = 0) in vec4 vertexPosition;");
@@ -264,27 +350,17 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("uniform mat4 modelViewMatrix;");
     out.Line("uniform mat4 projectionMatrix;");
     out.Line("uniform mat3 normalMatrix;");
-    out.Line("uniform vec4 materialColor;  // ambient and diffuse");
-    out.Line("uniform vec4 materialEmission;");
-    out.Line("uniform vec4 materialSpecular;");
-    out.Line("uniform float materialShininess;");
-    out.Line("uniform vec4 backSpecular;");
-    out.Line("uniform float backShininess;");
-    out.Line("uniform vec4 sceneAmbient;");
-    out.Line("uniform vec4 lightAmbient;");
-    out.Line("uniform vec4 lightDiffuse;");
-    out.Line("uniform vec4 lightSpecular;");
-    out.Line("uniform vec4 lightPosition;  // model coordinates: it turns with the model");
-    out.Line("uniform vec3 spotDirection;  // model coordinates");
-    out.Line("uniform float spotCosCutoff;");
-    out.Line("uniform float spotExponent;");
-    out.Line("uniform vec3 lightAttenuation;  // constant, linear, quadratic");
+    // The picture is the fragment shader's.
+    for (const Uniform& uniform : uniforms)
+        if (uniform.Type != "sampler2D")
+            out.Line("uniform " + uniform.Type + " " + uniform.Name + ";" +
+                     (uniform.Comment.empty() ? "" : "  // " + uniform.Comment));
     out.Line("out vec4 frontColor;  // the lit colour of a front face");
     out.Line("out vec4 backColor;   // the lit colour of a back face: two-sided lighting");
     if (shape.Textured)
         out.Line("out vec2 pictureCoord;");
     out.Line("");
-    WriteLitColor(out, UniformNames);
+    WriteLitColor(out, UniformNames, shape);
     out.Line("");
     out.Line("void main()");
     out.Line("{");
@@ -292,13 +368,34 @@ void WriteExplicitVertexShader(Text& out, const MaterialLook& look, const Shape&
     out.Line("    // Not renormalised, as with GL_NORMALIZE off: a shorter normal dims the light.");
     out.Line("    vec3 normal = normalMatrix * vertexNormal;");
     out.Line("    vec3 light = (modelViewMatrix * lightPosition).xyz;");
-    out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
-    out.Line(
-        "    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, materialEmission,");
-    out.Line("                          materialSpecular, materialShininess);");
-    out.Line(
-        "    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, materialEmission,");
-    out.Line("                         backSpecular, backShininess);");
+    if (shape.NoCone)
+        out.Line("    vec3 spotAxis = vec3(0.0, 0.0, -1.0);  // no cone: not used");
+    else
+        out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
+    const std::string backEmission = shape.BackEmission ? "backEmission" : "materialEmission";
+    if (shape.ColorMaterial) {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, "
+                 "materialEmission,");
+        out.Line("                          materialSpecular, materialShininess);");
+    } else {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, "
+                 "materialAmbient,");
+        out.Line("                          materialDiffuse, materialEmission, materialSpecular,");
+        out.Line("                          materialShininess);");
+    }
+    if (!shape.TwoSided) {
+        out.Line("    // One-sided: a back face is lit as the front, with the front's normal.");
+        out.Line("    backColor = frontColor;");
+    } else if (shape.ColorMaterial) {
+        out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, " +
+                 backEmission + ",");
+        out.Line("                         backSpecular, backShininess);");
+    } else {
+        out.Line(
+            "    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, backAmbient,");
+        out.Line("                         backDiffuse, " + backEmission +
+                 ", backSpecular, backShininess);");
+    }
     if (shape.Mapped)
         WriteSphereMap(out, "pictureCoord", "", "");
     else if (shape.Textured)
@@ -354,8 +451,14 @@ void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape
 
 }  // namespace
 
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect)
+std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
+                           const SurfaceMaterial& surface, const SceneLight& light)
 {
+    const SurfaceMaterial material =
+        MaterialInForce(surface,
+                        {ComponentFraction(look.SpecularRed), ComponentFraction(look.SpecularGreen),
+                         ComponentFraction(look.SpecularBlue), 1.0f},
+                        ShininessFromTrack(look.TrackPosition));
     Shape shape;
     // A single colour is drawn without texture; the sphere takes the picture
     // at its own coordinates, reflection or not; the face reflects it when
@@ -364,11 +467,17 @@ std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect)
     shape.Mapped = shape.Textured && look.EnvMapping && !look.SphereMode;
     shape.Explicit = dialect != ShaderDialect::Glsl120;
     const bool es = dialect == ShaderDialect::GlslEs300;
+    shape.ColorMaterial = material.ColorMaterial;
+    shape.Directional = light.Light.IsDirectional();
+    shape.NoCone = light.Light.Cutoff == NoSpotCutoff;
+    shape.LocalViewer = light.Model.LocalViewer;
+    shape.TwoSided = light.Model.TwoSided;
+    shape.BackEmission = material.Back.Emission != material.Front.Emission;
 
     Text out;
     out.Line(VersionLine(dialect));
     if (shape.Explicit)
-        WriteExplicitVertexShader(out, look, shape, es);
+        WriteExplicitVertexShader(out, Uniforms(look, material, light, shape), shape, es);
     else
         WriteBuiltInVertexShader(out, shape);
     out.Line("");

@@ -168,12 +168,13 @@ void main()
 }
 )";
 
-class CoreProfileProgram : public ::testing::TestWithParam<std::tuple<int, int, Turn>> {
+class CoreProfileDrawing : public ::testing::Test {
 protected:
     void TearDown() override { Frames.SaveIfFailed(); }
 
     // Draws the look with the fixed pipeline and captures its material.
-    void DrawFixed(const MaterialLook& look, const Turn& turn, FixedFrame& fixed)
+    void DrawFixed(const MaterialLook& look, const Turn& turn, FixedFrame& fixed,
+                   const SurfaceMaterial& surface = {}, const SceneLight& light = {})
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight};
         RecordingMessages messages;
@@ -182,6 +183,8 @@ protected:
         EnableLightingAndTexturing();
         FrameInputs inputs;
         static_cast<MaterialLook&>(inputs) = look;
+        inputs.Surface = surface;
+        inputs.Light = light;
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, BackgroundSlot, BackgroundPicture()), "");
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, MaterialSlot, MaterialPicture()), "");
 
@@ -343,6 +346,9 @@ protected:
     FailedFrames Frames;
 };
 
+class CoreProfileProgram : public CoreProfileDrawing,
+                           public ::testing::WithParamInterface<std::tuple<int, int, Turn>> {};
+
 TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
 {
     const auto [switches, track, turn] = GetParam();
@@ -360,6 +366,28 @@ TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
     EXPECT_GE(difference.ShareWithin, ShareWithinBound)
         << "largest difference " << difference.LargestLevels << " levels";
 }
+
+class WholeMaterialCoreProgram : public CoreProfileDrawing,
+                                 public ::testing::WithParamInterface<WholeLook> {};
+
+TEST_P(WholeMaterialCoreProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
+{
+    const WholeLook& c = GetParam();
+    const MaterialLook look = LookOf(c.Switches, c.TrackPosition);
+    FixedFrame fixed;
+    ASSERT_NO_FATAL_FAILURE(DrawFixed(look, c.View, fixed, c.Surface, c.Light));
+    Frame core;
+    ASSERT_NO_FATAL_FAILURE(DrawCore(
+        look, fixed, ShaderCodeText(look, ShaderDialect::Glsl330Core, c.Surface, c.Light), core));
+
+    const FrameDifference difference = CompareFrames(fixed.Pixels, core, PixelLevelsBound);
+    EXPECT_LE(difference.MeanLevels, MeanLevelsBound);
+    EXPECT_GE(difference.ShareWithin, ShareWithinBound)
+        << "largest difference " << difference.LargestLevels << " levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WholeMaterialCoreProgram, ::testing::ValuesIn(WholeLooks()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The slab's face alone (the 2D view: the sides are no material of the
 // look) and the sphere in both views.

@@ -50,9 +50,12 @@ protected:
         ASSERT_NE(Program, 0u) << log << "\n" << text;
     }
 
-    Frame Draw(const MaterialLook& look, const Turn& turn, MaterialPass* pass, std::string label)
+    Frame Draw(const MaterialLook& look, const Turn& turn, MaterialPass* pass, std::string label,
+               const SurfaceMaterial& surface = {}, const SceneLight& light = {})
     {
         static_cast<MaterialLook&>(Inputs) = look;
+        Inputs.Surface = surface;
+        Inputs.Light = light;
         Inputs.Pass = pass;
         Inputs.Orientation = SetUpModelView(turn);
         RenderFrame(Inputs, Context);
@@ -106,6 +109,33 @@ INSTANTIATE_TEST_SUITE_P(Looks, EveryLook,
                              return CaseName(std::get<0>(info.param), std::get<1>(info.param),
                                              std::get<2>(info.param));
                          });
+
+// The whole material and light: a material of its own, back faces, other
+// lights and light models.
+class WholeMaterial : public FixedPipelineProgram,
+                      public ::testing::WithParamInterface<WholeLook> {};
+
+TEST_P(WholeMaterial, ProgramDrawsTheFixedPipelinesPixels)
+{
+    const WholeLook& c = GetParam();
+    const MaterialLook look = LookOf(c.Switches, c.TrackPosition);
+    ASSERT_NO_FATAL_FAILURE(
+        Build(ShaderCodeText(look, ShaderDialect::Glsl120, c.Surface, c.Light)));
+
+    const Frame fixed = Draw(look, c.View, nullptr, "fixed", c.Surface, c.Light);
+    ProgramPass program(Program);
+    const Frame shaded = Draw(look, c.View, &program, "program", c.Surface, c.Light);
+    const Frame preview = Draw(look, c.View, nullptr, "preview_material");
+    // The case changes the picture, and the program follows it.
+    EXPECT_GT(ShareChanged(fixed, preview, PixelLevelsBound), 0.02);
+    const FrameDifference difference = CompareFrames(fixed, shaded, PixelLevelsBound);
+    EXPECT_LE(difference.MeanLevels, MeanLevelsBound);
+    EXPECT_GE(difference.ShareWithin, ShareWithinBound)
+        << "largest difference " << difference.LargestLevels << " levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WholeMaterial, ::testing::ValuesIn(WholeLooks()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A program that gets one part of the fixed pipeline wrong, by an edit of
 // the generated text, and a look and turn where that part shows.
