@@ -81,8 +81,7 @@ FrameInputs SingleColourSlab(const FrameView& view)
 FrameInputs PictureSlab(const FrameView& view)
 {
     FrameInputs frame = SingleColourSlab(view);
-    frame.MaterialItem = PictureItem;
-    frame.GlassBlend = GlassBlendFor(PictureItem);
+    frame.Settings.MaterialItem = PictureItem;
     return frame;
 }
 

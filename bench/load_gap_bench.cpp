@@ -103,8 +103,8 @@ int main(int argc, char** argv)
     glFinish();
     const double peak = ProcessStatusBytes("VmHWM");
     const double after = ProcessStatusBytes("VmRSS");
-    const bool loaded =
-        dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
+    const bool loaded = dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 &&
+                        form.Settings.PictureFileName == path;
     if (!loaded)
         std::fprintf(stderr, "the picture was not loaded\n");
     if (!peakReset)

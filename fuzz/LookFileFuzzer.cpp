@@ -22,9 +22,9 @@ bool InRange(int32_t value, int32_t lowest, int32_t highest)
 bool Settled(const Look& look)
 {
     return (look.MaterialItem == PictureItem || look.MaterialItem == SingleColorItem) &&
-           InRange(look.MaterialRed, 0, 255) && InRange(look.MaterialGreen, 0, 255) &&
-           InRange(look.MaterialBlue, 0, 255) && InRange(look.SpecularRed, 0, 255) &&
-           InRange(look.SpecularGreen, 0, 255) && InRange(look.SpecularBlue, 0, 255) &&
+           InRange(look.MaterialColor.Red, 0, 255) && InRange(look.MaterialColor.Green, 0, 255) &&
+           InRange(look.MaterialColor.Blue, 0, 255) && InRange(look.SpecularColor.Red, 0, 255) &&
+           InRange(look.SpecularColor.Green, 0, 255) && InRange(look.SpecularColor.Blue, 0, 255) &&
            InRange(look.TrackPosition, TrackMinimum, TrackMaximum);
 }
 
@@ -34,8 +34,9 @@ const QString LookFolder = QStringLiteral("/nonexistent/velloria-fuzz/looks");
 
 // A picture's relative path stays in the look's folder, and the place it is
 // read from is absolute, whatever its "path" was.
-bool Placed(const LookPicture& picture)
+bool Placed(const std::string& path, const QString& relativePath)
 {
+    const LookPicture picture{LookPathText(path), relativePath};
     const QString relative = QDir::cleanPath(picture.Relative);
     if (!picture.Relative.isEmpty() &&
         (QDir::isAbsolutePath(relative) || relative == QStringLiteral("..") ||
@@ -54,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (!reading.look)
         return 0;
-    const Look& look = *reading.look;
-    if (!Settled(look) || !Placed(look.BackgroundPicture) ||
-        (look.MaterialPicture && !Placed(*look.MaterialPicture)))
+    const LookFileContents& look = *reading.look;
+    if (!Settled(look.Settings) ||
+        !Placed(look.Settings.BackgroundFileName, look.BackgroundRelative) ||
+        (!look.Settings.PictureFileName.empty() &&
+         !Placed(look.Settings.PictureFileName, look.MaterialRelative)))
         __builtin_trap();
     const LookFileReading again = ReadLookFile(WriteLookFile(look));
     if (!again.look || !(*again.look == look))

@@ -17,19 +17,26 @@ constexpr int32_t BlueOf(uint32_t color)
     return static_cast<int32_t>((color >> 16) & 0xFF);
 }
 
+// A colour of the look: red, green and blue, each 0..255.
+struct RgbColor {
+    int32_t Red = 0;
+    int32_t Green = 0;
+    int32_t Blue = 0;
+
+    bool operator==(const RgbColor&) const = default;
+};
+
 // Splits a 0x00BBGGRR colour into its components, each 0..255.
-constexpr void SplitColor(uint32_t color, int32_t& red, int32_t& green, int32_t& blue)
+constexpr RgbColor SplitColor(uint32_t color)
 {
-    red = RedOf(color);
-    green = GreenOf(color);
-    blue = BlueOf(color);
+    return {RedOf(color), GreenOf(color), BlueOf(color)};
 }
 
-// The 0x00BBGGRR colour of three components, each 0..255.
-constexpr uint32_t ColorOf(int32_t red, int32_t green, int32_t blue)
+// The 0x00BBGGRR colour of a look's colour.
+constexpr uint32_t ColorOf(RgbColor color)
 {
-    return static_cast<uint32_t>(red) | (static_cast<uint32_t>(green) << 8) |
-           (static_cast<uint32_t>(blue) << 16);
+    return static_cast<uint32_t>(color.Red) | (static_cast<uint32_t>(color.Green) << 8) |
+           (static_cast<uint32_t>(color.Blue) << 16);
 }
 
 // A component 0..255 as OpenGL takes it, 0..1. Worked in single precision,

@@ -9,16 +9,14 @@ namespace {
 
 constexpr std::array Table = {
     Exporter{"CopyAsCode", "Copy as OpenGL code", "", "", "Ctrl+Shift+C",
-             [](const MaterialLook& look) { return MaterialCodeFragment(look); }},
+             [](const Look& look) { return MaterialCodeFragment(look); }},
     Exporter{"CopyAsGlsl120", "GLSL 1.20 (OpenGL 2.1)", "CopyAsGlsl", "Copy as GLSL",
              "Ctrl+Shift+G",
-             [](const MaterialLook& look) { return ShaderCodeText(look, ShaderDialect::Glsl120); }},
-    Exporter{
-        "CopyAsGlsl330", "GLSL 3.30 core", "CopyAsGlsl", "Copy as GLSL", "",
-        [](const MaterialLook& look) { return ShaderCodeText(look, ShaderDialect::Glsl330Core); }},
-    Exporter{
-        "CopyAsGlslEs300", "GLSL ES 3.00 (WebGL 2)", "CopyAsGlsl", "Copy as GLSL", "",
-        [](const MaterialLook& look) { return ShaderCodeText(look, ShaderDialect::GlslEs300); }},
+             [](const Look& look) { return ShaderCodeText(look, ShaderDialect::Glsl120); }},
+    Exporter{"CopyAsGlsl330", "GLSL 3.30 core", "CopyAsGlsl", "Copy as GLSL", "",
+             [](const Look& look) { return ShaderCodeText(look, ShaderDialect::Glsl330Core); }},
+    Exporter{"CopyAsGlslEs300", "GLSL ES 3.00 (WebGL 2)", "CopyAsGlsl", "Copy as GLSL", "",
+             [](const Look& look) { return ShaderCodeText(look, ShaderDialect::GlslEs300); }},
 };
 
 }  // namespace

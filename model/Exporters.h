@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 
 // What the memo's context menu offers to copy, in the order it shows them:
 // each entry the text of the current look in another language. The menu is
@@ -20,7 +20,7 @@ struct Exporter {
     // Empty, or the command's shortcut while the memo has the focus, in Qt's
     // portable text ("Ctrl+Shift+C").
     std::string_view Shortcut;
-    std::string (*Generate)(const MaterialLook& look);
+    std::string (*Generate)(const Look& look);
 };
 
 std::span<const Exporter> MemoExporters();

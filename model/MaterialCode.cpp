@@ -41,16 +41,12 @@ template <size_t Count> std::string ArrayInitializer(const std::array<float, Cou
 
 }  // namespace
 
-std::string MaterialCodeFragment(const MaterialLook& look, const SurfaceMaterial& surface,
-                                 const SceneLight& light)
+std::string MaterialCodeFragment(const Look& look)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const bool mapped = picture && look.EnvMapping && !look.SphereMode;
-    const SurfaceMaterial material =
-        MaterialInForce(surface,
-                        {ComponentFraction(look.SpecularRed), ComponentFraction(look.SpecularGreen),
-                         ComponentFraction(look.SpecularBlue), 1.0f},
-                        ShininessFromTrack(look.TrackPosition));
+    const SurfaceMaterial material = MaterialInForce(look);
+    const SceneLight& light = look.Light;
     const FaceMaterial openGLStart = SurfaceMaterial{}.Back;
     std::string code;
     auto line = [&code](const std::string& text) { code += text + "\n"; };
@@ -95,9 +91,9 @@ std::string MaterialCodeFragment(const MaterialLook& look, const SurfaceMaterial
     if (picture)
         line("glColor4f(1.0f, 1.0f, 1.0f, 1.0f);");
     else
-        line("glColor4f(" + FloatLiteral(ComponentFraction(look.MaterialRed)) + ", " +
-             FloatLiteral(ComponentFraction(look.MaterialGreen)) + ", " +
-             FloatLiteral(ComponentFraction(look.MaterialBlue)) + ", " +
+        line("glColor4f(" + FloatLiteral(ComponentFraction(look.MaterialColor.Red)) + ", " +
+             FloatLiteral(ComponentFraction(look.MaterialColor.Green)) + ", " +
+             FloatLiteral(ComponentFraction(look.MaterialColor.Blue)) + ", " +
              FloatLiteral(SingleColorAlpha) + ");");
 
     const SpotLight& spot = light.Light;
@@ -152,8 +148,8 @@ std::string MaterialCodeFragment(const MaterialLook& look, const SurfaceMaterial
                       : "the colour is half transparent. */"));
         line("glDisable(GL_DEPTH_TEST);");
         line("glEnable(GL_BLEND);");
-        line(std::string("glBlendFunc(") + BlendFactorName(look.GlassBlend.Source) + ", " +
-             BlendFactorName(look.GlassBlend.Destination) + ");");
+        line(std::string("glBlendFunc(") + BlendFactorName(GlassBlendOf(look).Source) + ", " +
+             BlendFactorName(GlassBlendOf(look).Destination) + ");");
     } else {
         line("/* Opaque: depth test on, no blending. */");
         line("glEnable(GL_DEPTH_TEST);");

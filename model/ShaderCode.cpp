@@ -177,15 +177,15 @@ void WriteSphereMap(Text& out, const std::string& target, const std::string& bef
     out.Line("    " + target + " = " + before + "vec2(r.x / m + 0.5, r.y / m + 0.5)" + after + ";");
 }
 
-std::string FramebufferLine(const MaterialLook& look)
+std::string FramebufferLine(const Look& look)
 {
     if (!look.Glass)
         return "// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
                "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND).";
     return std::string("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
                        "glEnable(GL_BLEND); glBlendFunc(") +
-           BlendFactorName(look.GlassBlend.Source) + ", " +
-           BlendFactorName(look.GlassBlend.Destination) + "); " +
+           BlendFactorName(GlassBlendOf(look).Source) + ", " +
+           BlendFactorName(GlassBlendOf(look).Destination) + "); " +
            (look.MaterialItem == PictureItem ? "the picture is added to what lies behind."
                                              : "the colour is half transparent.");
 }
@@ -199,17 +199,17 @@ struct Uniform {
 };
 
 // The uniforms of the explicit dialects the text uses (the compiler drops the
-// others), with their values for `look`, drawn with `material` (in force) and
-// `light`.
-std::vector<Uniform> Uniforms(const MaterialLook& look, const SurfaceMaterial& material,
-                              const SceneLight& light, const Shape& shape)
+// others), with their values for `look`, drawn with `material` (in force).
+std::vector<Uniform> Uniforms(const Look& look, const SurfaceMaterial& material, const Shape& shape)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const std::array<float, 4> color =
-        picture ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-                : std::array<float, 4>{ComponentFraction(look.MaterialRed),
-                                       ComponentFraction(look.MaterialGreen),
-                                       ComponentFraction(look.MaterialBlue), SingleColorAlpha};
+        picture
+            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
+                                   ComponentFraction(look.MaterialColor.Green),
+                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
+    const SceneLight& light = look.Light;
     const SpotLight& spot = light.Light;
     const float cosCutoff =
         static_cast<float>(std::cos(static_cast<double>(spot.Cutoff) * std::numbers::pi / 180.0));
@@ -404,7 +404,7 @@ void WriteExplicitVertexShader(Text& out, const std::vector<Uniform>& uniforms, 
     out.Line("}");
 }
 
-void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape, bool es)
+void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool es)
 {
     out.Line(std::string("// Fragment shader: the lit colour of the side seen") +
              (shape.Textured ? ", modulated by the picture (GL_MODULATE)." : "."));
@@ -451,14 +451,10 @@ void WriteFragmentShader(Text& out, const MaterialLook& look, const Shape& shape
 
 }  // namespace
 
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
-                           const SurfaceMaterial& surface, const SceneLight& light)
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect)
 {
-    const SurfaceMaterial material =
-        MaterialInForce(surface,
-                        {ComponentFraction(look.SpecularRed), ComponentFraction(look.SpecularGreen),
-                         ComponentFraction(look.SpecularBlue), 1.0f},
-                        ShininessFromTrack(look.TrackPosition));
+    const SurfaceMaterial material = MaterialInForce(look);
+    const SceneLight& light = look.Light;
     Shape shape;
     // A single colour is drawn without texture; the sphere takes the picture
     // at its own coordinates, reflection or not; the face reflects it when
@@ -477,7 +473,7 @@ std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
     Text out;
     out.Line(VersionLine(dialect));
     if (shape.Explicit)
-        WriteExplicitVertexShader(out, Uniforms(look, material, light, shape), shape, es);
+        WriteExplicitVertexShader(out, Uniforms(look, material, shape), shape, es);
     else
         WriteBuiltInVertexShader(out, shape);
     out.Line("");

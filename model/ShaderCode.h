@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "model/EditorState.h"
-#include "model/SceneLight.h"
-#include "model/SurfaceMaterial.h"
+#include "model/Look.h"
 
 // The shading languages "Copy as GLSL" writes the look in.
 enum class ShaderDialect {
@@ -27,8 +25,7 @@ enum class ShaderDialect {
 // each expects and the framebuffer state (depth test, glass blend) to draw
 // with. The explicit dialects also list every uniform's value for the look,
 // the matrices aside, one `//   name = value;` line each.
-// `surface` and `light` are the whole material and light: a material of its
-// own, a directional light, no cone, a local viewer or one-sided lighting
-// change the text, not only the values.
-std::string ShaderCodeText(const MaterialLook& look, ShaderDialect dialect,
-                           const SurfaceMaterial& surface = {}, const SceneLight& light = {});
+// The look's whole material and light: a material of its own, a directional
+// light, no cone, a local viewer or one-sided lighting change the text, not
+// only the values.
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect);

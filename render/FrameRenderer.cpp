@@ -39,7 +39,7 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-    if (frame.EnvMapping) {
+    if (frame.Settings.EnvMapping) {
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);
     }
@@ -49,7 +49,7 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
 
     glBegin(GL_QUADS);
     // The halved normal is not renormalised, so mapping also dims the face.
-    glNormal3f(0.0f, 0.0f, frame.EnvMapping ? 0.5f : 1.0f);
+    glNormal3f(0.0f, 0.0f, frame.Settings.EnvMapping ? 0.5f : 1.0f);
     for (int i = 0; i < FaceGridCount; ++i) {
         for (int j = 0; j < FaceGridCount; ++j) {
             for (const auto& [di, dj] : QuadCorners) {
@@ -57,7 +57,7 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
                 const int b = j + dj;
                 glTexCoord2f(static_cast<float>(a) / FaceGridCount,
                              static_cast<float>(b) / FaceGridCount);
-                FaceVertex(a, b, sx, sy, frame.HalfDepth);
+                FaceVertex(a, b, sx, sy, SlabHalfDepth);
             }
         }
     }
@@ -67,16 +67,16 @@ void DrawPictureFace(const FrameInputs& frame, float sx, float sy)
 void DrawSingleColorFace(const FrameInputs& frame, float sx, float sy)
 {
     glDisable(GL_TEXTURE_2D);
-    const float r = ComponentFraction(frame.MaterialRed);
-    const float g = ComponentFraction(frame.MaterialGreen);
-    const float b = ComponentFraction(frame.MaterialBlue);
+    const float r = ComponentFraction(frame.Settings.MaterialColor.Red);
+    const float g = ComponentFraction(frame.Settings.MaterialColor.Green);
+    const float b = ComponentFraction(frame.Settings.MaterialColor.Blue);
     glBegin(GL_QUADS);
     for (int i = 0; i < FaceGridCount; ++i) {
         for (int j = 0; j < FaceGridCount; ++j) {
             glNormal3f(0.0f, 0.0f, 1.0f);
             glColor4f(r, g, b, SingleColorAlpha);
             for (const auto& [di, dj] : QuadCorners)
-                FaceVertex(i + di, j + dj, sx, sy, frame.HalfDepth);
+                FaceVertex(i + di, j + dj, sx, sy, SlabHalfDepth);
         }
     }
     glEnd();
@@ -132,7 +132,7 @@ void DrawFrame(const FrameInputs& frame)
     // The view's state comes first: every later step, the light's position
     // in ApplyLighting among them, is given under this model-view matrix.
     LoadModelView(frame.Orientation);
-    CullForViewMode(frame.View3D);
+    CullForViewMode(frame.Settings.View3D);
 
     glEnable(GL_LIGHT1);
     glDepthFunc(GL_LEQUAL);
@@ -140,14 +140,14 @@ void DrawFrame(const FrameInputs& frame)
 
     DrawBackground(frame);
 
-    const float sx = 2.0f * frame.HalfWidth / FaceGridCount;
-    const float sy = 2.0f * frame.HalfHeight / FaceGridCount;
+    const float sx = 2.0f * SlabHalfWidth / FaceGridCount;
+    const float sy = 2.0f * SlabHalfHeight / FaceGridCount;
 
-    if (frame.Glass) {
+    if (frame.Settings.Glass) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
-        glBlendFunc(GLBlendFactor(frame.GlassBlend.Source),
-                    GLBlendFactor(frame.GlassBlend.Destination));
+        const BlendFactors blend = GlassBlendOf(frame.Settings);
+        glBlendFunc(GLBlendFactor(blend.Source), GLBlendFactor(blend.Destination));
     } else {
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -156,30 +156,29 @@ void DrawFrame(const FrameInputs& frame)
     ApplyLighting(frame);
     glColor3f(1.0f, 1.0f, 1.0f);
 
-    if (frame.SphereMode) {
+    if (frame.Settings.SphereMode) {
         BeginPass(frame);
         DrawSphere(frame);
         EndPass(frame);
     } else {
         BeginPass(frame);
-        if (frame.MaterialItem == PictureItem)
+        if (frame.Settings.MaterialItem == PictureItem)
             DrawPictureFace(frame, sx, sy);
         else
             DrawSingleColorFace(frame, sx, sy);
         EndPass(frame);
-        if (frame.EnvMapping) {
+        if (frame.Settings.EnvMapping) {
             glDisable(GL_TEXTURE_GEN_S);
             glDisable(GL_TEXTURE_GEN_T);
         }
-        if (frame.View3D) {
+        if (frame.Settings.View3D) {
             // Sides and edges have colours of their own: no texel of the
             // picture may tint them.
             glDisable(GL_TEXTURE_2D);
             // The edges are black under colour material, whatever the
             // material's own ambient and diffuse.
             glEnable(GL_COLOR_MATERIAL);
-            if (frame.DrawEdges)
-                DrawSlabEdges(frame);
+            DrawSlabEdges(frame);
             DrawSlabSides(frame);
         }
     }
@@ -217,7 +216,7 @@ void DrawBackground(const FrameInputs& frame)
 
 void ApplyLighting(const FrameInputs& frame)
 {
-    const SpotLight& light = frame.Light.Light;
+    const SpotLight& light = frame.Settings.Light.Light;
     glEnable(GL_LIGHT1);
     // Given under the model-view matrix, so the light and its cone turn with
     // the model: the spotlight stays on the face whichever way it is turned.
@@ -233,7 +232,7 @@ void ApplyLighting(const FrameInputs& frame)
     glLightfv(GL_LIGHT1, GL_DIFFUSE, light.Diffuse.data());
     glLightfv(GL_LIGHT1, GL_SPECULAR, light.Specular.data());
 
-    const LightModel& model = frame.Light.Model;
+    const LightModel& model = frame.Settings.Light.Model;
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, model.GlobalAmbient.data());
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, model.LocalViewer ? GL_TRUE : GL_FALSE);
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, model.TwoSided ? TwoSidedLighting : 0.0f);
@@ -241,11 +240,7 @@ void ApplyLighting(const FrameInputs& frame)
 
 void ApplyMaterial(const FrameInputs& frame)
 {
-    const SurfaceMaterial material = MaterialInForce(frame.Surface,
-                                                     {ComponentFraction(frame.SpecularRed),
-                                                      ComponentFraction(frame.SpecularGreen),
-                                                      ComponentFraction(frame.SpecularBlue), 1.0f},
-                                                     ShininessFromTrack(frame.TrackPosition));
+    const SurfaceMaterial material = MaterialInForce(frame.Settings);
     if (material.ColorMaterial) {
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
         glEnable(GL_COLOR_MATERIAL);
@@ -272,11 +267,12 @@ void DrawSphere(const FrameInputs& frame)
     gluQuadricDrawStyle(quadric, GLU_FILL);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    if (frame.MaterialItem == SingleColorItem) {
+    if (frame.Settings.MaterialItem == SingleColorItem) {
         // The background's texture must not tint a single-colour sphere.
         glDisable(GL_TEXTURE_2D);
-        glColor4f(ComponentFraction(frame.MaterialRed), ComponentFraction(frame.MaterialGreen),
-                  ComponentFraction(frame.MaterialBlue), SingleColorAlpha);
+        glColor4f(ComponentFraction(frame.Settings.MaterialColor.Red),
+                  ComponentFraction(frame.Settings.MaterialColor.Green),
+                  ComponentFraction(frame.Settings.MaterialColor.Blue), SingleColorAlpha);
     } else {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, frame.Textures[MaterialSlot]);
@@ -286,11 +282,11 @@ void DrawSphere(const FrameInputs& frame)
     gluDeleteQuadric(quadric);
 }
 
-void DrawSlabEdges(const FrameInputs& frame)
+void DrawSlabEdges(const FrameInputs& /*frame: the slab has one size*/)
 {
-    const float w = frame.HalfWidth;
-    const float h = frame.HalfHeight;
-    const float d = frame.HalfDepth;
+    const float w = SlabHalfWidth;
+    const float h = SlabHalfHeight;
+    const float d = SlabHalfDepth;
     glLineWidth(SlabEdgeWidth);
     glColor3i(0, 0, 0);
     glBegin(GL_LINES);
@@ -314,11 +310,11 @@ void DrawSlabEdges(const FrameInputs& frame)
     glEnd();
 }
 
-void DrawSlabSides(const FrameInputs& frame)
+void DrawSlabSides(const FrameInputs& /*frame: the slab has one size*/)
 {
-    const float w = frame.HalfWidth;
-    const float h = frame.HalfHeight;
-    const float d = frame.HalfDepth;
+    const float w = SlabHalfWidth;
+    const float h = SlabHalfHeight;
+    const float d = SlabHalfDepth;
     glDisable(GL_LIGHTING);
     glColor3f(SlabSideColor[0], SlabSideColor[1], SlabSideColor[2]);
     Quad({{{-w, -h, -d}, {-w, h, -d}, {w, h, -d}, {w, -h, -d}}});  // back

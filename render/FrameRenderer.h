@@ -1,8 +1,6 @@
 #pragma once
 
-#include "model/EditorState.h"
-#include "model/SceneLight.h"
-#include "model/SurfaceMaterial.h"
+#include "model/Look.h"
 #include "render/GL.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
@@ -20,16 +18,15 @@ public:
 };
 
 // Everything one frame needs: the material's look (its View3D chooses the 3D
-// view or the 2D view), the two textures, the pass the material is drawn in
-// (none: the fixed pipeline) and the model's orientation. Two frames of the
-// same inputs are the same picture, whatever was drawn before them.
-struct FrameInputs : MaterialLook {
+// view or the 2D view; its picture names are not drawn, the textures are),
+// the two textures, the pass the material is drawn in (none: the fixed
+// pipeline) and the model's orientation. Two frames of the same inputs are
+// the same picture, whatever was drawn before them.
+struct FrameInputs {
+    Look Settings;
     TextureSlots Textures = {0, 0};
     MaterialPass* Pass = nullptr;
     ModelOrientation Orientation;
-    // The whole material and the light; their defaults are the preview's.
-    SurfaceMaterial Surface = {};
-    SceneLight Light = {};
 };
 
 // Draws one complete preview into the back buffer, leaves alpha 1 in every

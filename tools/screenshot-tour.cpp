@@ -326,7 +326,7 @@ void TakePictures(const QString& output)
     form.materialItems->button(0)->click();
     WaitUntil([&] { return !form.PictureLoading(); }, "the material picture");
     dialogs.Check("material picture");
-    if (form.PictureFileName.empty())
+    if (form.Settings.PictureFileName.empty())
         Fail(QStringLiteral("the material picture was not taken"));
     tour.Shot(QStringLiteral("picture"));
 

@@ -12,7 +12,7 @@ TEST(ExportersTest, EachHasANameACaptionAndAGeneratorOfItsOwn)
 {
     std::set<std::string_view> ids;
     std::set<std::string> texts;
-    const MaterialLook look;
+    const Look look;
     for (const Exporter& exporter : MemoExporters()) {
         EXPECT_FALSE(exporter.Id.empty());
         EXPECT_FALSE(exporter.Caption.empty()) << exporter.Id;
@@ -26,8 +26,8 @@ TEST(ExportersTest, EachHasANameACaptionAndAGeneratorOfItsOwn)
 
 TEST(ExportersTest, CopyTheGeneratorsTexts)
 {
-    MaterialLook look;
-    look.MaterialRed = 12;
+    Look look;
+    look.MaterialColor.Red = 12;
     look.TrackPosition = 77;
     const auto text = [&](std::string_view id) {
         for (const Exporter& exporter : MemoExporters())

@@ -10,7 +10,7 @@ namespace {
 
 struct Case {
     const char* Name;
-    MaterialLook Look;
+    Look Settings;
     std::vector<std::string> Lines;
 };
 
@@ -19,9 +19,9 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.Name;
 }
 
-MaterialLook Picture(const std::string& path)
+Look Picture(const std::string& path)
 {
-    MaterialLook look;
+    Look look;
     look.MaterialItem = PictureItem;
     look.PictureFileName = path;
     return look;
@@ -29,25 +29,25 @@ MaterialLook Picture(const std::string& path)
 
 std::vector<Case> Cases()
 {
-    MaterialLook changed;
-    changed.MaterialRed = 0;
-    changed.MaterialGreen = 7;
-    changed.MaterialBlue = 255;
-    changed.SpecularRed = 12;
-    changed.SpecularGreen = 0;
-    changed.SpecularBlue = 200;
+    Look changed;
+    changed.MaterialColor.Red = 0;
+    changed.MaterialColor.Green = 7;
+    changed.MaterialColor.Blue = 255;
+    changed.SpecularColor.Red = 12;
+    changed.SpecularColor.Green = 0;
+    changed.SpecularColor.Blue = 200;
     changed.TrackPosition = 127;
     changed.Glass = true;
     // Reflection is reported even where the single colour does not show it.
     changed.EnvMapping = true;
 
-    MaterialLook reflecting = Picture("/home/ann/pictures/wood.bmp");
+    Look reflecting = Picture("/home/ann/pictures/wood.bmp");
     reflecting.EnvMapping = true;
     reflecting.TrackPosition = 0;
 
     return {
         {"StartUp",
-         MaterialLook{},
+         Look{},
          {"Material properties :", "  r = 98", "  g = 190", "  b = 221", "GL_SHINENESS :  118",
           "Specular Color :", "  r = 255", "  g = 255", "  b = 255", "Transparency :0",
           "Enviromental mapping :0"}},
@@ -81,7 +81,7 @@ class MaterialReportTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MaterialReportTest, LinesTellTheState)
 {
-    EXPECT_EQ(MaterialReportLines(GetParam().Look), GetParam().Lines);
+    EXPECT_EQ(MaterialReportLines(GetParam().Settings), GetParam().Lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MaterialReportTest, ::testing::ValuesIn(Cases()),

@@ -34,12 +34,11 @@ TEST_P(FrameAlphaTest, EveryPixelIsOpaqueAfterTheFrame)
 {
     const AlphaCase c = GetParam();
     UsePictureMaterial({180, 120, 60});
-    Inputs.SphereMode = c.Sphere;
-    Inputs.MaterialItem = c.Picture ? PictureItem : SingleColorItem;
-    Inputs.Glass = c.Glass;
-    Inputs.GlassBlend = GlassBlendFor(Inputs.MaterialItem);
-    Inputs.EnvMapping = c.EnvMapping;
-    Inputs.View3D = c.View3D;
+    Inputs.Settings.SphereMode = c.Sphere;
+    Inputs.Settings.MaterialItem = c.Picture ? PictureItem : SingleColorItem;
+    Inputs.Settings.Glass = c.Glass;
+    Inputs.Settings.EnvMapping = c.EnvMapping;
+    Inputs.Settings.View3D = c.View3D;
     // Turned, so the sides and edges are in the picture too.
     TurnModel(60, 60);
 

@@ -10,6 +10,7 @@
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
 #include "tests/render/PreviewScene.h"
+#include "tests/support/LookChanges.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ FrameInputs Turned(FrameInputs inputs, int dx, int dy)
 
 FrameInputs InView(FrameInputs inputs, bool view3D)
 {
-    inputs.View3D = view3D;
+    inputs.Settings.View3D = view3D;
     return inputs;
 }
 
@@ -141,5 +142,28 @@ TEST_P(AccumulatedTurnTest, OrientationIsTheMatrixOpenGLAccumulates)
 
 INSTANTIATE_TEST_SUITE_P(Drags, AccumulatedTurnTest, ::testing::ValuesIn(MixedDrags),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// --- Every setting of the look -------------------------------------------
+
+// Each setting a frame shows changes the frame; the file names do not (the
+// textures are its inputs). Seen turned, so that the slab's sides show.
+class LookSettingFrameTest : public WithPreview<::testing::TestWithParam<int>> {};
+
+TEST_P(LookSettingFrameTest, FrameShowsTheSettingsItDraws)
+{
+    const LookChange& row = LookChanges()[size_t(GetParam())];
+    FrameInputs base = Turned(Inputs, 40, 30);
+    base.Settings = row.Base;
+    FrameInputs changed = base;
+    changed.Settings = row.Changed;
+    const uint64_t before = Render(base, "base").Fingerprint();
+    const uint64_t after = Render(changed, "changed").Fingerprint();
+    EXPECT_EQ(after != before, row.Drawn) << row.Setting;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LookSettingFrameTest, ::testing::Range(0, LookSettingCount),
+                         [](const auto& info) {
+                             return std::string(LookChanges()[size_t(info.param)].Setting);
+                         });
 
 }  // namespace

@@ -118,7 +118,7 @@ class LitFaceTest : public WithPreview<::testing::TestWithParam<LitCase>> {};
 TEST_P(LitFaceTest, FaceVertexHasTheSpotlitSingleColour)
 {
     const auto [probe, track] = GetParam();
-    Inputs.TrackPosition = track;
+    Inputs.Settings.TrackPosition = track;
     const Frame frame = Render(Inputs, "face");
 
     SpotScene scene;
@@ -178,10 +178,10 @@ TEST_F(FrameTest, FaceIsBrighterTowardTheLightAtTheLowerRight)
 
 TEST_F(FrameTest, HigherShininessGivesASharperHighlight)
 {
-    Inputs.View3D = false;
-    Inputs.TrackPosition = 0;  // shininess 128
+    Inputs.Settings.View3D = false;
+    Inputs.Settings.TrackPosition = 0;  // shininess 128
     const Frame sharp = Render(Inputs, "shininess128");
-    Inputs.TrackPosition = 127;  // shininess 1
+    Inputs.Settings.TrackPosition = 127;  // shininess 1
     const Frame broad = Render(Inputs, "shininess1");
 
     // Near the light's foot the highlight is strong either way; away from it
@@ -202,9 +202,9 @@ TEST_F(FrameTest, HigherShininessGivesASharperHighlight)
 TEST_F(FrameTest, EnvironmentMappingDimsThePictureFace)
 {
     UsePictureMaterial({200, 200, 200});
-    Inputs.View3D = false;
+    Inputs.Settings.View3D = false;
     const Frame plain = Render(Inputs, "plain");
-    Inputs.EnvMapping = true;
+    Inputs.Settings.EnvMapping = true;
     const Frame mapped = Render(Inputs, "mapped");
 
     // The picture is one colour, so the generated texture coordinates do not
@@ -252,10 +252,8 @@ int CoveredThroughCentre(const Frame& model, const Frame& background, bool row)
 TEST_P(ModelSizeTest, ModelCoversWhatItsSizeAndDistanceGive)
 {
     const ModelSize size = GetParam();
-    Inputs.SphereMode = size.Sphere;
-    Inputs.HalfWidth = size.HalfWidth;
-    Inputs.HalfHeight = size.HalfHeight;
-    Inputs.View3D = false;
+    Inputs.Settings.SphereMode = size.Sphere;
+    Inputs.Settings.View3D = false;
     const Frame model = Render(Inputs, "model");
     const Frame background = RenderBackgroundOnly("background");
 
@@ -277,9 +275,9 @@ TEST_P(ModelSizeTest, ModelCoversWhatItsSizeAndDistanceGive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelSizeTest,
-                         ::testing::Values(ModelSize{"Slab", false, 1.0f, 1.0f},
-                                           ModelSize{"NarrowSlab", false, 0.5f, 0.8f},
-                                           ModelSize{"Sphere", true, 1.0f, 1.0f}),
+                         ::testing::Values(ModelSize{"Slab", false, SlabHalfWidth, SlabHalfHeight},
+                                           ModelSize{"Sphere", true, SlabHalfWidth,
+                                                     SlabHalfHeight}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // --- Materials --------------------------------------------------------------
@@ -308,8 +306,8 @@ TEST_F(FrameTest, PictureFaceShowsTheMaterialPictureOnceUpright)
     ASSERT_EQ(UploadTextureSlot(Inputs.Textures, MaterialSlot,
                                 QuarteredPicture(8, Red, Green, Blue, White)),
               "");
-    Inputs.MaterialItem = PictureItem;
-    Inputs.View3D = false;
+    Inputs.Settings.MaterialItem = PictureItem;
+    Inputs.Settings.View3D = false;
     const Frame frame = Render(Inputs, "picture");
 
     // Texture coordinates run 0..1 across the face, so each quarter of the
@@ -330,7 +328,7 @@ constexpr double SphereFrontEyeZ = -ModelDistance + SphereRadius;
 
 TEST_F(FrameTest, SingleColourSphereIsLitAndUntextured)
 {
-    Inputs.SphereMode = true;
+    Inputs.Settings.SphereMode = true;
     const Frame frame = Render(Inputs, "sphere");
 
     SpotScene scene;
@@ -347,8 +345,8 @@ TEST_F(FrameTest, PictureSphereWrapsTheMaterialPicture)
     ASSERT_EQ(UploadTextureSlot(Inputs.Textures, MaterialSlot,
                                 QuarteredPicture(8, Red, Red, Green, Green)),
               "");
-    Inputs.MaterialItem = PictureItem;
-    Inputs.SphereMode = true;
+    Inputs.Settings.MaterialItem = PictureItem;
+    Inputs.Settings.SphereMode = true;
     const Frame frame = Render(Inputs, "sphere");
 
     // Off the pole, where t = 1 would wrap onto the picture's bottom row.
@@ -369,10 +367,9 @@ protected:
 
 TEST_F(GlassTest, SingleColourGlassBlendsHalfFaceHalfBackground)
 {
-    Inputs.View3D = false;
+    Inputs.Settings.View3D = false;
     const Frame opaque = Render(Inputs, "opaque");
-    Inputs.Glass = true;
-    Inputs.GlassBlend = GlassBlendFor(SingleColorItem);
+    Inputs.Settings.Glass = true;
     const Frame glass = Render(Inputs, "glass");
     const Frame background = RenderBackgroundOnly("background");
 
@@ -390,10 +387,9 @@ TEST_F(GlassTest, SingleColourGlassBlendsHalfFaceHalfBackground)
 TEST_F(GlassTest, PictureGlassAddsTheFaceToTheBackground)
 {
     UsePictureMaterial({90, 90, 90});
-    Inputs.View3D = false;
+    Inputs.Settings.View3D = false;
     const Frame opaque = Render(Inputs, "opaque");
-    Inputs.Glass = true;
-    Inputs.GlassBlend = GlassBlendFor(PictureItem);
+    Inputs.Settings.Glass = true;
     const Frame glass = Render(Inputs, "glass");
     const Frame background = RenderBackgroundOnly("background");
 
@@ -436,8 +432,8 @@ TEST_P(SidesAndEdgesTest, OnlyTheSlabIn3DShowsSidesAndEdges)
     // degrees about the vertical axis, then 35 about the horizontal one.
     TurnModel(70, 0);
     TurnModel(0, 70);
-    Inputs.SphereMode = mode.Sphere;
-    Inputs.View3D = mode.View3D;
+    Inputs.Settings.SphereMode = mode.Sphere;
+    Inputs.Settings.View3D = mode.View3D;
     const Frame frame = Render(Inputs, mode.Name);
 
     // Neither the background's colours nor any shade of the lit face comes

@@ -26,11 +26,10 @@ TEST_P(FrameReadBackTest, PicturesThePixelsTheFrameShows)
     const ReadBackCase& c = GetParam();
     if (c.Picture)
         UsePictureMaterial({200, 120, 30});
-    Inputs.Glass = c.Glass;
-    Inputs.GlassBlend = GlassBlendFor(Inputs.MaterialItem);
-    Inputs.SphereMode = c.Sphere;
-    Inputs.View3D = c.View3D;
-    Inputs.TrackPosition = c.TrackPosition;
+    Inputs.Settings.Glass = c.Glass;
+    Inputs.Settings.SphereMode = c.Sphere;
+    Inputs.Settings.View3D = c.View3D;
+    Inputs.Settings.TrackPosition = c.TrackPosition;
 
     const RgbImage picture = RenderFrameAndReadBack(Inputs, Context, ViewWidth, ViewHeight);
     ASSERT_EQ(picture.SizeX, ViewWidth);

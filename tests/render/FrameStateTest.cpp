@@ -25,12 +25,11 @@ using Mode =
 FrameInputs WithMode(FrameInputs inputs, const Mode& mode)
 {
     const auto [sphere, picture, glass, env, view3D] = mode;
-    inputs.SphereMode = sphere;
-    inputs.MaterialItem = picture ? PictureItem : SingleColorItem;
-    inputs.Glass = glass;
-    inputs.GlassBlend = GlassBlendFor(inputs.MaterialItem);
-    inputs.EnvMapping = env;
-    inputs.View3D = view3D;
+    inputs.Settings.SphereMode = sphere;
+    inputs.Settings.MaterialItem = picture ? PictureItem : SingleColorItem;
+    inputs.Settings.Glass = glass;
+    inputs.Settings.EnvMapping = env;
+    inputs.Settings.View3D = view3D;
     return inputs;
 }
 
@@ -115,9 +114,8 @@ TEST_P(GlassStateTest, GlassBlendsWithoutDepthTestAndSolidTestsDepthWithoutBlend
     const GlassState state = GetParam();
     if (state.MaterialItem == PictureItem)
         UsePictureMaterial({180, 120, 60});
-    Inputs.MaterialItem = state.MaterialItem;
-    Inputs.Glass = state.Glass;
-    Inputs.GlassBlend = GlassBlendFor(state.MaterialItem);
+    Inputs.Settings.MaterialItem = state.MaterialItem;
+    Inputs.Settings.Glass = state.Glass;
     Render(Inputs, "frame");
 
     EXPECT_EQ(glIsEnabled(GL_BLEND), state.Glass ? GL_TRUE : GL_FALSE);
@@ -158,10 +156,10 @@ class HighlightTest : public WithPreview<::testing::TestWithParam<Highlight>> {}
 TEST_P(HighlightTest, FrameSetsFrontShininessAndSpecularFromTheControls)
 {
     const Highlight highlight = GetParam();
-    Inputs.TrackPosition = highlight.Track;
-    Inputs.SpecularRed = highlight.Specular.R;
-    Inputs.SpecularGreen = highlight.Specular.G;
-    Inputs.SpecularBlue = highlight.Specular.B;
+    Inputs.Settings.TrackPosition = highlight.Track;
+    Inputs.Settings.SpecularColor.Red = highlight.Specular.R;
+    Inputs.Settings.SpecularColor.Green = highlight.Specular.G;
+    Inputs.Settings.SpecularColor.Blue = highlight.Specular.B;
     Render(Inputs, "frame");
 
     GLfloat shininess = -1.0f;

@@ -85,9 +85,9 @@ constexpr std::array<float, 3> BehindDirection = {0.0f, 0.0f, 1.0f};
 
 void LightBehind(FrameInputs& inputs)
 {
-    inputs.View3D = false;  // no culling: the face's back is drawn
-    inputs.Light.Light.Position = BehindLight;
-    inputs.Light.Light.Direction = BehindDirection;
+    inputs.Settings.View3D = false;  // no culling: the face's back is drawn
+    inputs.Settings.Light.Light.Position = BehindLight;
+    inputs.Settings.Light.Light.Direction = BehindDirection;
 }
 
 LitScene BehindScene(const FaceMaterial& face, bool flippedNormal)
@@ -103,27 +103,38 @@ std::vector<Case> Cases()
 {
     const auto preset = [](std::string_view name) { return Preset(name).Face; };
     return {
-        {"Brass", [](FrameInputs& f) { f.Surface = WithPreset(f.Surface, Preset("Brass")); },
+        {"Brass",
+         [](FrameInputs& f) {
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Brass"));
+         },
          With(Lit(preset("Brass")))},
-        {"Ruby", [](FrameInputs& f) { f.Surface = WithPreset(f.Surface, Preset("Ruby")); },
+        {"Ruby",
+         [](FrameInputs& f) {
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Ruby"));
+         },
          With(Lit(preset("Ruby")))},
-        {"Chrome", [](FrameInputs& f) { f.Surface = WithPreset(f.Surface, Preset("Chrome")); },
+        {"Chrome",
+         [](FrameInputs& f) {
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Chrome"));
+         },
          With(Lit(preset("Chrome")))},
         {"CyanRubber",
-         [](FrameInputs& f) { f.Surface = WithPreset(f.Surface, Preset("Cyan rubber")); },
+         [](FrameInputs& f) {
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Cyan rubber"));
+         },
          With(Lit(preset("Cyan rubber")))},
         {"Emission",
          [](FrameInputs& f) {
-             f.Surface.Front.Emission = {0.3f, 0.05f, 0.1f, 1.0f};
+             f.Settings.Surface.Front.Emission = {0.3f, 0.05f, 0.1f, 1.0f};
          },
          Changed([](LitScene& s) {
              s.Material.Emission = {0.3f, 0.05f, 0.1f};
          })},
         {"SeparateAmbientAndDiffuse",
          [](FrameInputs& f) {
-             f.Surface.ColorMaterial = false;
-             f.Surface.Front.Ambient = {0.5f, 0.1f, 0.1f, 1.0f};
-             f.Surface.Front.Diffuse = {0.1f, 0.4f, 0.6f, 1.0f};
+             f.Settings.Surface.ColorMaterial = false;
+             f.Settings.Surface.Front.Ambient = {0.5f, 0.1f, 0.1f, 1.0f};
+             f.Settings.Surface.Front.Diffuse = {0.1f, 0.4f, 0.6f, 1.0f};
          },
          Changed([](LitScene& s) {
              s.Material.Ambient = {0.5f, 0.1f, 0.1f};
@@ -131,9 +142,9 @@ std::vector<Case> Cases()
          })},
         {"OwnSpecularAndExponent",
          [](FrameInputs& f) {
-             f.Surface.SwatchSpecular = false;
-             f.Surface.Front.Specular = {0.9f, 0.6f, 0.2f, 1.0f};
-             f.Surface.Front.Shininess = 20.0f;
+             f.Settings.Surface.SwatchSpecular = false;
+             f.Settings.Surface.Front.Specular = {0.9f, 0.6f, 0.2f, 1.0f};
+             f.Settings.Surface.Front.Shininess = 20.0f;
          },
          Changed([](LitScene& s) {
              s.Material.Specular = {0.9f, 0.6f, 0.2f};
@@ -141,9 +152,9 @@ std::vector<Case> Cases()
          })},
         {"DirectionalLightWithoutCone",
          [](FrameInputs& f) {
-             f.Light.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
-             f.Light.Light.Cutoff = NoSpotCutoff;
-             f.TrackPosition = 98;  // exponent 30: a highlight the face can show
+             f.Settings.Light.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
+             f.Settings.Light.Light.Cutoff = NoSpotCutoff;
+             f.Settings.TrackPosition = 98;  // exponent 30: a highlight the face can show
          },
          Changed([](LitScene& s) {
              s.Light.Position = {0.3f, -0.4f, 1.0f};
@@ -155,7 +166,7 @@ std::vector<Case> Cases()
         // direction the light shines in.
         {"DirectionalLightInItsCone",
          [](FrameInputs& f) {
-             f.Light.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
+             f.Settings.Light.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
          },
          Changed([](LitScene& s) {
              s.Light.Position = {0.3f, -0.4f, 1.0f};
@@ -163,7 +174,7 @@ std::vector<Case> Cases()
          })},
         {"Attenuation",
          [](FrameInputs& f) {
-             f.Light.Light.Attenuation = {0.5f, 0.1f, 0.02f};
+             f.Settings.Light.Light.Attenuation = {0.5f, 0.1f, 0.02f};
          },
          Changed([](LitScene& s) {
              s.Light.Constant = 0.5;
@@ -172,8 +183,9 @@ std::vector<Case> Cases()
          })},
         {"LocalViewer",
          [](FrameInputs& f) {
-             f.Light.Model.LocalViewer = true;
-             f.TrackPosition = 118;  // exponent 10: a wide highlight, where the viewer shows
+             f.Settings.Light.Model.LocalViewer = true;
+             f.Settings.TrackPosition =
+                 118;  // exponent 10: a wide highlight, where the viewer shows
          },
          Changed([](LitScene& s) {
              s.LocalViewer = true;
@@ -181,9 +193,9 @@ std::vector<Case> Cases()
          })},
         {"LightColours",
          [](FrameInputs& f) {
-             f.Light.Light.Ambient = {0.1f, 0.2f, 0.3f, 1.0f};
-             f.Light.Light.Diffuse = {0.9f, 0.5f, 0.1f, 1.0f};
-             f.Light.Light.Specular = {1.0f, 1.0f, 0.0f, 1.0f};
+             f.Settings.Light.Light.Ambient = {0.1f, 0.2f, 0.3f, 1.0f};
+             f.Settings.Light.Light.Diffuse = {0.9f, 0.5f, 0.1f, 1.0f};
+             f.Settings.Light.Light.Specular = {1.0f, 1.0f, 0.0f, 1.0f};
          },
          Changed([](LitScene& s) {
              s.Light.Ambient = {0.1f, 0.2f, 0.3f};
@@ -192,15 +204,15 @@ std::vector<Case> Cases()
          })},
         {"GlobalAmbient",
          [](FrameInputs& f) {
-             f.Light.Model.GlobalAmbient = {0.5f, 0.1f, 0.3f, 1.0f};
+             f.Settings.Light.Model.GlobalAmbient = {0.5f, 0.1f, 0.3f, 1.0f};
          },
          Changed([](LitScene& s) {
              s.GlobalAmbient = {0.5f, 0.1f, 0.3f};
          })},
         {"NarrowCone",
          [](FrameInputs& f) {
-             f.Light.Light.Cutoff = 22.0f;
-             f.Light.Light.Exponent = 10.0f;
+             f.Settings.Light.Light.Cutoff = 22.0f;
+             f.Settings.Light.Light.Exponent = 10.0f;
          },
          Changed([](LitScene& s) {
              s.Light.Cutoff = 22.0;
@@ -209,15 +221,15 @@ std::vector<Case> Cases()
         {"BackFaceOwnMaterial",
          [](FrameInputs& f) {
              LightBehind(f);
-             f.Surface = WithPreset(f.Surface, Preset("Brass"));
-             f.Surface.SeparateBack = true;
-             f.Surface.Back = Preset("Ruby").Face;
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Brass"));
+             f.Settings.Surface.SeparateBack = true;
+             f.Settings.Surface.Back = Preset("Ruby").Face;
          },
          BehindScene(preset("Ruby"), true), true},
         {"BackFaceAsFront",
          [](FrameInputs& f) {
              LightBehind(f);
-             f.Surface = WithPreset(f.Surface, Preset("Gold"));
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Gold"));
          },
          BehindScene(preset("Gold"), true), true},
         // One-sided, the back is lit as the front with the normal turned away
@@ -225,8 +237,8 @@ std::vector<Case> Cases()
         {"BackFaceOneSided",
          [](FrameInputs& f) {
              LightBehind(f);
-             f.Surface = WithPreset(f.Surface, Preset("Gold"));
-             f.Light.Model.TwoSided = false;
+             f.Settings.Surface = WithPreset(f.Settings.Surface, Preset("Gold"));
+             f.Settings.Light.Model.TwoSided = false;
          },
          BehindScene(preset("Gold"), false), true},
     };
@@ -248,7 +260,7 @@ TEST_P(MaterialLightFrameTest, VerticesHaveTheLitColourOfTheirMaterialAndLight)
     scene.Light.SpotDirection = ToEye(m, scene.Light.SpotDirection, 0.0);
     scene.NormalEye = ToEye(m, scene.NormalEye, 0.0);
     for (const auto& [x, y] : {std::pair{0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}}) {
-        const Vec3 vertex = {x, y, Inputs.HalfDepth};
+        const Vec3 vertex = {x, y, SlabHalfDepth};
         const Pixel at = PixelOfModelPoint(vertex);
         ASSERT_TRUE(InsideView(at));
         const Rgb expected = LitVertexColour(scene, ToEye(m, vertex, 1.0));

@@ -147,7 +147,7 @@ protected:
     void UsePictureMaterial(Rgb colour)
     {
         ASSERT_EQ(UploadTextureSlot(Inputs.Textures, MaterialSlot, SolidPicture(8, 8, colour)), "");
-        Inputs.MaterialItem = PictureItem;
+        Inputs.Settings.MaterialItem = PictureItem;
     }
 
     FailedFrames Frames;

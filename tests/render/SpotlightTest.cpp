@@ -57,10 +57,11 @@ class TurnedModelTest : public WithPreview<::testing::TestWithParam<TurnedModelC
 TEST_P(TurnedModelTest, FrontKeepsItsSquareOnBrightness)
 {
     const auto& [sphere, drag] = GetParam();
-    Inputs.SphereMode = sphere;
-    Inputs.SpecularRed = Inputs.SpecularGreen = Inputs.SpecularBlue = 0;
+    Inputs.Settings.SphereMode = sphere;
+    Inputs.Settings.SpecularColor.Red = Inputs.Settings.SpecularColor.Green =
+        Inputs.Settings.SpecularColor.Blue = 0;
     // The middle of the slab's face, or the sphere's pole nearest the camera.
-    const Vec3 front = sphere ? Vec3{0.0, 0.0, 0.7} : Vec3{0.0, 0.0, Inputs.HalfDepth};
+    const Vec3 front = sphere ? Vec3{0.0, 0.0, 0.7} : Vec3{0.0, 0.0, SlabHalfDepth};
 
     const Pixel squareOnAt = PixelOfModelPoint(front);
     const Rgb squareOn = Render(Inputs, "square-on").At(squareOnAt.X, squareOnAt.Y);
@@ -99,7 +100,7 @@ TEST_P(TurnedFaceVertexTest, VertexHasTheSpotlitColourOfTheTurnedScene)
     scene.NormalEye = ToEye(m, {0.0, 0.0, 1.0}, 0.0);
     scene.Colour = {FaceColour.R / 255.0, FaceColour.G / 255.0, FaceColour.B / 255.0};
     for (const auto& [x, y] : {std::pair{0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}}) {
-        const Vec3 vertex = {x, y, Inputs.HalfDepth};
+        const Vec3 vertex = {x, y, SlabHalfDepth};
         const Pixel at = PixelOfModelPoint(vertex);
         ASSERT_TRUE(InsideView(at));
         const Rgb expected = LitVertexColour(scene, ToEye(m, vertex, 1.0));
@@ -168,7 +169,7 @@ TEST_F(SpotStateTest, CopiedCodeTurnsTheSpotlightAsThePreviewDoes)
     {
         std::ofstream out(source);
         out << "#include <GL/gl.h>\n\nvoid ApplyPastedLook(void)\n{\n"
-            << MaterialCodeFragment(Inputs) << "}\n";
+            << MaterialCodeFragment(Inputs.Settings) << "}\n";
     }
     const std::string command = std::string(VELLORIA_C_COMPILER) + " -shared -fPIC -o '" +
                                 library.string() + "' '" + source.string() + "'";
@@ -223,12 +224,11 @@ TEST_P(SquareOnFrameTest, FrameIsPixelForPixelTheOneDrawnBefore)
     const SquareOnFrame mode = GetParam();
     if (mode.Picture) {
         UsePictureMaterial({180, 120, 60});
-        Inputs.GlassBlend = GlassBlendFor(PictureItem);
     }
-    Inputs.SphereMode = mode.Sphere;
-    Inputs.EnvMapping = mode.EnvMapping;
-    Inputs.Glass = mode.Glass;
-    Inputs.View3D = mode.View3D;
+    Inputs.Settings.SphereMode = mode.Sphere;
+    Inputs.Settings.EnvMapping = mode.EnvMapping;
+    Inputs.Settings.Glass = mode.Glass;
+    Inputs.Settings.View3D = mode.View3D;
     const uint64_t fingerprint = Render(Inputs, mode.Name).Fingerprint();
     EXPECT_EQ(fingerprint, mode.Fingerprint)
         << "0x" << std::hex << fingerprint << " against 0x" << mode.Fingerprint;

@@ -55,13 +55,12 @@ FrameInputs ModeNumber(int n, const TextureSlots& slots)
 {
     FrameInputs frame;
     frame.Textures = slots;
-    frame.MaterialItem = (n & 1) != 0 ? PictureItem : SingleColorItem;
-    frame.Glass = (n & 2) != 0;
-    frame.SphereMode = (n & 4) != 0;
-    frame.View3D = (n & 8) != 0;
-    frame.EnvMapping = (n & 16) != 0;
-    frame.TrackPosition = (n * 7) % 128;
-    frame.GlassBlend = GlassBlendFor(frame.MaterialItem);
+    frame.Settings.MaterialItem = (n & 1) != 0 ? PictureItem : SingleColorItem;
+    frame.Settings.Glass = (n & 2) != 0;
+    frame.Settings.SphereMode = (n & 4) != 0;
+    frame.Settings.View3D = (n & 8) != 0;
+    frame.Settings.EnvMapping = (n & 16) != 0;
+    frame.Settings.TrackPosition = (n * 7) % 128;
     return frame;
 }
 

@@ -7,19 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QRadioButton>
 #include <QScopeGuard>
-#include <QSlider>
 #include <QStandardPaths>
 
 #include "ui/commands/SafeSave.h"
-#include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/looks/LookFile.h"
 
@@ -31,16 +26,6 @@ const char* const ProposedLookName = "velloria-look.json";
 // A look is a page of text; anything much larger is not one, and is not read
 // into memory whole to find that out.
 constexpr qint64 LargestLookFile = 1 << 20;
-
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString AbsolutePath(const std::string& path)
-{
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
-}
 
 // What a file that is not a regular one is, for the refusal.
 QString NotARegularFile(mode_t mode)
@@ -114,33 +99,9 @@ QString TForm1::DialogFolder() const
     return QDir::currentPath();
 }
 
-Look TForm1::LookToSave(const QString& lookDirectory) const
-{
-    const MaterialLook now = CurrentLook();
-    Look look;
-    look.MaterialItem = now.MaterialItem;
-    look.MaterialRed = now.MaterialRed;
-    look.MaterialGreen = now.MaterialGreen;
-    look.MaterialBlue = now.MaterialBlue;
-    look.SpecularRed = now.SpecularRed;
-    look.SpecularGreen = now.SpecularGreen;
-    look.SpecularBlue = now.SpecularBlue;
-    look.TrackPosition = now.TrackPosition;
-    look.Glass = now.Glass;
-    look.SphereMode = now.SphereMode;
-    look.EnvMapping = now.EnvMapping;
-    // The check box, not the field: the field follows it only when a frame
-    // is drawn.
-    look.View3D = Check1->isChecked();
-    if (!PictureFileName.empty())
-        look.MaterialPicture = LookPictureAt(AbsolutePath(PictureFileName), lookDirectory);
-    look.BackgroundPicture = LookPictureAt(AbsolutePath(BackgroundFileName), lookDirectory);
-    return look;
-}
-
 bool TForm1::SaveLook(const QString& path)
 {
-    const QByteArray text = WriteLookFile(LookToSave(QFileInfo(path).absolutePath()));
+    const QByteArray text = WriteLookFile(LookFileFor(Settings, QFileInfo(path).absolutePath()));
     if (const SafeSaveResult saved = SaveFileSafely(path, text); !saved.Ok()) {
         dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
                                 MessageIcon::None);
@@ -191,90 +152,76 @@ bool TForm1::OpenLook(const QString& path)
     const LookFileReading reading = ReadLookFile(file.bytes);
     if (!reading.look)
         return refuse(QLatin1Char('\n') + reading.error);
-    const Look& look = *reading.look;
+    const Look look = LookFromFile(*reading.look, QFileInfo(path).absolutePath());
 
+    Label2->setText(QStringLiteral("Loading texture ..."));
+    const QString error = LoadLookPictures(look, nullptr);
+    if (!error.isEmpty())
+        return refuse(error);
+    // The look is the latest choice for both slots: a picture still loading
+    // from an earlier command must not replace its pictures afterwards.
+    Label2->setText(PictureLoading() ? statusBeforeLoads_ : statusBefore);
+    DropPictureLoads();
+    lastLookFile_ = path;
+    ShowLook(look);
+    return true;
+}
+
+QString TForm1::LoadLookPictures(const Look& look, const Look* shown)
+{
     // Both pictures are read into slots of their own first; the view's slots
     // change only once both have loaded.
-    const QString lookDirectory = QFileInfo(path).absolutePath();
     struct Part {
         const char* name;
-        const LookPicture* picture;
+        const std::string& path;
         int slot;
-        std::string path;
+        bool same;  // the view's slot holds it already
     };
-    Part parts[] = {
-        {"material picture",
-         look.MaterialPicture ? &*look.MaterialPicture : nullptr,
-         MaterialSlot,
-         {}},
-        {"background picture", &look.BackgroundPicture, BackgroundSlot, {}},
+    const Part parts[] = {
+        {"material picture", look.PictureFileName, MaterialSlot,
+         shown != nullptr && shown->PictureFileName == look.PictureFileName},
+        {"background picture", look.BackgroundFileName, BackgroundSlot,
+         shown != nullptr && shown->BackgroundFileName == look.BackgroundFileName},
     };
     TextureSlots staged = {0, 0};
     // Without a current context the pictures are still read, so that a bad
     // one is reported, but there is nowhere to put their textures.
     RenderContext target = View;
     target.ContextHeld = MakeViewCurrent();
-    for (Part& part : parts) {
-        if (part.picture == nullptr)
+    for (const Part& part : parts) {
+        if (part.path.empty() || part.same)
             continue;
-        const QString place = LookPicturePlace(*part.picture, lookDirectory);
-        part.path = LocalPath(place);
-        Label2->setText(QStringLiteral("Loading texture ..."));
         const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
         if (!error.empty()) {
             if (target.Ready())
                 DeleteTextureSlots(staged);
-            return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
-                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)));
+            return QStringLiteral("its %1 %2 could not be read.\n%3")
+                .arg(QLatin1String(part.name), LookPathText(part.path),
+                     QString::fromLocal8Bit(error));
         }
     }
-
-    // The look is the latest choice for both slots: a picture still loading
-    // from an earlier command must not replace its pictures afterwards.
-    Label2->setText(PictureLoading() ? statusBeforeLoads_ : statusBefore);
-    DropPictureLoads();
     if (target.Ready()) {
-        MoveTextureSlot(staged, Slots, MaterialSlot);
-        MoveTextureSlot(staged, Slots, BackgroundSlot);
+        for (const Part& part : parts)
+            if (!part.same)
+                MoveTextureSlot(staged, Slots, part.slot);
     }
-    lastLookFile_ = path;
-    ShowLook(look, parts[0].path, parts[1].path);
-    return true;
+    return {};
 }
 
-void TForm1::ShowLook(const Look& look, const std::string& materialPath,
-                      const std::string& backgroundPath)
+void TForm1::ShowLook(const Look& look)
 {
-    MaterialRed = look.MaterialRed;
-    MaterialGreen = look.MaterialGreen;
-    MaterialBlue = look.MaterialBlue;
-    SpecularRed = look.SpecularRed;
-    SpecularGreen = look.SpecularGreen;
-    SpecularBlue = look.SpecularBlue;
-    SphereMode = look.SphereMode;
-    EnvMapping = look.EnvMapping;
-    View3D = look.View3D;
-    PictureFileName = materialPath;
-    BackgroundFileName = backgroundPath;
-
-    Panel1->SetColor(ColorOf(MaterialRed, MaterialGreen, MaterialBlue));
-    Panel2->SetColor(ColorOf(SpecularRed, SpecularGreen, SpecularBlue));
-    Check1->setChecked(look.View3D);
-    Check2->setChecked(look.Glass);
-    CheckBox1->setChecked(look.SphereMode);
-    CheckBox2->setChecked(look.EnvMapping);
-    track->setValue(look.TrackPosition);
-
     // The material item's own handler enables the controls that go with it;
     // the dialog it opens on the first choice of "Picture" has no place here.
     const bool firstPictureChoice = FirstPictureChoice;
     FirstPictureChoice = false;
-    materialItems->button(look.MaterialItem)->setChecked(true);
+    Settings = look;
+    ShowOnControls(look);
+    // Moving the track gives it the exponent back; the look's own stays.
+    Settings.Surface = look.Surface;
     // The first choice of "Picture" opens the dialog once a run: a look
     // never brings that back, and one that has a picture, or has "Picture"
     // chosen, spends it.
     FirstPictureChoice =
-        firstPictureChoice && materialPath.empty() && look.MaterialItem == SingleColorItem;
-    GlassBlend = GlassBlendFor(look.MaterialItem);
+        firstPictureChoice && look.PictureFileName.empty() && look.MaterialItem == SingleColorItem;
     RenderFrame();
 }

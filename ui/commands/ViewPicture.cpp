@@ -36,8 +36,6 @@ QString OutOfMemoryReason()
 
 QImage TForm1::ShownPicture()
 {
-    // As RenderFrame: the frame reads the check box.
-    View3D = Check1->isChecked();
     const QSize size = ViewPixelSize();
     RenderContext target = View;
     target.ContextHeld = MakeViewCurrent();

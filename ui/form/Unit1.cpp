@@ -1,5 +1,7 @@
 #include "ui/form/Unit1.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 
 #include "codecs/qt/QtPictureReaders.h"
 #include "model/MaterialReport.h"
+#include "render/LightDrag.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
 #include "ui/dialogs/PictureCaption.h"
@@ -53,6 +56,8 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     // Before the background is read, which may be any of their formats.
     RegisterQtPictureReaders();
     BuildForm();
+    ConnectSettings();
+    ShowOnControls(Settings);
     ArrangeControls();
     CentreOnScreen();
 
@@ -85,8 +90,13 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         startupFailed_ = true;
         return;
     }
-    BackgroundFileName = backgroundPath;
+    Settings.BackgroundFileName =
+        QFile::encodeName(QFileInfo(QFile::decodeName(backgroundPath.c_str())).absoluteFilePath())
+            .toStdString();
 
+    // The history starts from the look the window opens with.
+    History.Reset(Settings);
+    historyStarted_ = true;
     RenderFrame();
 
     ConnectHandlers();
@@ -95,6 +105,41 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
 TForm1::~TForm1()
 {
     FormDestroy();
+}
+
+void TForm1::ConnectSettings()
+{
+    // Connected before the handlers, which draw the look: each change of a
+    // control, by the user or by the program, is in Settings first.
+    connect(materialItems, &QButtonGroup::idToggled, this, [this](int item, bool checked) {
+        if (checked)
+            Settings.MaterialItem = item;
+    });
+    connect(track, &QSlider::valueChanged, this, [this](int position) {
+        Settings.TrackPosition = position;
+        // The track holds the exponent again.
+        Settings.Surface.SwatchSpecular = true;
+    });
+    connect(track, &QSlider::sliderReleased, this, [this] { History.EndDrag(); });
+    const std::pair<QCheckBox*, bool Look::*> boxes[] = {{Check1, &Look::View3D},
+                                                         {Check2, &Look::Glass},
+                                                         {CheckBox1, &Look::SphereMode},
+                                                         {CheckBox2, &Look::EnvMapping}};
+    for (const auto& [box, setting] : boxes)
+        connect(box, &QCheckBox::toggled, this,
+                [this, setting = setting](bool checked) { Settings.*setting = checked; });
+}
+
+void TForm1::ShowOnControls(const Look& look)
+{
+    Panel1->SetColor(ColorOf(look.MaterialColor));
+    Panel2->SetColor(ColorOf(look.SpecularColor));
+    Check1->setChecked(look.View3D);
+    Check2->setChecked(look.Glass);
+    CheckBox1->setChecked(look.SphereMode);
+    CheckBox2->setChecked(look.EnvMapping);
+    track->setValue(look.TrackPosition);
+    materialItems->button(look.MaterialItem)->setChecked(true);
 }
 
 void TForm1::ConnectHandlers()
@@ -131,6 +176,7 @@ void TForm1::ConnectHandlers()
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     Memo1->installEventFilter(this);
     File1->installEventFilter(this);
+    Edit1->installEventFilter(this);
     menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
@@ -269,9 +315,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         topLevelExposed_ = exposed;
         return QMainWindow::eventFilter(watched, event);
     }
-    if (watched == File1 && event->type() == QEvent::KeyPress) {
+    // About, the last entry, is an action the menus' arrows pass over: from
+    // File to the left and from Edit to the right they reach it here.
+    if ((watched == File1 || watched == Edit1) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        if ((watched == File1 && key == Qt::Key_Left) ||
+            (watched == Edit1 && key == Qt::Key_Right)) {
+            static_cast<QMenu*>(watched)->hide();
             ChooseAboutOnMenuBar();
             return true;
         }
@@ -315,7 +365,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::ChooseAboutOnMenuBar()
 {
-    File1->hide();
     focusBeforeMenuBar_ = QApplication::focusWidget();
     aboutChosen_ = true;
     menuBar()->setFocus(Qt::MenuBarFocusReason);
@@ -344,9 +393,10 @@ bool TForm1::MenuBarKey(const QKeyEvent& event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        // Back to File, the menu bar's other entry.
+        // On to File, or back to Edit.
         aboutChosen_ = false;
-        menuBar()->setActiveAction(File1->menuAction());
+        menuBar()->setActiveAction(event.key() == Qt::Key_Right ? File1->menuAction()
+                                                                : Edit1->menuAction());
         return true;
     default:
         return false;
@@ -376,11 +426,6 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 // ---- The view ----
 
-MaterialLook TForm1::CurrentLook() const
-{
-    return {*this, MaterialItemIndex(), Check2->isChecked(), track->value(), GlassBlend};
-}
-
 // ---- Editing commands ----
 
 void TForm1::BezButClick()
@@ -390,7 +435,6 @@ void TForm1::BezButClick()
 
 void TForm1::materialClick()
 {
-    GlassBlend = GlassBlendFor(MaterialItemIndex());
     if (MaterialItemIndex() != PictureItem) {
         Panel1->setEnabled(true);
         Panel1->show();
@@ -437,12 +481,14 @@ void TForm1::Button2Click()
     LoadPicture(path, BackgroundSlot);
 }
 
-void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue)
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed)
 {
     if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
         cdColor = *chosen;
         swatch.SetColor(*chosen);
-        SplitColor(*chosen, red, green, blue);
+        color = SplitColor(*chosen);
+        if (followed != nullptr)
+            *followed = true;
     }
     // Redrawn also when the dialog was cancelled.
     RenderFrame();
@@ -450,12 +496,13 @@ void TForm1::ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green
 
 void TForm1::Panel1Click()
 {
-    ChooseSwatchColor(*Panel1, MaterialRed, MaterialGreen, MaterialBlue);
+    ChooseSwatchColor(*Panel1, Settings.MaterialColor);
 }
 
 void TForm1::Panel2Click()
 {
-    ChooseSwatchColor(*Panel2, SpecularRed, SpecularGreen, SpecularBlue);
+    // A colour chosen here is the front's specular colour again.
+    ChooseSwatchColor(*Panel2, Settings.SpecularColor, &Settings.Surface.SwatchSpecular);
 }
 
 void TForm1::trackChange()
@@ -475,13 +522,11 @@ void TForm1::Check2Click()
 
 void TForm1::CheckBox1Click()
 {
-    SphereMode = CheckBox1->isChecked();
     RenderFrame();
 }
 
 void TForm1::CheckBox2Click()
 {
-    EnvMapping = CheckBox2->isChecked();
     RenderFrame();
 }
 
@@ -500,22 +545,32 @@ void TForm1::PerspectiveMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x,
     LastMouseY = y;
 }
 
-void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
+void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
     if (!(RotateMode && MouseHeld))
         return;
-    Label2->setText(QStringLiteral("Rotating ..."));
+    // With Shift held the drag moves the light around the model instead.
+    const bool moveLight = shift.testFlag(Qt::ShiftModifier);
+    Label2->setText(moveLight ? QStringLiteral("Moving the light ...")
+                              : QStringLiteral("Rotating ..."));
     const int dx = x - LastMouseX;
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    Orientation = TurnedByDrag(Orientation, dx, dy);
+    if (moveLight) {
+        lightDragging_ = true;
+        Settings.Light.Light = LightMovedByDrag(Settings.Light.Light, Orientation, dx, dy);
+    } else {
+        Orientation = TurnedByDrag(Orientation, dx, dy);
+    }
     RenderFrame();
 }
 
 void TForm1::PerspectiveMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     MouseHeld = false;
+    lightDragging_ = false;
+    History.EndDrag();
 }
 
 // ---- The properties report ----
@@ -528,7 +583,7 @@ void TForm1::Button3Click()
 
 void TForm1::WriteMaterialReport()
 {
-    for (const std::string& line : MaterialReportLines(CurrentLook()))
+    for (const std::string& line : MaterialReportLines(Settings))
         AddReportLine(QFile::decodeName(QByteArray::fromStdString(line)));
 }
 

@@ -10,7 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
+#include "model/LookHistory.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
 #include "render/RenderContext.h"
@@ -19,7 +20,8 @@
 #include "ui/form/StartupBackground.h"
 
 class ColorSwatch;
-struct Look;
+class LightPanel;
+class MaterialPanel;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -40,13 +42,13 @@ class QToolButton;
 class QWindow;
 class ViewSurface;
 
-// The main window: the form with its controls, the editor's state (its
-// EditorState fields) and every handler. One exists per run. Its methods are
+// The main window: the form with its controls, the look they show (its
+// Settings) and every handler. One exists per run. Its methods are
 // defined by job: Unit1.cpp the constructor, the wiring and the handlers;
 // Unit1Build.cpp the controls at the design's places; Unit1View.cpp the
 // OpenGL view; Unit1Loads.cpp the picture loads; ui/commands/ the looks' and
 // the view picture's File-menu commands.
-class TForm1 : public QMainWindow, public EditorState {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Makes the window-system binding for the view's surface; the program's
@@ -65,10 +67,23 @@ public:
 
     bool StartupFailed() const { return startupFailed_; }
 
-    // State of the run that lives beside the editor's: the blend used for
-    // "Glass", whether a button is held on the view, the two textures and
-    // the view's OpenGL binding. They belong to the one window's context.
-    BlendFactors GlassBlend = GlassBlendFor(SingleColorItem);
+    // The look the editor shows, which every frame, the report, the memo's
+    // code and a saved look are made of. The controls and it change
+    // together: each control's change sets its setting (ConnectHandlers),
+    // and ShowLook sets the controls.
+    Look Settings;
+
+    // State of the interaction: the last mouse position seen on the view, in
+    // view pixels; the rotate tool armed (it stays armed); whether the first
+    // choice of "Picture" is still to open the picture dialog by itself.
+    int32_t LastMouseX = 0;
+    int32_t LastMouseY = 0;
+    bool RotateMode = false;
+    bool FirstPictureChoice = true;
+
+    // State of the run that lives beside the editor's: whether a button is
+    // held on the view, the two textures and the view's OpenGL binding. They
+    // belong to the one window's context.
     bool MouseHeld = false;
     TextureSlots Slots = {0, 0};
     RenderContext View;
@@ -124,6 +139,20 @@ public:
     QAction* CopyPicture1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    // "Material", after "File": "Edit &Material..." and "Edit &Light..." show
+    // their panels, "&Presets" sets the material to one of the table's.
+    QMenu* Material1 = nullptr;
+    QAction* EditMaterial1 = nullptr;
+    QMenu* Presets1 = nullptr;
+    QAction* EditLight1 = nullptr;
+    // "Edit": "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Shift+Z, Ctrl+Y) over every
+    // change of the look.
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    // The panels, made when first shown.
+    MaterialPanel* MaterialEditor = nullptr;
+    LightPanel* LightEditor = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
     uint32_t cdColor = 0;
 
@@ -202,6 +231,16 @@ public:
     bool SaveLook(const QString& path);
     bool OpenLook(const QString& path);
 
+    // The whole material and light (MaterialCommands.cpp). A preset sets the
+    // material of both sides to the table's, colour material off.
+    void EditMaterial1Click();
+    void EditLight1Click();
+    void PresetClick(int index);
+    // Undo and redo (HistoryCommands.cpp): a step whose pictures cannot be
+    // read again is skipped, and an "Error" box says which.
+    void Undo1Click();
+    void Redo1Click();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -215,6 +254,8 @@ private:
     void BuildMenu();
     void BuildExporters();
     void SetTabOrder();
+    // Keeps Settings in step with the controls that show it.
+    void ConnectSettings();
     void ConnectHandlers();
     void FitTabPages();
     void CentreOnScreen();
@@ -231,17 +272,29 @@ private:
     // Drops the running picture loads; the slots keep their textures.
     void DropPictureLoads();
     bool ChoosePictureFile(const QString& title, std::string& path);
-    // The shared colour dialog for one swatch and the components it sets.
-    void ChooseSwatchColor(ColorSwatch& swatch, int32_t& red, int32_t& green, int32_t& blue);
-    // The look the editor and its controls describe now.
-    MaterialLook CurrentLook() const;
-    // The settings a look file keeps, with its pictures named as a look file
-    // in `lookDirectory` names them.
-    Look LookToSave(const QString& lookDirectory) const;
+    // The shared colour dialog for one swatch and the colour it sets; a
+    // confirmed colour sets `followed` (the look follows the swatch again).
+    void ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed = nullptr);
+    // Sets the controls to show `look`; their changes set Settings.
+    void ShowOnControls(const Look& look);
     // Sets the editor and its controls to `look`, with its pictures already
     // in their slots, and draws it.
-    void ShowLook(const Look& look, const std::string& materialPath,
-                  const std::string& backgroundPath);
+    void ShowLook(const Look& look);
+    // Loads the pictures of `look` that `shown` (null: none) does not show
+    // into the view's slots, all or none. Returns why one could not be read,
+    // or nothing.
+    QString LoadLookPictures(const Look& look, const Look* shown);
+    void BuildMaterialMenus();
+    // Settings changed to what the view now draws: a step of the history (of
+    // a drag while one goes on), and the panels follow.
+    void RecordLookChange();
+    // The design's swatch and track take the panel's front specular colour
+    // and exponent when they can show them.
+    void KeepSwatchesInStep();
+    void StepHistory(bool back);
+    LookHistory<Look> History{Look{}};
+    bool historyStarted_ = false;
+    bool lightDragging_ = false;
     // Where the save and open dialogs of this run start: nothing of it is
     // kept beyond the run.
     QString DialogFolder() const;

@@ -339,7 +339,7 @@ void TForm1::BuildExporters()
             memoShortcuts_.append(action);
         }
         connect(action, &QAction::triggered, this, [this, generate = exporter.Generate] {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(generate(CurrentLook())));
+            QGuiApplication::clipboard()->setText(QString::fromStdString(generate(Settings)));
         });
     }
     CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
@@ -375,6 +375,7 @@ void TForm1::BuildMenu()
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
+    BuildMaterialMenus();
 }
 
 void TForm1::SetTabOrder()

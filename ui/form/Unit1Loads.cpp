@@ -100,10 +100,10 @@ void TForm1::PictureLoaded(int slot, const std::string& path, const std::string&
     }
     // Named in the report only once it is the picture shown.
     if (slot == MaterialSlot)
-        PictureFileName = path;
+        Settings.PictureFileName = path;
     // Whichever command loaded it, a look saved now names this background.
     if (slot == BackgroundSlot)
-        BackgroundFileName = path;
+        Settings.BackgroundFileName = path;
     // As the first choice of "Picture" but with the picture already given:
     // no dialog now, nor on a later choice.
     if (dropped)

@@ -48,12 +48,13 @@ void TForm1::ExposeEmbeddedView()
 
 FrameInputs TForm1::ViewFrameInputs() const
 {
-    return {CurrentLook(), Slots, nullptr, Orientation};
+    return {Settings, Slots, nullptr, Orientation};
 }
 
 void TForm1::RenderFrame()
 {
-    View3D = Check1->isChecked();
+    // Every change of the look is drawn at once: here it becomes a step.
+    RecordLookChange();
     // A frame drawn while the view is not on screen would never be seen; the
     // view draws the current state when it is exposed.
     if (!PerspectiveSurface->isExposed() || !MakeViewCurrent())

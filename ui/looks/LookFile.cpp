@@ -1,9 +1,12 @@
 #include "ui/looks/LookFile.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -14,19 +17,61 @@ namespace {
 const QString PictureItemName = QStringLiteral("Picture");
 const QString SingleColorItemName = QStringLiteral("Single Color");
 
-QJsonObject ColorObject(int32_t red, int32_t green, int32_t blue)
+QJsonObject ColorObject(const RgbColor& color)
 {
-    return {{QStringLiteral("red"), red},
-            {QStringLiteral("green"), green},
-            {QStringLiteral("blue"), blue}};
+    return {{QStringLiteral("red"), color.Red},
+            {QStringLiteral("green"), color.Green},
+            {QStringLiteral("blue"), color.Blue}};
 }
 
-QJsonObject PictureObject(const LookPicture& picture)
+QJsonObject PictureObject(const std::string& path, const QString& relative)
 {
-    QJsonObject object{{QStringLiteral("path"), picture.Path}};
-    if (!picture.Relative.isEmpty())
-        object.insert(QStringLiteral("relative"), picture.Relative);
+    QJsonObject object{{QStringLiteral("path"), LookPathText(path)}};
+    if (!relative.isEmpty())
+        object.insert(QStringLiteral("relative"), relative);
     return object;
+}
+
+QJsonArray Numbers(std::span<const float> values)
+{
+    QJsonArray array;
+    for (const float v : values)
+        array.append(static_cast<double>(v));
+    return array;
+}
+
+QJsonObject FaceObject(const FaceMaterial& face)
+{
+    return {{QStringLiteral("ambient"), Numbers(face.Ambient)},
+            {QStringLiteral("diffuse"), Numbers(face.Diffuse)},
+            {QStringLiteral("specular"), Numbers(face.Specular)},
+            {QStringLiteral("emission"), Numbers(face.Emission)},
+            {QStringLiteral("shininess"), static_cast<double>(face.Shininess)}};
+}
+
+QJsonObject SurfaceObject(const SurfaceMaterial& surface)
+{
+    return {{QStringLiteral("colorMaterial"), surface.ColorMaterial},
+            {QStringLiteral("swatchSpecular"), surface.SwatchSpecular},
+            {QStringLiteral("separateBack"), surface.SeparateBack},
+            {QStringLiteral("front"), FaceObject(surface.Front)},
+            {QStringLiteral("back"), FaceObject(surface.Back)}};
+}
+
+QJsonObject LightObject(const SceneLight& light)
+{
+    const SpotLight& spot = light.Light;
+    return {{QStringLiteral("position"), Numbers(spot.Position)},
+            {QStringLiteral("spotDirection"), Numbers(spot.Direction)},
+            {QStringLiteral("spotCutoff"), static_cast<double>(spot.Cutoff)},
+            {QStringLiteral("spotExponent"), static_cast<double>(spot.Exponent)},
+            {QStringLiteral("attenuation"), Numbers(spot.Attenuation)},
+            {QStringLiteral("ambient"), Numbers(spot.Ambient)},
+            {QStringLiteral("diffuse"), Numbers(spot.Diffuse)},
+            {QStringLiteral("specular"), Numbers(spot.Specular)},
+            {QStringLiteral("globalAmbient"), Numbers(light.Model.GlobalAmbient)},
+            {QStringLiteral("localViewer"), light.Model.LocalViewer},
+            {QStringLiteral("twoSided"), light.Model.TwoSided}};
 }
 
 // Reads the members of one object; the first fault it meets is kept as the
@@ -62,18 +107,6 @@ public:
         return Failed() ? lowest : int(number);
     }
 
-    bool Flag(const QJsonObject& object, const QString& name)
-    {
-        const QJsonValue value = object.value(name);
-        if (Failed())
-            return false;
-        if (value.isUndefined())
-            Fail(QStringLiteral("The look has no \"%1\".").arg(name));
-        else if (!value.isBool())
-            Fail(QStringLiteral("The look's \"%1\" must be true or false.").arg(name));
-        return value.toBool();
-    }
-
     QJsonObject Object(const QJsonObject& object, const QString& name)
     {
         const QJsonValue value = object.value(name);
@@ -86,14 +119,23 @@ public:
         return value.toObject();
     }
 
-    void Color(const QJsonObject& object, const QString& name, int32_t& red, int32_t& green,
-               int32_t& blue)
+    RgbColor Color(const QJsonObject& object, const QString& name)
     {
         const QJsonObject color = Object(object, name);
         const QString where = name + QLatin1Char('.');
-        red = Whole(color, QStringLiteral("red"), 0, 255, where);
-        green = Whole(color, QStringLiteral("green"), 0, 255, where);
-        blue = Whole(color, QStringLiteral("blue"), 0, 255, where);
+        RgbColor read;
+        read.Red = Whole(color, QStringLiteral("red"), 0, 255, where);
+        read.Green = Whole(color, QStringLiteral("green"), 0, 255, where);
+        read.Blue = Whole(color, QStringLiteral("blue"), 0, 255, where);
+        return read;
+    }
+
+    void Picture(const QJsonObject& picture, const QString& name, std::string& path,
+                 QString& relative)
+    {
+        const LookPicture read = Picture(picture, name);
+        path = LookPath(read.Path);
+        relative = read.Relative;
     }
 
     LookPicture Picture(const QJsonObject& picture, const QString& name)
@@ -125,6 +167,131 @@ public:
         return read;
     }
 
+    // A number from `lowest` to `highest`, read as OpenGL takes it: a float.
+    float Real(const QJsonObject& object, const QString& name, double lowest, double highest,
+               const QString& where)
+    {
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return 0.0f;
+        const double number = value.toDouble();
+        if (value.isUndefined())
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+        else if (!value.isDouble())
+            Fail(QStringLiteral("The look's \"%1\" must be a number from %2 to %3.")
+                     .arg(key)
+                     .arg(lowest)
+                     .arg(highest));
+        else if (number < lowest || number > highest)
+            Fail(QStringLiteral("The look's \"%1\" is %2; it must be %3 to %4.")
+                     .arg(key)
+                     .arg(number, 0, 'g', 15)
+                     .arg(lowest)
+                     .arg(highest));
+        return Failed() ? 0.0f : static_cast<float>(number);
+    }
+
+    // An array of exactly N numbers, each from `lowest` to `highest`.
+    template <size_t N>
+    std::array<float, N> Reals(const QJsonObject& object, const QString& name, double lowest,
+                               double highest, const QString& where)
+    {
+        std::array<float, N> read{};
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return read;
+        if (value.isUndefined()) {
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+            return read;
+        }
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() || array.size() != qsizetype(N)) {
+            Fail(QStringLiteral("The look's \"%1\" must be a list of %2 numbers.").arg(key).arg(N));
+            return read;
+        }
+        QJsonObject numbered;
+        for (size_t i = 0; i < N; ++i)
+            numbered.insert(QString::number(i), array.at(qsizetype(i)));
+        for (size_t i = 0; i < N; ++i)
+            read[i] = Real(numbered, QString::number(i), lowest, highest, key + QLatin1Char('.'));
+        return read;
+    }
+
+    Rgba Colour(const QJsonObject& object, const QString& name, const QString& where)
+    {
+        return Reals<4>(object, name, 0.0, 1.0, where);
+    }
+
+    bool Flag(const QJsonObject& object, const QString& name, const QString& where = {})
+    {
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return false;
+        if (value.isUndefined())
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+        else if (!value.isBool())
+            Fail(QStringLiteral("The look's \"%1\" must be true or false.").arg(key));
+        return value.toBool();
+    }
+
+    FaceMaterial Face(const QJsonObject& object, const QString& name, const QString& where)
+    {
+        const QJsonObject face = Object(object, name);
+        const QString in = where + name + QLatin1Char('.');
+        FaceMaterial read;
+        read.Ambient = Colour(face, QStringLiteral("ambient"), in);
+        read.Diffuse = Colour(face, QStringLiteral("diffuse"), in);
+        read.Specular = Colour(face, QStringLiteral("specular"), in);
+        read.Emission = Colour(face, QStringLiteral("emission"), in);
+        read.Shininess = Real(face, QStringLiteral("shininess"), 0.0, MaximumShininess, in);
+        return read;
+    }
+
+    SurfaceMaterial Surface(const QJsonObject& surface)
+    {
+        const QString in = QStringLiteral("surface.");
+        SurfaceMaterial read;
+        read.ColorMaterial = Flag(surface, QStringLiteral("colorMaterial"), in);
+        read.SwatchSpecular = Flag(surface, QStringLiteral("swatchSpecular"), in);
+        read.SeparateBack = Flag(surface, QStringLiteral("separateBack"), in);
+        read.Front = Face(surface, QStringLiteral("front"), in);
+        read.Back = Face(surface, QStringLiteral("back"), in);
+        return read;
+    }
+
+    SceneLight Light(const QJsonObject& light)
+    {
+        const QString in = QStringLiteral("light.");
+        // Far beyond the scene, well inside what a float keeps.
+        constexpr double Far = 1e6;
+        SceneLight read;
+        SpotLight& spot = read.Light;
+        spot.Position = Reals<4>(light, QStringLiteral("position"), -Far, Far, in);
+        if (!Failed() && spot.Position[3] != 0.0f && spot.Position[3] != 1.0f)
+            Fail(QStringLiteral("The look's \"light.position.3\" must be 1 (a position) or 0 (a "
+                                "direction)."));
+        spot.Direction = Reals<3>(light, QStringLiteral("spotDirection"), -Far, Far, in);
+        spot.Cutoff = Real(light, QStringLiteral("spotCutoff"), 0.0, NoSpotCutoff, in);
+        // OpenGL takes 0 to 90 degrees, or 180 for no cone.
+        if (!Failed() && spot.Cutoff > 90.0f && spot.Cutoff != NoSpotCutoff)
+            Fail(QStringLiteral("The look's \"light.spotCutoff\" must be 0 to 90, or 180 for no "
+                                "cone."));
+        spot.Exponent = Real(light, QStringLiteral("spotExponent"), 0.0, MaximumShininess, in);
+        spot.Attenuation = Reals<3>(light, QStringLiteral("attenuation"), 0.0, Far, in);
+        if (!Failed() && spot.Attenuation == std::array<float, 3>{})
+            Fail(QStringLiteral("The look's \"light.attenuation\" must not be all 0."));
+        spot.Ambient = Colour(light, QStringLiteral("ambient"), in);
+        spot.Diffuse = Colour(light, QStringLiteral("diffuse"), in);
+        spot.Specular = Colour(light, QStringLiteral("specular"), in);
+        read.Model.GlobalAmbient = Colour(light, QStringLiteral("globalAmbient"), in);
+        read.Model.LocalViewer = Flag(light, QStringLiteral("localViewer"), in);
+        read.Model.TwoSided = Flag(light, QStringLiteral("twoSided"), in);
+        return read;
+    }
+
     void Fail(const QString& message)
     {
         if (!Failed())
@@ -139,27 +306,36 @@ LookFileReading Refused(const QString& error)
 
 }  // namespace
 
-QByteArray WriteLookFile(const Look& look)
+QByteArray WriteLookFile(const LookFileContents& look)
 {
-    const QJsonObject file{
+    // Every setting by name: one added to the look does not compile here
+    // until the file keeps it.
+    const auto& [item, material, specular, track, glass, sphere, mapping, view3D, picture,
+                 background, surface, light] = look.Settings;
+    // Version 2's members only where they hold more than the preview's own.
+    const bool ownSurface = surface != SurfaceMaterial{};
+    const bool ownLight = light != SceneLight{};
+    QJsonObject file{
         {QStringLiteral("format"), QString::fromLatin1(LookFileFormat)},
-        {QStringLiteral("version"), LookFileVersion},
-        {QStringLiteral("material"),
-         look.MaterialItem == PictureItem ? PictureItemName : SingleColorItemName},
-        {QStringLiteral("materialColor"),
-         ColorObject(look.MaterialRed, look.MaterialGreen, look.MaterialBlue)},
-        {QStringLiteral("materialPicture"), look.MaterialPicture
-                                                ? QJsonValue(PictureObject(*look.MaterialPicture))
-                                                : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("specularColor"),
-         ColorObject(look.SpecularRed, look.SpecularGreen, look.SpecularBlue)},
-        {QStringLiteral("trackPosition"), look.TrackPosition},
-        {QStringLiteral("glass"), look.Glass},
-        {QStringLiteral("sphere"), look.SphereMode},
-        {QStringLiteral("environmentMapping"), look.EnvMapping},
-        {QStringLiteral("view3D"), look.View3D},
-        {QStringLiteral("backgroundPicture"), PictureObject(look.BackgroundPicture)},
+        {QStringLiteral("version"),
+         ownSurface || ownLight ? LookFileLatestVersion : LookFileVersion},
+        {QStringLiteral("material"), item == PictureItem ? PictureItemName : SingleColorItemName},
+        {QStringLiteral("materialColor"), ColorObject(material)},
+        {QStringLiteral("materialPicture"),
+         picture.empty() ? QJsonValue(QJsonValue::Null)
+                         : QJsonValue(PictureObject(picture, look.MaterialRelative))},
+        {QStringLiteral("specularColor"), ColorObject(specular)},
+        {QStringLiteral("trackPosition"), track},
+        {QStringLiteral("glass"), glass},
+        {QStringLiteral("sphere"), sphere},
+        {QStringLiteral("environmentMapping"), mapping},
+        {QStringLiteral("view3D"), view3D},
+        {QStringLiteral("backgroundPicture"), PictureObject(background, look.BackgroundRelative)},
     };
+    if (ownSurface)
+        file.insert(QStringLiteral("surface"), SurfaceObject(surface));
+    if (ownLight)
+        file.insert(QStringLiteral("light"), LightObject(light));
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
@@ -183,13 +359,17 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
     const QJsonValue version = file.value(QStringLiteral("version"));
     if (!version.isDouble())
         return Refused(QStringLiteral("The look has no version number."));
-    if (version.toDouble() != LookFileVersion)
-        return Refused(QStringLiteral("The look has version %1; this program reads version %2.")
-                           .arg(version.toDouble(), 0, 'g', 15)
-                           .arg(LookFileVersion));
+    if (version.toDouble() != LookFileVersion && version.toDouble() != LookFileLatestVersion)
+        return Refused(
+            QStringLiteral("The look has version %1; this program reads versions %2 and %3.")
+                .arg(version.toDouble(), 0, 'g', 15)
+                .arg(LookFileVersion)
+                .arg(LookFileLatestVersion));
+    const bool latest = version.toDouble() == LookFileLatestVersion;
 
     LookReader reader;
-    Look look;
+    LookFileContents contents;
+    Look& look = contents.Settings;
     const QJsonValue material = file.value(QStringLiteral("material"));
     if (material == PictureItemName)
         look.MaterialItem = PictureItem;
@@ -201,31 +381,36 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
         reader.Fail(QStringLiteral("The look's \"material\" must be \"%1\" or \"%2\".")
                         .arg(PictureItemName, SingleColorItemName));
 
-    reader.Color(file, QStringLiteral("materialColor"), look.MaterialRed, look.MaterialGreen,
-                 look.MaterialBlue);
+    look.MaterialColor = reader.Color(file, QStringLiteral("materialColor"));
     const QJsonValue materialPicture = file.value(QStringLiteral("materialPicture"));
     if (materialPicture.isUndefined())
         reader.Fail(QStringLiteral("The look has no \"materialPicture\"."));
     else if (materialPicture.isObject())
-        look.MaterialPicture =
-            reader.Picture(materialPicture.toObject(), QStringLiteral("materialPicture"));
+        reader.Picture(materialPicture.toObject(), QStringLiteral("materialPicture"),
+                       look.PictureFileName, contents.MaterialRelative);
     else if (!materialPicture.isNull())
         reader.Fail(QStringLiteral("The look's \"materialPicture\" must be an object or null."));
-    reader.Color(file, QStringLiteral("specularColor"), look.SpecularRed, look.SpecularGreen,
-                 look.SpecularBlue);
+    look.SpecularColor = reader.Color(file, QStringLiteral("specularColor"));
     look.TrackPosition =
         reader.Whole(file, QStringLiteral("trackPosition"), TrackMinimum, TrackMaximum);
     look.Glass = reader.Flag(file, QStringLiteral("glass"));
     look.SphereMode = reader.Flag(file, QStringLiteral("sphere"));
     look.EnvMapping = reader.Flag(file, QStringLiteral("environmentMapping"));
     look.View3D = reader.Flag(file, QStringLiteral("view3D"));
-    look.BackgroundPicture =
-        reader.Picture(reader.Object(file, QStringLiteral("backgroundPicture")),
-                       QStringLiteral("backgroundPicture"));
+    reader.Picture(reader.Object(file, QStringLiteral("backgroundPicture")),
+                   QStringLiteral("backgroundPicture"), look.BackgroundFileName,
+                   contents.BackgroundRelative);
+
+    // Version 2's members, each on its own; a version 1 file has none (a
+    // member of that name there is not this program's, and is ignored).
+    if (latest && file.contains(QStringLiteral("surface")))
+        look.Surface = reader.Surface(reader.Object(file, QStringLiteral("surface")));
+    if (latest && file.contains(QStringLiteral("light")))
+        look.Light = reader.Light(reader.Object(file, QStringLiteral("light")));
 
     if (reader.Failed())
         return Refused(reader.error);
-    return {look, {}};
+    return {contents, {}};
 }
 
 LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirectory)
@@ -250,4 +435,32 @@ QString LookPicturePlace(const LookPicture& picture, const QString& lookDirector
     // A path written by hand without its folder is the look's folder's, not
     // that of wherever the program was started.
     return QDir::cleanPath(folder.filePath(picture.Path));
+}
+
+LookFileContents LookFileFor(const Look& look, const QString& lookDirectory)
+{
+    LookFileContents file{look, {}, {}};
+    const auto name = [&lookDirectory](std::string& path, QString& relative) {
+        if (path.empty())
+            return;
+        const LookPicture picture =
+            LookPictureAt(QFileInfo(LookPathText(path)).absoluteFilePath(), lookDirectory);
+        path = LookPath(picture.Path);
+        relative = picture.Relative;
+    };
+    name(file.Settings.PictureFileName, file.MaterialRelative);
+    name(file.Settings.BackgroundFileName, file.BackgroundRelative);
+    return file;
+}
+
+Look LookFromFile(const LookFileContents& file, const QString& lookDirectory)
+{
+    Look look = file.Settings;
+    const auto place = [&lookDirectory](std::string& path, const QString& relative) {
+        if (!path.empty())
+            path = LookPath(LookPicturePlace({LookPathText(path), relative}, lookDirectory));
+    };
+    place(look.PictureFileName, file.MaterialRelative);
+    place(look.BackgroundFileName, file.BackgroundRelative);
+    return look;
 }

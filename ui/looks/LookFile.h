@@ -4,9 +4,10 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "model/MaterialItem.h"
 
 // A look file keeps every setting of the editor as a small JSON document, so
@@ -14,8 +15,12 @@
 // it. Reading and writing the file's text here are pure: no window, no file
 // system; only LookPicturePlace looks at the disk.
 
-// The version this program writes, and the only one it reads.
+// The versions this program reads. Version 2 is version 1 with optional
+// members for the whole material and the light; a look that sets nothing
+// beyond version 1 is written as version 1, so that the files a previous
+// program reads stay readable there.
 inline constexpr int LookFileVersion = 1;
+inline constexpr int LookFileLatestVersion = 2;
 // The "format" member that tells a look from other JSON.
 inline constexpr char LookFileFormat[] = "Velloria look";
 
@@ -28,34 +33,25 @@ struct LookPicture {
     bool operator==(const LookPicture&) const = default;
 };
 
-// Every setting a look file keeps.
-struct Look {
-    int MaterialItem = SingleColorItem;
-    int32_t MaterialRed = RedOf(MaterialSwatchStartColor);
-    int32_t MaterialGreen = GreenOf(MaterialSwatchStartColor);
-    int32_t MaterialBlue = BlueOf(MaterialSwatchStartColor);
-    int32_t SpecularRed = RedOf(SpecularSwatchStartColor);
-    int32_t SpecularGreen = GreenOf(SpecularSwatchStartColor);
-    int32_t SpecularBlue = BlueOf(SpecularSwatchStartColor);
-    int TrackPosition = TrackStartPosition;
-    bool Glass = false;
-    bool SphereMode = false;
-    bool EnvMapping = false;
-    bool View3D = true;
-    std::optional<LookPicture> MaterialPicture;  // none chosen yet
-    LookPicture BackgroundPicture;
-    bool operator==(const Look&) const = default;
+// A look as its file keeps it: the settings, whose picture names are the
+// paths the file gives, and, for each picture, its path from the look's
+// folder when the file gives one.
+struct LookFileContents {
+    Look Settings;
+    QString MaterialRelative;  // empty when the file gives none
+    QString BackgroundRelative;
+    bool operator==(const LookFileContents&) const = default;
 };
 
 // The look as a look file, in UTF-8.
-QByteArray WriteLookFile(const Look& look);
+QByteArray WriteLookFile(const LookFileContents& look);
 
 // A look file read: the look, or the message saying why the file was refused
 // (not JSON, not a look, an unknown version, a setting missing, of the wrong
 // kind or out of range, a relative picture path that leads out of the look's
 // folder).
 struct LookFileReading {
-    std::optional<Look> look;
+    std::optional<LookFileContents> look;
     QString error;
 };
 LookFileReading ReadLookFile(const QByteArray& bytes);
@@ -69,3 +65,21 @@ LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirecto
 // is there, else where it was when the look was saved; a path that is not
 // absolute is taken from `lookDirectory`.
 QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory);
+
+// The look `look` as a look file saved in `lookDirectory` (absolute) keeps
+// it: its pictures named from that folder where they lie in it or below it.
+LookFileContents LookFileFor(const Look& look, const QString& lookDirectory);
+
+// The look a look file now in `lookDirectory` gives, its pictures where
+// LookPicturePlace finds them.
+Look LookFromFile(const LookFileContents& file, const QString& lookDirectory);
+
+// A picture's path as a look keeps it, and as the file and Qt name it.
+inline QString LookPathText(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+inline std::string LookPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}

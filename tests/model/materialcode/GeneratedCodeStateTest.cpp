@@ -165,9 +165,7 @@ void ExpectSame(const LookState& code, const LookState& frame, std::span<const Q
 
 struct Case {
     const char* Name;
-    MaterialLook Look;
-    SurfaceMaterial Surface = {};
-    SceneLight Light = {};
+    Look Settings;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -176,21 +174,20 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 // See MaterialDrawQueries.
-bool EndsOnMaterial(const MaterialLook& look)
+bool EndsOnMaterial(const Look& look)
 {
     return look.SphereMode || (!look.View3D && !look.EnvMapping);
 }
 
-bool Reflects(const MaterialLook& look)
+bool Reflects(const Look& look)
 {
     return look.MaterialItem == PictureItem && look.EnvMapping && !look.SphereMode;
 }
 
-MaterialLook Look(int item, bool glass, bool sphere, bool env, bool view3D)
+Look LookWith(int item, bool glass, bool sphere, bool env, bool view3D)
 {
-    MaterialLook look;
+    Look look;
     look.MaterialItem = item;
-    look.GlassBlend = GlassBlendFor(item);
     look.Glass = glass;
     look.SphereMode = sphere;
     look.EnvMapping = env;
@@ -198,21 +195,30 @@ MaterialLook Look(int item, bool glass, bool sphere, bool env, bool view3D)
     return look;
 }
 
+// `look` with the whole material and light.
+Look Whole(Look look, const SurfaceMaterial& surface, const SceneLight& light)
+{
+    look.Surface = surface;
+    look.Light = light;
+    return look;
+}
+
 std::vector<Case> Cases()
 {
-    MaterialLook coloured = Look(SingleColorItem, false, false, false, false);
-    coloured.MaterialRed = 255;
-    coloured.MaterialGreen = 0;
-    coloured.MaterialBlue = 51;
-    coloured.SpecularRed = 10;
-    coloured.SpecularGreen = 200;
-    coloured.SpecularBlue = 90;
+    Look coloured = LookWith(SingleColorItem, false, false, false, false);
+    coloured.MaterialColor.Red = 255;
+    coloured.MaterialColor.Green = 0;
+    coloured.MaterialColor.Blue = 51;
+    coloured.SpecularColor.Red = 10;
+    coloured.SpecularColor.Green = 200;
+    coloured.SpecularColor.Blue = 90;
     coloured.TrackPosition = 0;
-    MaterialLook dull = Look(PictureItem, false, false, false, false);
+    Look dull = LookWith(PictureItem, false, false, false, false);
     dull.TrackPosition = 127;
     // The whole material and light, in the 2D view or on the sphere, where
     // the frame ends on the material.
-    const MaterialLook flat = Look(SingleColorItem, false, false, false, false);
+    const Look flat = LookWith(SingleColorItem, false, false, false, false);
+    const Look sphere = LookWith(SingleColorItem, false, true, false, true);
     SurfaceMaterial ownColours;
     ownColours.ColorMaterial = false;
     ownColours.Front.Ambient = {0.3f, 0.1f, 0.1f, 1.0f};
@@ -236,26 +242,23 @@ std::vector<Case> Cases()
     localViewer.Model.TwoSided = false;
     localViewer.Light.Direction = {0.0f, 0.2f, -1.0f};
     return {
-        {"StartUpSlab", MaterialLook{}},
+        {"StartUpSlab", Look{}},
         {"SingleColour2D", coloured},
-        {"SingleColourGlass2D", Look(SingleColorItem, true, false, false, false)},
-        {"SingleColourSphere", Look(SingleColorItem, false, true, false, true)},
+        {"SingleColourGlass2D", LookWith(SingleColorItem, true, false, false, false)},
+        {"SingleColourSphere", LookWith(SingleColorItem, false, true, false, true)},
         {"Picture2D", dull},
-        {"PictureGlass3D", Look(PictureItem, true, false, false, true)},
-        {"PictureReflecting2D", Look(PictureItem, false, false, true, false)},
-        {"PictureReflectingGlass3D", Look(PictureItem, true, false, true, true)},
-        {"PictureSphere", Look(PictureItem, false, true, true, true)},
-        {"PictureGlassSphere", Look(PictureItem, true, true, false, true)},
-        {"OwnAmbientDiffuseEmission2D", flat, ownColours},
-        {"BackFaceMaterial2D", flat, ownBack},
-        {"PresetOnBothSidesSphere", Look(SingleColorItem, false, true, false, true), brass},
-        {"PresetPicture2D", dull, brass},
-        {"DirectionalLight2D", flat, {}, directional},
-        {"AttenuatedLightColours2D", flat, {}, attenuated},
-        {"LocalViewerOneSidedSphere",
-         Look(SingleColorItem, false, true, false, true),
-         {},
-         localViewer},
+        {"PictureGlass3D", LookWith(PictureItem, true, false, false, true)},
+        {"PictureReflecting2D", LookWith(PictureItem, false, false, true, false)},
+        {"PictureReflectingGlass3D", LookWith(PictureItem, true, false, true, true)},
+        {"PictureSphere", LookWith(PictureItem, false, true, true, true)},
+        {"PictureGlassSphere", LookWith(PictureItem, true, true, false, true)},
+        {"OwnAmbientDiffuseEmission2D", Whole(flat, ownColours, {})},
+        {"BackFaceMaterial2D", Whole(flat, ownBack, {})},
+        {"PresetOnBothSidesSphere", Whole(sphere, brass, {})},
+        {"PresetPicture2D", Whole(dull, brass, {})},
+        {"DirectionalLight2D", Whole(flat, {}, directional)},
+        {"AttenuatedLightColours2D", Whole(flat, {}, attenuated)},
+        {"LocalViewerOneSidedSphere", Whole(sphere, {}, localViewer)},
     };
 }
 
@@ -289,7 +292,7 @@ protected:
     }
 
     // The state a frame of `look` leaves, drawn as the window draws it.
-    LookState StateAfterFrame(const Case& c)
+    LookState StateAfterFrame(const Look& look)
     {
         EglBinding binding(ViewSide, ViewSide);
         RecordingMessages messages;
@@ -297,7 +300,7 @@ protected:
         EXPECT_TRUE(SetupRenderContext(context, binding, messages));
         EnableLightingAndTexturing();
         ReshapeView(ViewSide, ViewSide);
-        FrameInputs frame{c.Look, {0, 0}, nullptr, {}, c.Surface, c.Light};
+        FrameInputs frame{look, {0, 0}, nullptr, {}};
         EXPECT_EQ(
             UploadTextureSlot(frame.Textures, BackgroundSlot, SolidPicture(4, 4, {30, 60, 90})),
             "");
@@ -315,14 +318,14 @@ protected:
     // The fragment for `look` compiled into a shared library; its function
     // ApplyMaterial, or null with the compiler's failure recorded.
     using Apply = void (*)();
-    Apply CompileFragment(const Case& c)
+    Apply CompileFragment(const Look& look)
     {
         const std::filesystem::path source = dir_ / "fragment.c";
         const std::filesystem::path library = dir_ / "fragment.so";
         {
             std::ofstream out(source);
             out << "#include <GL/gl.h>\n\nvoid ApplyMaterial(void)\n{\n"
-                << MaterialCodeFragment(c.Look, c.Surface, c.Light) << "}\n";
+                << MaterialCodeFragment(look) << "}\n";
         }
         const std::string command = std::string(VELLORIA_C_COMPILER) +
                                     " -std=c89 -pedantic -Wall -Werror -shared -fPIC -o '" +
@@ -357,10 +360,10 @@ private:
 
 TEST_P(GeneratedCodeStateTest, FragmentLeavesTheStateTheFrameLeaves)
 {
-    const MaterialLook& look = GetParam().Look;
-    const Apply apply = CompileFragment(GetParam());
+    const Look& look = GetParam().Settings;
+    const Apply apply = CompileFragment(look);
     ASSERT_NE(apply, nullptr);
-    const LookState frame = StateAfterFrame(GetParam());
+    const LookState frame = StateAfterFrame(look);
     const LookState code = StateAfterFragment(apply);
 
     ExpectSame(code, frame, LookQueries);

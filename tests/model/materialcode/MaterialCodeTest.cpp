@@ -16,39 +16,38 @@ namespace {
 
 struct Case {
     const char* name;
-    MaterialLook frame;
+    Look frame;
     std::vector<std::string> expected;    // lines the fragment must hold
     std::vector<std::string> unexpected;  // lines it must not
 };
 
-MaterialLook SingleColor()
+Look SingleColor()
 {
-    MaterialLook frame;
+    Look frame;
     frame.MaterialItem = SingleColorItem;
-    frame.MaterialRed = 255;
-    frame.MaterialGreen = 0;
-    frame.MaterialBlue = 51;
+    frame.MaterialColor.Red = 255;
+    frame.MaterialColor.Green = 0;
+    frame.MaterialColor.Blue = 51;
     frame.TrackPosition = 10;
     return frame;
 }
 
-MaterialLook Picture(bool mapped, bool glass, BlendFactors blend)
+Look Picture(bool mapped, bool glass)
 {
-    MaterialLook frame;
+    Look frame;
     frame.MaterialItem = PictureItem;
     frame.EnvMapping = mapped;
     frame.Glass = glass;
-    frame.GlassBlend = blend;
     frame.TrackPosition = 127;
-    frame.SpecularRed = 0;
-    frame.SpecularGreen = 255;
-    frame.SpecularBlue = 0;
+    frame.SpecularColor.Red = 0;
+    frame.SpecularColor.Green = 255;
+    frame.SpecularColor.Blue = 0;
     return frame;
 }
 
 std::vector<Case> Cases()
 {
-    MaterialLook glassColor = SingleColor();
+    Look glassColor = SingleColor();
     glassColor.Glass = true;
     return {
         {"single_colour",
@@ -64,20 +63,16 @@ std::vector<Case> Cases()
           "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);"},
          {"glEnable(GL_DEPTH_TEST);"}},
         {"picture_sphere_map",
-         Picture(true, false, GlassBlendFor(PictureItem)),
+         Picture(true, false),
          {"glMaterialf(GL_FRONT, GL_SHININESS, 1.0f);", "glColor4f(1.0f, 1.0f, 1.0f, 1.0f);",
           "glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);", "glEnable(GL_TEXTURE_GEN_S);",
           "glEnable(GL_TEXTURE_GEN_T);", "glEnable(GL_TEXTURE_2D);",
           "    static const GLfloat specular[4] = {0.0f, 1.0f, 0.0f, 1.0f};"},
          {"glEnable(GL_BLEND);"}},
         {"picture_glass_adds",
-         Picture(false, true, GlassBlendFor(PictureItem)),
+         Picture(false, true),
          {"glBlendFunc(GL_ONE, GL_ONE);", "glDisable(GL_TEXTURE_GEN_S);"},
          {"glEnable(GL_TEXTURE_GEN_S);"}},
-        {"picture_glass_half",
-         Picture(false, true, GlassBlendFor(SingleColorItem)),
-         {"glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);"},
-         {}},
     };
 }
 

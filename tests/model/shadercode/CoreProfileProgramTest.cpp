@@ -173,8 +173,7 @@ protected:
     void TearDown() override { Frames.SaveIfFailed(); }
 
     // Draws the look with the fixed pipeline and captures its material.
-    void DrawFixed(const MaterialLook& look, const Turn& turn, FixedFrame& fixed,
-                   const SurfaceMaterial& surface = {}, const SceneLight& light = {})
+    void DrawFixed(const Look& look, const Turn& turn, FixedFrame& fixed)
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight};
         RecordingMessages messages;
@@ -182,9 +181,7 @@ protected:
         ASSERT_TRUE(SetupRenderContext(context, binding, messages));
         EnableLightingAndTexturing();
         FrameInputs inputs;
-        static_cast<MaterialLook&>(inputs) = look;
-        inputs.Surface = surface;
-        inputs.Light = light;
+        inputs.Settings = look;
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, BackgroundSlot, BackgroundPicture()), "");
         ASSERT_EQ(UploadTextureSlot(inputs.Textures, MaterialSlot, MaterialPicture()), "");
 
@@ -232,8 +229,7 @@ protected:
 
     // Draws the background and then the captured material with the core
     // text's program and its listed uniform values.
-    void DrawCore(const MaterialLook& look, const FixedFrame& fixed, const std::string& text,
-                  Frame& drawn)
+    void DrawCore(const Look& look, const FixedFrame& fixed, const std::string& text, Frame& drawn)
     {
         EglBinding binding{ShaderViewWidth, ShaderViewHeight, EglBinding::Profile::Core33};
         ASSERT_TRUE(binding.AcquireSurface());
@@ -352,7 +348,7 @@ class CoreProfileProgram : public CoreProfileDrawing,
 TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
 {
     const auto [switches, track, turn] = GetParam();
-    const MaterialLook look = LookOf(switches, track);
+    const Look look = LookOf(switches, track);
     FixedFrame fixed;
     ASSERT_NO_FATAL_FAILURE(DrawFixed(look, turn, fixed));
     Frame core;
@@ -373,12 +369,12 @@ class WholeMaterialCoreProgram : public CoreProfileDrawing,
 TEST_P(WholeMaterialCoreProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
 {
     const WholeLook& c = GetParam();
-    const MaterialLook look = LookOf(c.Switches, c.TrackPosition);
+    const Look look = LookOf(c);
     FixedFrame fixed;
-    ASSERT_NO_FATAL_FAILURE(DrawFixed(look, c.View, fixed, c.Surface, c.Light));
+    ASSERT_NO_FATAL_FAILURE(DrawFixed(look, c.View, fixed));
     Frame core;
-    ASSERT_NO_FATAL_FAILURE(DrawCore(
-        look, fixed, ShaderCodeText(look, ShaderDialect::Glsl330Core, c.Surface, c.Light), core));
+    ASSERT_NO_FATAL_FAILURE(
+        DrawCore(look, fixed, ShaderCodeText(look, ShaderDialect::Glsl330Core), core));
 
     const FrameDifference difference = CompareFrames(fixed.Pixels, core, PixelLevelsBound);
     EXPECT_LE(difference.MeanLevels, MeanLevelsBound);

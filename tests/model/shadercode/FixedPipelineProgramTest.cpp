@@ -50,12 +50,9 @@ protected:
         ASSERT_NE(Program, 0u) << log << "\n" << text;
     }
 
-    Frame Draw(const MaterialLook& look, const Turn& turn, MaterialPass* pass, std::string label,
-               const SurfaceMaterial& surface = {}, const SceneLight& light = {})
+    Frame Draw(const Look& look, const Turn& turn, MaterialPass* pass, std::string label)
     {
-        static_cast<MaterialLook&>(Inputs) = look;
-        Inputs.Surface = surface;
-        Inputs.Light = light;
+        Inputs.Settings = look;
         Inputs.Pass = pass;
         Inputs.Orientation = SetUpModelView(turn);
         RenderFrame(Inputs, Context);
@@ -77,7 +74,7 @@ class EveryLook : public FixedPipelineProgram,
 TEST_P(EveryLook, ProgramDrawsTheFixedPipelinesPixels)
 {
     const auto [switches, track, turn] = GetParam();
-    const MaterialLook look = LookOf(switches, track);
+    const Look look = LookOf(switches, track);
     ASSERT_NO_FATAL_FAILURE(Build(ShaderCodeText(look, ShaderDialect::Glsl120)));
 
     const Frame fixed = Draw(look, turn, nullptr, "fixed");
@@ -118,14 +115,14 @@ class WholeMaterial : public FixedPipelineProgram,
 TEST_P(WholeMaterial, ProgramDrawsTheFixedPipelinesPixels)
 {
     const WholeLook& c = GetParam();
-    const MaterialLook look = LookOf(c.Switches, c.TrackPosition);
-    ASSERT_NO_FATAL_FAILURE(
-        Build(ShaderCodeText(look, ShaderDialect::Glsl120, c.Surface, c.Light)));
+    const Look look = LookOf(c);
+    ASSERT_NO_FATAL_FAILURE(Build(ShaderCodeText(look, ShaderDialect::Glsl120)));
 
-    const Frame fixed = Draw(look, c.View, nullptr, "fixed", c.Surface, c.Light);
+    const Frame fixed = Draw(look, c.View, nullptr, "fixed");
     ProgramPass program(Program);
-    const Frame shaded = Draw(look, c.View, &program, "program", c.Surface, c.Light);
-    const Frame preview = Draw(look, c.View, nullptr, "preview_material");
+    const Frame shaded = Draw(look, c.View, &program, "program");
+    const Frame preview =
+        Draw(LookOf(c.Switches, c.TrackPosition), c.View, nullptr, "preview_material");
     // The case changes the picture, and the program follows it.
     EXPECT_GT(ShareChanged(fixed, preview, PixelLevelsBound), 0.02);
     const FrameDifference difference = CompareFrames(fixed, shaded, PixelLevelsBound);
@@ -175,7 +172,7 @@ class WrongProgram : public FixedPipelineProgram, public ::testing::WithParamInt
 TEST_P(WrongProgram, FallsOutsideTheBounds)
 {
     const Fault& fault = GetParam();
-    const MaterialLook look = LookOf(fault.Switches, fault.TrackPosition);
+    const Look look = LookOf(fault.Switches, fault.TrackPosition);
     std::string text = ShaderCodeText(look, ShaderDialect::Glsl120);
     const size_t at = text.find(fault.From);
     ASSERT_NE(at, std::string::npos) << fault.From << "\n" << text;

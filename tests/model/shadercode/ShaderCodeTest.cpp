@@ -84,9 +84,7 @@ class EveryDialectAndWholeLook : public ::testing::TestWithParam<std::tuple<Dial
 TEST_P(EveryDialectAndWholeLook, ReferenceCompilerCompilesAndLinksBothShaders)
 {
     const auto& [dialect, look] = GetParam();
-    ExpectReferenceCompilerTakes(ShaderCodeText(LookOf(look.Switches, look.TrackPosition),
-                                                dialect.Value, look.Surface, look.Light),
-                                 dialect);
+    ExpectReferenceCompilerTakes(ShaderCodeText(LookOf(look), dialect.Value), dialect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EveryDialectAndWholeLook,
@@ -154,13 +152,13 @@ std::vector<float> Listed(const std::string& text, const std::string& name)
 
 TEST(ListedUniformValues, AreThoseOfTheLook)
 {
-    MaterialLook look = LookOf(0, 37);
-    look.MaterialRed = 12;
-    look.MaterialGreen = 200;
-    look.MaterialBlue = 255;
-    look.SpecularRed = 7;
-    look.SpecularGreen = 128;
-    look.SpecularBlue = 254;
+    Look look = LookOf(0, 37);
+    look.MaterialColor.Red = 12;
+    look.MaterialColor.Green = 200;
+    look.MaterialColor.Blue = 255;
+    look.SpecularColor.Red = 7;
+    look.SpecularColor.Green = 128;
+    look.SpecularColor.Blue = 254;
     for (const ShaderDialect dialect : {ShaderDialect::Glsl330Core, ShaderDialect::GlslEs300}) {
         const std::string text = ShaderCodeText(look, dialect);
         EXPECT_EQ(Listed(text, "materialShininess"), std::vector<float>{ShininessFromTrack(37)});

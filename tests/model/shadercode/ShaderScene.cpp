@@ -7,22 +7,21 @@
 #include "render/SceneState.h"
 #include "tests/support/Pictures.h"
 
-MaterialLook LookOf(int switches, int trackPosition)
+Look LookOf(int switches, int trackPosition)
 {
-    MaterialLook look;
+    Look look;
     look.MaterialItem = (switches & 1) != 0 ? PictureItem : SingleColorItem;
-    look.GlassBlend = GlassBlendFor(look.MaterialItem);
     look.Glass = (switches & 2) != 0;
     look.SphereMode = (switches & 4) != 0;
     look.EnvMapping = (switches & 8) != 0;
     look.View3D = (switches & 16) != 0;
     look.TrackPosition = trackPosition;
-    look.MaterialRed = 98;
-    look.MaterialGreen = 190;
-    look.MaterialBlue = 221;
-    look.SpecularRed = 255;
-    look.SpecularGreen = 208;
-    look.SpecularBlue = 96;
+    look.MaterialColor.Red = 98;
+    look.MaterialColor.Green = 190;
+    look.MaterialColor.Blue = 221;
+    look.SpecularColor.Red = 255;
+    look.SpecularColor.Green = 208;
+    look.SpecularColor.Blue = 96;
     return look;
 }
 
@@ -110,4 +109,12 @@ std::vector<WholeLook> WholeLooks()
         {"local_viewer", Sphere, 118, Turned, {}, localViewer},
         {"one_sided", Colour2D, 89, Over, own, oneSided},
     };
+}
+
+Look LookOf(const WholeLook& whole)
+{
+    Look look = LookOf(whole.Switches, whole.TrackPosition);
+    look.Surface = whole.Surface;
+    look.Light = whole.Light;
+    return look;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/EditorState.h"
+#include "model/Look.h"
 #include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
@@ -26,7 +26,7 @@ inline constexpr double ShareWithinBound = 0.999;
 // One of the 32 looks: bit 0 "Picture", 1 "Glass", 2 "Switch to sphere",
 // 3 "Enviroment mapping", 4 "3D/2D view"; with a material colour and a warm
 // specular colour, at a track position.
-MaterialLook LookOf(int switches, int trackPosition);
+Look LookOf(int switches, int trackPosition);
 std::string SwitchesName(int switches);
 
 // Exponents 128, 39 and 1.
@@ -86,3 +86,5 @@ struct WholeLook {
 
 void PrintTo(const WholeLook& look, std::ostream* out);
 std::vector<WholeLook> WholeLooks();
+// Its look: LookOf its switches and track with its material and light.
+Look LookOf(const WholeLook& look);

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/LookChanges.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/looks/LookFile.h"
@@ -65,6 +66,22 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
+// The look the form's controls show, with the picture names, which no
+// control shows, from its Settings.
+Look ControlsLook(const TForm1& form)
+{
+    Look look = form.Settings;
+    look.MaterialItem = form.materialItems->checkedId();
+    look.MaterialColor = SplitColor(form.Panel1->Color());
+    look.SpecularColor = SplitColor(form.Panel2->Color());
+    look.TrackPosition = form.track->value();
+    look.Glass = form.Check2->isChecked();
+    look.SphereMode = form.CheckBox1->isChecked();
+    look.EnvMapping = form.CheckBox2->isChecked();
+    look.View3D = form.Check1->isChecked();
+    return look;
+}
+
 Seen SeenIn(TForm1& form)
 {
     Seen seen;
@@ -80,8 +97,8 @@ Seen SeenIn(TForm1& form)
     seen.sphere = form.CheckBox1->isChecked();
     seen.mapping = form.CheckBox2->isChecked();
     seen.firstPictureChoice = form.FirstPictureChoice;
-    seen.pictureFileName = form.PictureFileName;
-    seen.backgroundFileName = form.BackgroundFileName;
+    seen.pictureFileName = form.Settings.PictureFileName;
+    seen.backgroundFileName = form.Settings.BackgroundFileName;
     form.Button3->click();
     seen.report = form.Memo1->toPlainText().split(QLatin1Char('\n'));
     seen.picture = form.ShownPicture();
@@ -170,7 +187,7 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
 }
 
 // Writes `look` as a look file at `path`.
-bool WriteLook(const QString& path, const Look& look)
+bool WriteLook(const QString& path, const LookFileContents& look)
 {
     QFile out(path);
     const QByteArray text = WriteLookFile(look);
@@ -235,6 +252,8 @@ private slots:
     void specialFileIsRefusedAtOnce();
     void lookLeavesTheFirstPictureChoiceSpent();
     void lookPictureLeadingOutOfItsFolderIsRefused();
+    void everySettingIsShownByTheControls_data();
+    void everySettingIsShownByTheControls();
 };
 
 void LookTest::openedLookIsTheSavedOne_data()
@@ -363,11 +382,11 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
     QVERIFY(folder.isValid());
     const QString material = folder.filePath(QStringLiteral("gone.bmp"));
     const QString background = folder.filePath(QStringLiteral("notes.bmp"));
-    Look look;
-    look.MaterialItem = PictureItem;
-    look.SphereMode = true;
-    look.MaterialPicture = LookPicture{material, {}};
-    look.BackgroundPicture = {background, {}};
+    LookFileContents look;
+    look.Settings.MaterialItem = PictureItem;
+    look.Settings.SphereMode = true;
+    look.Settings.PictureFileName = LookPath(material);
+    look.Settings.BackgroundFileName = LookPath(background);
     WriteBitmap(folder.path(), QStringLiteral("gone.bmp"), Qt::red, Qt::blue);
     WriteBitmap(folder.path(), QStringLiteral("notes.bmp"), Qt::white, Qt::black);
     QJsonObject file = QJsonDocument::fromJson(WriteLookFile(look)).object();
@@ -483,8 +502,8 @@ void LookTest::specialFileIsRefusedAtOnce()
     }
     QString lookPath = special;
     if (!asLook) {
-        Look look;
-        look.BackgroundPicture = {special, {}};
+        LookFileContents look;
+        look.Settings.BackgroundFileName = LookPath(special);
         lookPath = f.dir.filePath(QStringLiteral("look.json"));
         QVERIFY(WriteLook(lookPath, look));
     }
@@ -517,8 +536,8 @@ void LookTest::lookLeavesTheFirstPictureChoiceSpent()
     form.materialItems->button(SingleColorItem)->click();
 
     // A single-colour look of a run that never chose a picture.
-    Look look;
-    look.BackgroundPicture = {f.backgroundPath, {}};
+    LookFileContents look;
+    look.Settings.BackgroundFileName = LookPath(f.backgroundPath);
     const QString lookPath = f.dir.filePath(QStringLiteral("plain.json"));
     QVERIFY(WriteLook(lookPath, look));
     f.dialogs.openAnswers = {lookPath};
@@ -541,9 +560,9 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("looks")));
     const QString outside =
         WriteBitmap(f.dir.path(), QStringLiteral("outside.bmp"), Qt::red, Qt::blue);
-    Look look;
-    look.BackgroundPicture = {QStringLiteral("/nowhere/outside.bmp"),
-                              QStringLiteral("../outside.bmp")};
+    LookFileContents look;
+    look.Settings.BackgroundFileName = "/nowhere/outside.bmp";
+    look.BackgroundRelative = QStringLiteral("../outside.bmp");
     const QString lookPath = QDir(looks).filePath(QStringLiteral("look.json"));
     QVERIFY(WriteLook(lookPath, look));
     const Seen before = SeenIn(form);
@@ -558,6 +577,44 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     const Seen after = SeenIn(form);
     QVERIFY2(after == before, qPrintable(Differences(before, after)));
     QVERIFY(QFile::exists(outside));
+}
+
+void LookTest::everySettingIsShownByTheControls_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < LookSettingCount; ++row)
+        QTest::newRow(LookChanges()[size_t(row)].Setting) << row;
+}
+
+void LookTest::everySettingIsShownByTheControls()
+{
+    QFETCH(int, row);
+    const LookChange& change = LookChanges()[size_t(row)];
+    FormFixture f;
+    TForm1& form = *f.form;
+    // Pictures that are there in place of the table's names.
+    const std::string wood =
+        LookPath(WriteBitmap(f.dir.path(), QStringLiteral("wood.bmp"), Qt::darkRed, Qt::cyan));
+    const std::string bricks =
+        LookPath(WriteBitmap(f.dir.path(), QStringLiteral("bricks.bmp"), Qt::white, Qt::black));
+    const auto withPictures = [&](Look look) {
+        if (!look.PictureFileName.empty())
+            look.PictureFileName = wood;
+        look.BackgroundFileName =
+            look.BackgroundFileName.empty() ? LookPath(f.backgroundPath) : bricks;
+        return look;
+    };
+    // The changed look, then back: each setting is shown both ways.
+    for (const Look& look : {withPictures(change.Changed), withPictures(change.Base)}) {
+        const QString path = f.dir.filePath(QStringLiteral("look.json"));
+        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}}));
+        f.dialogs.openAnswers = {path};
+        form.OpenLook1->trigger();
+        QVERIFY(f.WaitForPictureLoads());
+        QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+        QVERIFY2(form.Settings == look, change.Setting);
+        QVERIFY2(ControlsLook(form) == look, change.Setting);
+    }
 }
 
 QTEST_MAIN(LookTest)

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 
+#include "model/SceneConstants.h"
 #include "render/GL.h"
 #include "tests/support/GLFaults.h"
 #include "tests/ui/FormFixture.h"
@@ -142,7 +143,7 @@ void EditingTest::cancelledFirstPictureLeavesALitWhiteFace()
     TForm1& form = *f.form;
     form.materialItems->button(PictureItem)->click();
     QCOMPARE(form.Slots[MaterialSlot], 0u);
-    QVERIFY(form.PictureFileName.empty());
+    QVERIFY(form.Settings.PictureFileName.empty());
     const QColor face = f.ViewPixel(0.5, 0.5);
     if (!(std::abs(face.red() - face.green()) < 12 && std::abs(face.green() - face.blue()) < 12 &&
           face.red() > 120)) {
@@ -169,7 +170,9 @@ void EditingTest::chosenColourReachesSwatchFrameAndReport()
     f.dialogs.colorAnswers.push_back(value);
     QTest::mouseClick(form.Panel1, Qt::LeftButton);
 
-    QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), components);
+    QCOMPARE(QColor(form.Settings.MaterialColor.Red, form.Settings.MaterialColor.Green,
+                    form.Settings.MaterialColor.Blue),
+             components);
     QCOMPARE(form.Panel1->palette().color(QPalette::Window), components);
     // Off the highlight, the face's colour has the chosen colour's hue.
     const QColor face = f.ViewPixel(0.4, 0.4);
@@ -197,15 +200,21 @@ void EditingTest::colourDialogOpensOnItsLastColour()
     TForm1& form = *f.form;
     f.dialogs.colorAnswers = {0x00FF00u, std::nullopt, 0x0000FFu};
     QTest::mouseClick(form.Panel2, Qt::LeftButton);
-    QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue), QColor(0, 255, 0));
+    QCOMPARE(QColor(form.Settings.SpecularColor.Red, form.Settings.SpecularColor.Green,
+                    form.Settings.SpecularColor.Blue),
+             QColor(0, 255, 0));
 
     // A cancel changes nothing but still redraws.
     QCOMPARE(f.SwapsDuring([&] { QTest::mouseClick(form.Panel1, Qt::LeftButton); }), 1);
-    QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(98, 190, 221));
+    QCOMPARE(QColor(form.Settings.MaterialColor.Red, form.Settings.MaterialColor.Green,
+                    form.Settings.MaterialColor.Blue),
+             QColor(98, 190, 221));
     QCOMPARE(form.Panel1->Color(), 14532194u);
 
     QTest::mouseClick(form.Panel1, Qt::LeftButton);
-    QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(255, 0, 0));
+    QCOMPARE(QColor(form.Settings.MaterialColor.Red, form.Settings.MaterialColor.Green,
+                    form.Settings.MaterialColor.Blue),
+             QColor(255, 0, 0));
     // One dialog serves both swatches: black first, then the last colour chosen.
     QCOMPARE(f.dialogs.colorDialogsOpenedOn, (std::vector<uint32_t>{0u, 0x00FF00u, 0x00FF00u}));
 }
@@ -246,10 +255,10 @@ void EditingTest::viewCheckBoxSwitchesCulling()
     TForm1& form = *f.form;
     form.Check1->click();
     QVERIFY(!glIsEnabled(GL_CULL_FACE));
-    QVERIFY(!form.View3D);
+    QVERIFY(!form.Settings.View3D);
     form.Check1->click();
     QVERIFY(glIsEnabled(GL_CULL_FACE));
-    QVERIFY(form.View3D);
+    QVERIFY(form.Settings.View3D);
 }
 
 void EditingTest::sphereAndMappingFollowTheirBoxes()
@@ -257,17 +266,17 @@ void EditingTest::sphereAndMappingFollowTheirBoxes()
     FormFixture f;
     TForm1& form = *f.form;
     form.CheckBox1->click();
-    QVERIFY(form.SphereMode);
+    QVERIFY(form.Settings.SphereMode);
     form.materialItems->button(PictureItem)->click();
     form.CheckBox2->click();
-    QVERIFY(form.EnvMapping);
+    QVERIFY(form.Settings.EnvMapping);
     // Back to a single colour: the box keeps its tick while disabled.
     form.materialItems->button(SingleColorItem)->click();
     QVERIFY(form.CheckBox2->isChecked());
     QVERIFY(!form.CheckBox2->isEnabled());
-    QVERIFY(form.EnvMapping);
+    QVERIFY(form.Settings.EnvMapping);
     form.CheckBox1->click();
-    QVERIFY(!form.SphereMode);
+    QVERIFY(!form.Settings.SphereMode);
 }
 
 void EditingTest::materialPictureIsShownAndNamed_data()
@@ -293,7 +302,7 @@ void EditingTest::materialPictureIsShownAndNamed()
     QVERIFY(f.WaitForPictureLoads());
 
     QVERIFY(form.Slots[MaterialSlot] != 0);
-    QCOMPARE(QString::fromStdString(form.PictureFileName), wood);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), wood);
     // Loaded: the status line says again what it said before.
     QCOMPARE(form.Label2->text(), status);
     const QColor face = f.ViewPixel(0.45, 0.45);
@@ -360,8 +369,8 @@ void EditingTest::pictureThatCannotBeLoadedKeepsEverything()
     }
     QCOMPARE(form.Slots[MaterialSlot], shown);
     QCOMPARE(form.Slots[BackgroundSlot], background);
-    QCOMPARE(QString::fromStdString(form.PictureFileName), good);
-    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), good);
+    QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), f.backgroundPath);
     QCOMPARE(form.track->value(), 50);
     QCOMPARE(form.MaterialItemIndex(), int(PictureItem));
     form.BezBut->click();
@@ -399,8 +408,8 @@ void EditingTest::textureTheDriverCannotBuildKeepsEverything()
     ClearGLFaults();
     QCOMPARE(form.Slots[MaterialSlot], shown);
     QCOMPARE(form.Slots[BackgroundSlot], background);
-    QCOMPARE(QString::fromStdString(form.PictureFileName), good);
-    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), good);
+    QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), f.backgroundPath);
     form.BezBut->click();
     QVERIFY2(Near(f.ViewPixel(0.45, 0.45), face, 2), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QVERIFY2(Near(f.ViewPixel(0.02, 0.02), corner, 2), qPrintable(f.ViewPixel(0.02, 0.02).name()));
@@ -413,7 +422,7 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     const QColor cornerBefore = f.ViewPixel(0.02, 0.02);
     const GLuint material = form.Slots[MaterialSlot];
     const GLuint background = form.Slots[BackgroundSlot];
-    QCOMPARE(QString::fromStdString(form.BackgroundFileName), f.backgroundPath);
+    QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), f.backgroundPath);
     const QString green = f.WritePicture(QStringLiteral("green.bmp"), Qt::green, Qt::green);
     f.dialogs.pictureAnswers = {green};
     form.Button2->click();
@@ -424,9 +433,9 @@ void EditingTest::backgroundPictureReplacesOnlyTheBackground()
     // The texture it held is given back, off the GUI thread.
     QTRY_VERIFY_WITH_TIMEOUT(!glIsTexture(background), 10000);
     QCOMPARE(form.Slots[MaterialSlot], material);
-    QVERIFY(form.PictureFileName.empty());
+    QVERIFY(form.Settings.PictureFileName.empty());
     // A look saved now names the new background.
-    QCOMPARE(QString::fromStdString(form.BackgroundFileName), green);
+    QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), green);
     const QColor corner = f.ViewPixel(0.02, 0.02);
     QVERIFY2(!Near(corner, cornerBefore, 20), qPrintable(corner.name()));
     QVERIFY2(Near(corner, QColor(0, 255, 0), 6), qPrintable(corner.name()));
@@ -493,11 +502,13 @@ void EditingTest::turnedModelStaysLit()
     // it lies against the light and its cone, which turn with the model.
     f.dialogs.colorAnswers.push_back(0u);
     QTest::mouseClick(form.Panel2, Qt::LeftButton);
-    QCOMPARE(form.SpecularRed + form.SpecularGreen + form.SpecularBlue, 0);
+    QCOMPARE(form.Settings.SpecularColor.Red + form.Settings.SpecularColor.Green +
+                 form.Settings.SpecularColor.Blue,
+             0);
     if (sphere)
         form.CheckBox1->click();
     // The middle of the slab's face, or the sphere's pole nearest the camera.
-    const double frontZ = sphere ? 0.7 : double(form.HalfDepth);
+    const double frontZ = sphere ? 0.7 : double(SlabHalfDepth);
 
     const QImage squareOn = f.GrabView();
     const QColor before = squareOn.pixelColor(GrabbedPointOf(0, 0, frontZ, squareOn));

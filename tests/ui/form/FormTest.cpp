@@ -139,10 +139,14 @@ void FormTest::startsWithTheDesignState()
     // The swatches show the start colours the editor draws with.
     QCOMPARE(form.Panel1->Color(), 14532194u);
     QCOMPARE(form.Panel1->palette().color(QPalette::Window),
-             QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue));
-    QCOMPARE(QColor(form.MaterialRed, form.MaterialGreen, form.MaterialBlue), QColor(98, 190, 221));
+             QColor(form.Settings.MaterialColor.Red, form.Settings.MaterialColor.Green,
+                    form.Settings.MaterialColor.Blue));
+    QCOMPARE(QColor(form.Settings.MaterialColor.Red, form.Settings.MaterialColor.Green,
+                    form.Settings.MaterialColor.Blue),
+             QColor(98, 190, 221));
     QCOMPARE(form.Panel2->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QCOMPARE(QColor(form.SpecularRed, form.SpecularGreen, form.SpecularBlue),
+    QCOMPARE(QColor(form.Settings.SpecularColor.Red, form.Settings.SpecularColor.Green,
+                    form.Settings.SpecularColor.Blue),
              QColor(255, 255, 255));
 
     QCOMPARE(form.MaterialItemIndex(), 1);
@@ -156,13 +160,16 @@ void FormTest::startsWithTheDesignState()
     QCOMPARE(form.track->maximum(), 127);
     QVERIFY(form.FirstPictureChoice);
     QVERIFY(!form.RotateMode);
-    QVERIFY(form.View3D);
-    QVERIFY(form.DrawEdges);
+    // The controls show the look the window opens with, its background the
+    // start-up picture by its absolute path.
+    Look opening;
+    opening.BackgroundFileName = QFile::encodeName(f.backgroundPath).toStdString();
+    QVERIFY(QFileInfo(f.backgroundPath).isAbsolute());
+    QVERIFY(form.Settings == opening);
     // The first frame has set the track's exponent on the material.
     GLfloat shininess = 0.0f;
     glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
     QCOMPARE(shininess, 118.0f);
-    QCOMPARE(form.HalfDepth, 0.1f);
     QVERIFY(form.BezBut->isDefault());
     QVERIFY(form.Surface->isVisible());
     QVERIFY(!form.out->isVisible());
@@ -395,7 +402,7 @@ void FormTest::backgroundIsTakenFromTheFirstPlaceHoldingIt()
     TForm1 form(dialogs, {}, StartupBackground({absent, QFile::encodeName(present).toStdString()}));
     QVERIFY(!form.StartupFailed());
     QVERIFY(dialogs.messages.empty());
-    QCOMPARE(QString::fromStdString(form.BackgroundFileName), present);
+    QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), present);
 }
 
 void FormTest::backgroundFoundNowhereNamesThePlacesLookedIn()

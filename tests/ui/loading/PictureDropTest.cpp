@@ -76,12 +76,12 @@ void PictureDropTest::dropOnTheViewBecomesTheMaterialPicture()
     QVERIFY(Drop(form.PerspectiveSurface, *data));
     QTRY_VERIFY_WITH_TIMEOUT(form.Slots[MaterialSlot] != 0, DropDeadlineMs);
 
-    QCOMPARE(QString::fromStdString(form.PictureFileName), wood);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), wood);
     QCOMPARE(form.MaterialItemIndex(), int(PictureItem));
     // As the first choice of "Picture", without its dialog, now or later.
     QVERIFY(f.dialogs.pictureDialogs.empty());
     QVERIFY(!form.FirstPictureChoice);
-    QVERIFY(form.GlassBlend == (BlendFactors{BlendFactor::One, BlendFactor::One}));
+    QVERIFY(GlassBlendOf(form.Settings) == (BlendFactors{BlendFactor::One, BlendFactor::One}));
     QVERIFY(!form.Panel1->isVisible());
     QVERIFY(form.Button1->isEnabled());
     QVERIFY(form.CheckBox2->isEnabled());
@@ -119,7 +119,7 @@ void PictureDropTest::dropThatCannotBeReadChangesNothing()
     QCOMPARE(form.Slots[BackgroundSlot], background);
     QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
     QVERIFY(form.FirstPictureChoice);
-    QVERIFY(form.PictureFileName.empty());
+    QVERIFY(form.Settings.PictureFileName.empty());
     QVERIFY(form.Panel1->isVisible());
 }
 
@@ -169,7 +169,7 @@ void PictureDropTest::dropOnTheBackgroundButtonReplacesTheBackground()
 
     QCOMPARE(form.Slots[MaterialSlot], 0u);
     QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
-    QVERIFY(form.PictureFileName.empty());
+    QVERIFY(form.Settings.PictureFileName.empty());
     QVERIFY(f.dialogs.pictureDialogs.empty());
     const QColor corner = f.ViewPixel(0.02, 0.02);
     QVERIFY2(Near(corner, QColor(0, 255, 0), 10), qPrintable(corner.name()));

@@ -193,7 +193,7 @@ void PictureLoadTest::latestOfTwoQuickChoicesWins()
     secondGate.Open();
     QVERIFY(f.WaitForPictureLoads());
     QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
-    QCOMPARE(QString::fromStdString(form.PictureFileName), second);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), second);
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     // The background and the one material picture; nothing of the first.
@@ -231,7 +231,7 @@ void PictureLoadTest::failedBackgroundWhileTheMaterialLoads()
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(form.Slots[BackgroundSlot], background);
     QVERIFY(form.Slots[MaterialSlot] != 0);
-    QCOMPARE(QString::fromStdString(form.PictureFileName), material);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), material);
     QVERIFY2(Reddish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QVERIFY(Near(f.ViewPixel(0.02, 0.02), corner, 2));
 }
@@ -267,7 +267,7 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
     QCoreApplication::processEvents();
     QCOMPARE(form.Slots[MaterialSlot], 0u);
-    QVERIFY(form.PictureFileName.empty());
+    QVERIFY(form.Settings.PictureFileName.empty());
     QVERIFY(f.dialogs.messages.empty());
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
     form.BezBut->click();
@@ -456,18 +456,18 @@ void PictureLoadTest::everyControlWorksWhileAPictureLoads()
     QVERIFY(glIsEnabled(GL_CULL_FACE));
     QVERIFY(redraws("Glass", [&] { form.Check2->click(); }));
     QVERIFY(redraws("Switch to sphere", [&] { form.CheckBox1->click(); }));
-    QVERIFY(form.SphereMode);
+    QVERIFY(form.Settings.SphereMode);
     QVERIFY(redraws("Enviroment mapping", [&] { form.CheckBox2->click(); }));
-    QVERIFY(form.EnvMapping);
+    QVERIFY(form.Settings.EnvMapping);
     QVERIFY(redraws("Specular factor", [&] { form.track->setValue(70); }));
     f.dialogs.colorAnswers = {0x0000FFu, 0x00FF00u};
     QVERIFY(redraws("specular swatch", [&] { QTest::mouseClick(form.Panel2, Qt::LeftButton); }));
-    QCOMPARE(form.SpecularRed, 255);
-    QCOMPARE(form.SpecularGreen, 0);
+    QCOMPARE(form.Settings.SpecularColor.Red, 255);
+    QCOMPARE(form.Settings.SpecularColor.Green, 0);
     QVERIFY(redraws("Single Color", [&] { form.materialItems->button(SingleColorItem)->click(); }));
     QVERIFY(form.Panel1->isVisible());
     QVERIFY(redraws("material swatch", [&] { QTest::mouseClick(form.Panel1, Qt::LeftButton); }));
-    QCOMPARE(form.MaterialGreen, 255);
+    QCOMPARE(form.Settings.MaterialColor.Green, 255);
     QVERIFY(redraws("Picture", [&] { form.materialItems->button(PictureItem)->click(); }));
     form.RotBut->click();
     GLfloat matrix[16];
@@ -497,7 +497,7 @@ void PictureLoadTest::everyControlWorksWhileAPictureLoads()
     gate.Open();
     QVERIFY(f.WaitForPictureLoads());
     QVERIFY(form.Slots[MaterialSlot] != 0);
-    QCOMPARE(QString::fromStdString(form.PictureFileName), picture);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), picture);
     QVERIFY(f.dialogs.messages.empty());
 }
 
@@ -585,7 +585,7 @@ void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
     QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
     QCoreApplication::processEvents();
 
-    QCOMPARE(QString::fromStdString(form.PictureFileName), green);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), green);
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QVERIFY(f.dialogs.messages.empty());
@@ -617,7 +617,7 @@ void PictureLoadTest::manyQuickChoicesKeepOneWorkerASlot()
     gate.Open();
     QVERIFY(f.WaitForPictureLoads());
     QVERIFY(QTest::qWaitFor([&] { return form.Loader->WorkerCount() == 0; }, 30000));
-    QCOMPARE(QString::fromStdString(form.PictureFileName), last);
+    QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), last);
     form.BezBut->click();
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 2, 10000);
