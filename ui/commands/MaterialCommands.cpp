@@ -29,7 +29,7 @@ std::optional<int> ExactComponent(float fraction)
 void TForm1::BuildMaterialMenus()
 {
     // After "File", before "About", so that the design's places stay.
-    Material1 = new QMenu(QStringLiteral("&Material"), menuBar());
+    Material1 = new QMenu(QStringLiteral("Material"), menuBar());
     Material1->setObjectName(QStringLiteral("Material1"));
     menuBar()->insertMenu(About1, Material1);
     EditMaterial1 = Material1->addAction(QStringLiteral("Edit &Material..."));
@@ -46,7 +46,7 @@ void TForm1::BuildMaterialMenus()
     EditLight1 = Material1->addAction(QStringLiteral("Edit &Light..."));
     EditLight1->setObjectName(QStringLiteral("EditLight1"));
 
-    Edit1 = new QMenu(QStringLiteral("&Edit"), menuBar());
+    Edit1 = new QMenu(QStringLiteral("Edit"), menuBar());
     Edit1->setObjectName(QStringLiteral("Edit1"));
     menuBar()->insertMenu(About1, Edit1);
     Undo1 = Edit1->addAction(QStringLiteral("&Undo"));

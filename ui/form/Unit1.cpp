@@ -176,7 +176,6 @@ void TForm1::ConnectHandlers()
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     Memo1->installEventFilter(this);
     File1->installEventFilter(this);
-    Edit1->installEventFilter(this);
     menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
@@ -315,16 +314,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         topLevelExposed_ = exposed;
         return QMainWindow::eventFilter(watched, event);
     }
-    // About, the last entry, is an action the menus' arrows pass over: from
-    // File to the left and from Edit to the right they reach it here.
-    if ((watched == File1 || watched == Edit1) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((watched == File1 && key == Qt::Key_Left) ||
-            (watched == Edit1 && key == Qt::Key_Right)) {
-            static_cast<QMenu*>(watched)->hide();
-            ChooseAboutOnMenuBar();
-            return true;
-        }
+    // File opened by F10 is no menu of the menu bar's: to the left its arrow
+    // goes round to About here (to the right the menu bar goes on to
+    // Material itself).
+    if (watched == File1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) {
+        File1->hide();
+        ChooseAboutOnMenuBar();
+        return true;
     }
     if (watched == menuBar() && aboutChosen_) {
         if (event->type() == QEvent::KeyPress && MenuBarKey(*static_cast<QKeyEvent*>(event)))

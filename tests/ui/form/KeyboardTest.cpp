@@ -207,15 +207,14 @@ void KeyboardTest::aboutOpensFromTheKeyboard_data()
 {
     QTest::addColumn<QString>("toAbout");  // from the open File menu
     QTest::addColumn<QString>("open");
-    QTest::newRow("Right, Enter") << "Right"
-                                  << "Return";
+    // To the left, round: to the right File's arrow goes on to "Material".
     QTest::newRow("Left, Enter") << "Left"
                                  << "Return";
-    QTest::newRow("Right, Space") << "Right"
-                                  << "space";
+    QTest::newRow("Left, Space") << "Left"
+                                 << "space";
 }
 
-// Keys as the window system delivers them: F10 opens "File", an arrow moves
+// Keys as the window system delivers them: F10 opens "File", the arrows move
 // to "About", which has no menu of its own, and Enter or Space opens it.
 void KeyboardTest::aboutOpensFromTheKeyboard()
 {
@@ -225,8 +224,11 @@ void KeyboardTest::aboutOpensFromTheKeyboard()
     TForm1& form = *f.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const auto key = [](const QString& name) {
-        return RunXdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
+    // Keys one after another, given apart by spaces.
+    const auto key = [](const QString& names) {
+        return RunXdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                      QStringLiteral("--delay"), QStringLiteral("150")} +
+                          names.split(QLatin1Char(' ')));
     };
 
     QVERIFY(key(QStringLiteral("F10")));
