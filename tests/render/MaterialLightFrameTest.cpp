@@ -259,15 +259,8 @@ TEST_P(MaterialLightFrameTest, VerticesHaveTheLitColourOfTheirMaterialAndLight)
     scene.Light.Position = ToEye(m, scene.Light.Position, scene.Light.Directional ? 0.0 : 1.0);
     scene.Light.SpotDirection = ToEye(m, scene.Light.SpotDirection, 0.0);
     scene.NormalEye = ToEye(m, scene.NormalEye, 0.0);
-    for (const auto& [x, y] : {std::pair{0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}}) {
-        const Vec3 vertex = {x, y, SlabHalfDepth};
-        const Pixel at = PixelOfModelPoint(vertex);
-        ASSERT_TRUE(InsideView(at));
-        const Rgb expected = LitVertexColour(scene, ToEye(m, vertex, 1.0));
-        const Rgb actual = frame.At(at.X, at.Y);
-        EXPECT_TRUE(Near(actual, expected, 4))
-            << "face (" << x << ", " << y << ") is " << actual << ", expected " << expected;
-    }
+    ExpectFaceVerticesLit(frame, m,
+                          [&scene](const Vec3& eye) { return LitVertexColour(scene, eye); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialLightFrameTest, ::testing::ValuesIn(Cases()),

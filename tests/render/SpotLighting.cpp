@@ -85,3 +85,17 @@ Rgb LitVertexColour(const SpotScene& scene, const Vec3& vertexEye)
     lit.NormalEye = scene.NormalEye;
     return LitVertexColour(lit, vertexEye);
 }
+
+void ExpectFaceVerticesLit(const Frame& frame, const ModelView& m,
+                           const std::function<Rgb(const Vec3& eye)>& expected)
+{
+    for (const auto& [x, y] : {std::pair{0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}}) {
+        const Vec3 vertex = {x, y, SlabHalfDepth};
+        const Pixel at = PixelOfModelPoint(vertex);
+        ASSERT_TRUE(InsideView(at));
+        const Rgb lit = expected(ToEye(m, vertex, 1.0));
+        const Rgb actual = frame.At(at.X, at.Y);
+        EXPECT_TRUE(Near(actual, lit, 4))
+            << "face (" << x << ", " << y << ") is " << actual << ", expected " << lit;
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "tests/render/PreviewScene.h"
 
 // OpenGL's fixed-function lighting equation for one vertex lit by one light,
@@ -55,3 +57,9 @@ inline constexpr Vec3 UnrotatedLightEye = {LightPosition[0], LightPosition[1],
                                            LightPosition[2] - ModelDistance};
 
 Rgb LitVertexColour(const SpotScene& scene, const Vec3& vertexEye);
+
+// Checks four vertices of the slab's face in `frame`, drawn under the
+// model-view matrix `m`, against the colour `expected` gives for each
+// vertex's eye-space position.
+void ExpectFaceVerticesLit(const Frame& frame, const ModelView& m,
+                           const std::function<Rgb(const Vec3& eye)>& expected);

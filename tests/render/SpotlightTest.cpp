@@ -99,15 +99,8 @@ TEST_P(TurnedFaceVertexTest, VertexHasTheSpotlitColourOfTheTurnedScene)
     scene.SpotDirectionEye = ToEye(m, {0.0, 0.0, -1.0}, 0.0);
     scene.NormalEye = ToEye(m, {0.0, 0.0, 1.0}, 0.0);
     scene.Colour = {FaceColour.R / 255.0, FaceColour.G / 255.0, FaceColour.B / 255.0};
-    for (const auto& [x, y] : {std::pair{0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}}) {
-        const Vec3 vertex = {x, y, SlabHalfDepth};
-        const Pixel at = PixelOfModelPoint(vertex);
-        ASSERT_TRUE(InsideView(at));
-        const Rgb expected = LitVertexColour(scene, ToEye(m, vertex, 1.0));
-        const Rgb actual = frame.At(at.X, at.Y);
-        EXPECT_TRUE(Near(actual, expected, 4))
-            << "face (" << x << ", " << y << ") is " << actual << ", expected " << expected;
-    }
+    ExpectFaceVerticesLit(frame, m,
+                          [&scene](const Vec3& eye) { return LitVertexColour(scene, eye); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, TurnedFaceVertexTest, ::testing::ValuesIn(Drags),

@@ -106,8 +106,6 @@ private slots:
     void versionTwoOnlyBeyondVersionOne();
     void versionTwoReadsBackTheSame();
     void versionOneIgnoresVersionTwosMembers();
-    void badVersionTwoMemberIsRefusedSayingWhy_data();
-    void badVersionTwoMemberIsRefusedSayingWhy();
 };
 
 void LookFileTest::writtenLookReadsBackTheSame_data()
@@ -265,6 +263,41 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     QTest::newRow("relative path a number")
         << LookWith(QStringLiteral("materialPicture.relative"), 3)
         << QStringLiteral("The look's \"materialPicture.relative\" must be a path.");
+    // Version 2's members.
+    QTest::newRow("shininess past 128")
+        << WholeLookWith(QStringLiteral("surface.front.shininess"), 200)
+        << QStringLiteral("The look's \"surface.front.shininess\" is 200; it must be 0 to 128.");
+    QTest::newRow("colour above 1")
+        << WholeLookWith(QStringLiteral("surface.back.ambient.0"), 1.5)
+        << QStringLiteral("The look's \"surface.back.ambient.0\" is 1.5; it must be 0 to 1.");
+    QTest::newRow("colour component as text")
+        << WholeLookWith(QStringLiteral("surface.front.emission.2"), QStringLiteral("0.5"))
+        << QStringLiteral("The look's \"surface.front.emission.2\" must be a number from 0 to 1.");
+    QTest::newRow("colour of three")
+        << WholeLookWith(QStringLiteral("surface.front.diffuse"), QJsonArray{0.1, 0.2, 0.3})
+        << QStringLiteral("The look's \"surface.front.diffuse\" must be a list of 4 numbers.");
+    QTest::newRow("no colour material flag")
+        << WholeLookWith(QStringLiteral("surface.colorMaterial"), QJsonValue::Undefined)
+        << QStringLiteral("The look has no \"surface.colorMaterial\".");
+    QTest::newRow("surface not an object")
+        << WholeLookWith(QStringLiteral("surface"), 3)
+        << QStringLiteral("The look's \"surface\" must be an object.");
+    QTest::newRow("w neither 0 nor 1")
+        << WholeLookWith(QStringLiteral("light.position.3"), 0.5)
+        << QStringLiteral("The look's \"light.position.3\" must be 1 (a position) or 0 (a "
+                          "direction).");
+    QTest::newRow("cut-off past 90")
+        << WholeLookWith(QStringLiteral("light.spotCutoff"), 120)
+        << QStringLiteral("The look's \"light.spotCutoff\" must be 0 to 90, or 180 for no cone.");
+    QTest::newRow("negative attenuation")
+        << WholeLookWith(QStringLiteral("light.attenuation.1"), -0.5)
+        << QStringLiteral("The look's \"light.attenuation.1\" is -0.5; it must be 0 to 1e+06.");
+    QTest::newRow("no attenuation at all")
+        << WholeLookWith(QStringLiteral("light.attenuation"), QJsonArray{0, 0, 0})
+        << QStringLiteral("The look's \"light.attenuation\" must not be all 0.");
+    QTest::newRow("two-sided as a number")
+        << WholeLookWith(QStringLiteral("light.twoSided"), 1)
+        << QStringLiteral("The look's \"light.twoSided\" must be true or false.");
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy()
@@ -488,55 +521,6 @@ void LookFileTest::versionOneIgnoresVersionTwosMembers()
     const LookFileReading reading = ReadLookFile(QJsonDocument(file).toJson());
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
     QCOMPARE(reading.look->Settings, PictureSphereLook().Settings);
-}
-
-void LookFileTest::badVersionTwoMemberIsRefusedSayingWhy_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("shininess past 128")
-        << WholeLookWith(QStringLiteral("surface.front.shininess"), 200)
-        << QStringLiteral("The look's \"surface.front.shininess\" is 200; it must be 0 to 128.");
-    QTest::newRow("colour above 1")
-        << WholeLookWith(QStringLiteral("surface.back.ambient.0"), 1.5)
-        << QStringLiteral("The look's \"surface.back.ambient.0\" is 1.5; it must be 0 to 1.");
-    QTest::newRow("colour component as text")
-        << WholeLookWith(QStringLiteral("surface.front.emission.2"), QStringLiteral("0.5"))
-        << QStringLiteral("The look's \"surface.front.emission.2\" must be a number from 0 to 1.");
-    QTest::newRow("colour of three")
-        << WholeLookWith(QStringLiteral("surface.front.diffuse"), QJsonArray{0.1, 0.2, 0.3})
-        << QStringLiteral("The look's \"surface.front.diffuse\" must be a list of 4 numbers.");
-    QTest::newRow("no colour material flag")
-        << WholeLookWith(QStringLiteral("surface.colorMaterial"), QJsonValue::Undefined)
-        << QStringLiteral("The look has no \"surface.colorMaterial\".");
-    QTest::newRow("surface not an object")
-        << WholeLookWith(QStringLiteral("surface"), 3)
-        << QStringLiteral("The look's \"surface\" must be an object.");
-    QTest::newRow("w neither 0 nor 1")
-        << WholeLookWith(QStringLiteral("light.position.3"), 0.5)
-        << QStringLiteral("The look's \"light.position.3\" must be 1 (a position) or 0 (a "
-                          "direction).");
-    QTest::newRow("cut-off past 90")
-        << WholeLookWith(QStringLiteral("light.spotCutoff"), 120)
-        << QStringLiteral("The look's \"light.spotCutoff\" must be 0 to 90, or 180 for no cone.");
-    QTest::newRow("negative attenuation")
-        << WholeLookWith(QStringLiteral("light.attenuation.1"), -0.5)
-        << QStringLiteral("The look's \"light.attenuation.1\" is -0.5; it must be 0 to 1e+06.");
-    QTest::newRow("no attenuation at all")
-        << WholeLookWith(QStringLiteral("light.attenuation"), QJsonArray{0, 0, 0})
-        << QStringLiteral("The look's \"light.attenuation\" must not be all 0.");
-    QTest::newRow("two-sided as a number")
-        << WholeLookWith(QStringLiteral("light.twoSided"), 1)
-        << QStringLiteral("The look's \"light.twoSided\" must be true or false.");
-}
-
-void LookFileTest::badVersionTwoMemberIsRefusedSayingWhy()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QString, message);
-    const LookFileReading reading = ReadLookFile(file);
-    QVERIFY(!reading.look.has_value());
-    QCOMPARE(reading.error, message);
 }
 
 QTEST_GUILESS_MAIN(LookFileTest)
