@@ -87,4 +87,4 @@ struct WholeLook {
 void PrintTo(const WholeLook& look, std::ostream* out);
 std::vector<WholeLook> WholeLooks();
 // Its look: LookOf its switches and track with its material and light.
-Look LookOf(const WholeLook& look);
+Look LookOf(const WholeLook& whole);
