@@ -5,7 +5,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include <benchmark/benchmark.h>
+
+#include "pictures/bitmap/BitmapDecoder.h"
+
 namespace bench {
+
+void DecodeBitmapEachIteration(benchmark::State& state, const std::vector<uint8_t>& bytes)
+{
+    while (state.KeepRunning()) {
+        DecodedPicture decoded = DecodeBitmap(bytes);
+        if (!decoded.Ok()) {
+            state.SkipWithError(decoded.Error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(decoded.Image.Data.get());
+        benchmark::ClobberMemory();
+    }
+}
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {

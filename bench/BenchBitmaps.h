@@ -9,6 +9,10 @@
 
 #include "tests/support/SampleBitmaps.h"
 
+namespace benchmark {
+class State;
+}
+
 namespace bench {
 
 // The bitmap files of the shared test kit, made in code.
@@ -21,6 +25,11 @@ inline size_t DecodedBytes(int width, int height)
 {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
 }
+
+// DecodeBitmap on `bytes` in every iteration of `state`, each picture freed
+// before the next; the benchmark fails with the decoder's message when it
+// refuses them.
+void DecodeBitmapEachIteration(benchmark::State& state, const std::vector<uint8_t>& bytes);
 
 // Writes `bytes` to `path`; false when the file could not be written.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -105,10 +105,10 @@ void RegisterFrameSet(FrameView& small, FrameView& large)
     const FrameInputs picture = PictureSlab(large);
     RegisterFrame("frame1080_picture", large, picture);
     FrameInputs sphere = picture;
-    sphere.SphereMode = true;
+    sphere.Settings.SphereMode = true;
     RegisterFrame("frame1080_sphere", large, sphere);
     FrameInputs glass = picture;
-    glass.Glass = true;
+    glass.Settings.Glass = true;
     RegisterFrame("frame1080_glass", large, glass);
     RegisterFloor("frame1080_floor", large);
 }

@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include <QTest>
+#include <QToolButton>
+
+#include <memory>
 
 #include "ui/form/Unit1.h"
+#include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
 
 namespace bench {
@@ -26,6 +30,28 @@ inline bool ShowStartedForm(TForm1& form)
     }
     QTest::qWait(300);
     return true;
+}
+
+// The program's own binding for the view, wrapped in a `Wrapper` (a
+// CountingBinding or one derived from it), which `wrapper` points at once
+// the window has made it.
+template <typename Wrapper> TForm1::BindingFactory WrappedProgramBinding(Wrapper*& wrapper)
+{
+    return [&wrapper](QWindow& surface) {
+        auto made = std::make_unique<Wrapper>(std::make_unique<QtGLBinding>(surface));
+        wrapper = made.get();
+        return made;
+    };
+}
+
+// Clicks the rotate tool's button; false, with the reason on stderr, when
+// the tool is not armed after it.
+inline bool ArmRotateTool(TForm1& form)
+{
+    QTest::mouseClick(form.RotBut, Qt::LeftButton);
+    if (!form.RotateMode)
+        std::fprintf(stderr, "the rotate tool is not armed\n");
+    return form.RotateMode;
 }
 
 }  // namespace bench

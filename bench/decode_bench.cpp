@@ -34,15 +34,7 @@ struct Picture {
 
 void Ours(benchmark::State& state, const Picture* picture)
 {
-    while (state.KeepRunning()) {
-        DecodedPicture decoded = DecodeBitmap(picture->bytes);
-        if (!decoded.Ok()) {
-            state.SkipWithError(decoded.Error.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(decoded.Image.Data.get());
-        benchmark::ClobberMemory();
-    }
+    bench::DecodeBitmapEachIteration(state, picture->bytes);
 }
 
 QImage QtDecode(const Picture& picture)

@@ -186,19 +186,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     ScriptedDialogs dialogs;
     CountingBinding* binding = nullptr;
-    auto makeBinding = [&binding](QWindow& surface) {
-        auto made = std::make_unique<CountingBinding>(std::make_unique<QtGLBinding>(surface));
-        binding = made.get();
-        return made;
-    };
-    TForm1 form(dialogs, makeBinding, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    if (binding == nullptr || !bench::ShowStartedForm(form))
+    TForm1 form(dialogs, bench::WrappedProgramBinding(binding),
+                std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
+    if (binding == nullptr || !bench::ShowStartedForm(form) || !bench::ArmRotateTool(form))
         return 1;
-    QTest::mouseClick(form.RotBut, Qt::LeftButton);
-    if (!form.RotateMode) {
-        std::fprintf(stderr, "the rotate tool is not armed\n");
-        return 1;
-    }
 
     const Drag check = RunDrag(form, *binding, true);
     std::fprintf(stderr, "checked drag: every move turned the model: %s, %d frames, off by %.2g\n",

@@ -12,7 +12,7 @@
 #include "bench/FrameViews.h"
 #include "bench/MedianRunner.h"
 #include "render/GL.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "render/TextureUpload.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

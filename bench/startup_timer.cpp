@@ -1,10 +1,14 @@
 // Times start-up from process spawn to the first whole frame on screen:
-//   startup_timer REPETITIONS FORM_PROGRAM FLOOR_PROGRAM BACKGROUND_FILE
-// Starts both programs REPETITIONS times each, alternating which goes first,
-// in a scratch working directory holding data/bg.dat, and measures from just
-// before posix_spawn to the "shown" line on the child's standard output. The
-// children's standard error goes to a log that is shown when a start fails.
-// Prints one table row: the median of each, and their ratio.
+//   startup_timer REPETITIONS BACKGROUND_FILE FORM STACK FLOOR [OTHER...]
+// Starts every program REPETITIONS times, in rounds that each start one
+// further on in the list, in a scratch working directory holding
+// data/bg.dat, and measures from just before posix_spawn to the "shown" line
+// on the child's standard output. The children's standard error goes to a
+// log that is shown when a start fails. Prints every program's median on
+// standard error (OTHER programs, such as an older build of the form, are
+// only timed there) and two table rows: the form against the same widget
+// stack with nothing of its own (startup_stack), and against a bare GL
+// window (startup_floor).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -95,15 +99,19 @@ std::optional<double> TimeStart(const std::string& program, const std::string& l
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s REPETITIONS FORM_PROGRAM FLOOR_PROGRAM BACKGROUND_FILE\n",
+    if (argc < 6) {
+        std::fprintf(stderr,
+                     "usage: %s REPETITIONS BACKGROUND_FILE FORM_PROGRAM STACK_PROGRAM "
+                     "FLOOR_PROGRAM [OTHER_PROGRAM...]\n",
                      argv[0]);
         return 2;
     }
     const int repetitions = std::max(1, static_cast<int>(std::strtol(argv[1], nullptr, 10)));
-    const std::string programs[2] = {std::filesystem::absolute(argv[2]).string(),
-                                     std::filesystem::absolute(argv[3]).string()};
-    const std::string background = std::filesystem::absolute(argv[4]).string();
+    const std::string background = std::filesystem::absolute(argv[2]).string();
+    std::vector<std::string> programs;
+    for (int i = 3; i < argc; ++i)
+        programs.push_back(std::filesystem::absolute(argv[i]).string());
+    const size_t count = programs.size();
 
     const std::string dir = bench::MakeScratchDirectory("velloria-startup");
     std::filesystem::create_directory(dir + "/data");
@@ -114,11 +122,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> times[2];
+    // Each round starts every program once, each round one further on in
+    // the list, so that none is always the first after another.
+    std::vector<std::vector<double>> times(count);
     bool failed = false;
     for (int run = 0; run < WarmUps + repetitions && !failed; ++run) {
-        for (int k = 0; k < 2; ++k) {
-            const int which = (run + k) % 2;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t which = (size_t(run) + k) % count;
             const std::optional<double> t = TimeStart(programs[which], log);
             if (!t) {
                 std::fprintf(stderr, "%s did not show its first frame\n", programs[which].c_str());
@@ -134,14 +144,22 @@ int main(int argc, char** argv)
         std::cerr << errors.rdbuf();
     }
 
-    const double form = failed ? NAN : Median(times[0]);
-    const double floor = failed ? NAN : Median(times[1]);
-    std::fprintf(stderr, "start-up medians over %d starts: form %.1f ms, floor %.1f ms\n",
-                 repetitions, form * 1e3, floor * 1e3);
+    std::vector<double> medians(count, NAN);
+    std::fprintf(stderr, "start-up medians over %d starts:\n", repetitions);
+    for (size_t i = 0; i < count && !failed; ++i) {
+        medians[i] = Median(times[i]);
+        std::fprintf(stderr, "  %.1f ms  %s\n", medians[i] * 1e3, programs[i].c_str());
+    }
+    const std::string what =
+        "start-up to first whole frame, TForm1 (median of " + std::to_string(repetitions) + ")";
+    const double stack = medians[0] / medians[1];
     bench::PrintRow(
-        {"start-up to first whole frame, TForm1 (median of " + std::to_string(repetitions) + ")",
-         bench::Duration(form), "bare QWindow + GL context " + bench::Duration(floor), form / floor,
-         "<= 1.3", !failed && form / floor <= 1.3});
+        {what, bench::Duration(medians[0]),
+         "QMainWindow, menu bar, font, embedded GL surface " + bench::Duration(medians[1]), stack,
+         "<= 1.10", !failed && stack <= 1.10});
+    bench::PrintRow({what, bench::Duration(medians[0]),
+                     "bare QWindow + GL context " + bench::Duration(medians[2]),
+                     medians[0] / medians[2], "report: the least a GL window costs", false, true});
     std::error_code ignored;
     std::filesystem::current_path("/", ignored);
     bench::RemoveTree(dir);

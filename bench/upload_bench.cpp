@@ -24,7 +24,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {
@@ -54,11 +54,7 @@ void EndToEnd(benchmark::State& state, Setup* setup)
 
 void DecodeAlone(benchmark::State& state, Setup* setup)
 {
-    while (state.KeepRunning()) {
-        DecodedPicture decoded = DecodeBitmap(setup->bytes);
-        benchmark::DoNotOptimize(decoded.Image.Data.get());
-        benchmark::ClobberMemory();
-    }
+    bench::DecodeBitmapEachIteration(state, setup->bytes);
 }
 
 void LoadFile(benchmark::State& state, Setup* setup)

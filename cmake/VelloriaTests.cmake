@@ -3,7 +3,7 @@
 #
 #   velloria_gtests(TARGET LABELS label... TIMEOUT seconds
 #                   [ENVIRONMENT NAME=value...] [RESOURCE_LOCK name...]
-#                   [DISCOVERY_TIMEOUT seconds])
+#                   [FIXTURES_REQUIRED fixture...] [DISCOVERY_TIMEOUT seconds])
 #     every GoogleTest case of TARGET as a test of its own
 #
 #   velloria_test(NAME name COMMAND command... LABELS label... TIMEOUT seconds
@@ -23,7 +23,7 @@ endfunction()
 
 function(velloria_gtests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;DISCOVERY_TIMEOUT"
-    "LABELS;ENVIRONMENT;RESOURCE_LOCK")
+    "LABELS;ENVIRONMENT;RESOURCE_LOCK;FIXTURES_REQUIRED")
   if(NOT arg_LABELS OR NOT arg_TIMEOUT)
     message(FATAL_ERROR "velloria_gtests(${target}): LABELS and TIMEOUT are required")
   endif()
@@ -46,6 +46,10 @@ function(velloria_gtests target)
   if(arg_RESOURCE_LOCK)
     _velloria_bracket(locks "${arg_RESOURCE_LOCK}")
     string(APPEND properties " RESOURCE_LOCK ${locks}")
+  endif()
+  if(arg_FIXTURES_REQUIRED)
+    _velloria_bracket(fixtures "${arg_FIXTURES_REQUIRED}")
+    string(APPEND properties " FIXTURES_REQUIRED ${fixtures}")
   endif()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   file(WRITE ${script}

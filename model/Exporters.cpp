@@ -4,6 +4,8 @@
 
 #include "model/MaterialCode.h"
 #include "model/ShaderCode.h"
+#include "model/ThreeJsCode.h"
+#include "model/WavefrontText.h"
 
 namespace {
 
@@ -17,6 +19,10 @@ constexpr std::array Table = {
              [](const Look& look) { return ShaderCodeText(look, ShaderDialect::Glsl330Core); }},
     Exporter{"CopyAsGlslEs300", "GLSL ES 3.00 (WebGL 2)", "CopyAsGlsl", "Copy as GLSL", "",
              [](const Look& look) { return ShaderCodeText(look, ShaderDialect::GlslEs300); }},
+    Exporter{"CopyAsThreeJs", "Copy as three.js", "", "", "",
+             [](const Look& look) { return ThreeJsModuleText(look); }},
+    Exporter{"CopyAsMtl", "Copy as Wavefront MTL", "", "", "",
+             [](const Look& look) { return MtlTextForCopy(look); }},
 };
 
 }  // namespace

@@ -1,30 +1,19 @@
 #include "model/MaterialCode.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 
+#include "model/DrawnNormal.h"
 #include "model/SceneConstants.h"
+#include "model/ShaderCode.h"
 #include "model/Shininess.h"
 
 namespace {
 
-// `value` as a C float literal: "0.4f", "75.0f".
-std::string FloatLiteral(double value)
+// `value` as a C float literal in the fewest digits that give it back, so a
+// preset's 27.897436 is not cut to 27.8974: "0.4f", "75.0f".
+std::string FloatLiteral(float value)
 {
-    // The fewest digits from six on that give the same float back, so a
-    // preset's 27.897436 is not cut to 27.8974.
-    char text[32];
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtof(text, nullptr) == static_cast<float>(value))
-            break;
-    }
-    std::string result = std::string(text) + "f";
-    // "1f" is not a C literal: a float literal needs a point or an exponent.
-    if (result.find_first_of(".e") == std::string::npos)
-        result.insert(result.size() - 1, ".0");
-    return result;
+    return ShortestFloatText(value) + "f";
 }
 
 // Values as the initializer of a C array: "{0.4f, 0.4f, 0.4f, 1.0f}".
@@ -150,10 +139,32 @@ std::string MaterialCodeFragment(const Look& look)
         line("glEnable(GL_BLEND);");
         line(std::string("glBlendFunc(") + BlendFactorName(GlassBlendOf(look).Source) + ", " +
              BlendFactorName(GlassBlendOf(look).Destination) + ");");
+        line("/* The blend writes alpha too; with OpenGL 1.4, glBlendFuncSeparate(..., GL_ZERO, "
+             "GL_ONE) keeps the framebuffer's. */");
     } else {
         line("/* Opaque: depth test on, no blending. */");
         line("glEnable(GL_DEPTH_TEST);");
         line("glDisable(GL_BLEND);");
+    }
+    line("glDepthFunc(GL_LEQUAL);");
+    line("glShadeModel(GL_SMOOTH);");
+
+    line("");
+    if (look.View3D) {
+        line("/* Faces: the back of the model is not drawn. */");
+        line("glEnable(GL_CULL_FACE);");
+        line("glCullFace(GL_BACK);");
+        line("glFrontFace(GL_CCW);");
+    } else {
+        line("/* Faces: both sides are drawn, the back one lit as the back material. */");
+        line("glDisable(GL_CULL_FACE);");
+    }
+    if (const auto normal = FaceNormal(look)) {
+        line("/* Normal: the preview draws " + DrawnNormalText(look) + ":");
+        line("   glNormal3f(" + FloatLiteral((*normal)[0]) + ", " + FloatLiteral((*normal)[1]) +
+             ", " + FloatLiteral((*normal)[2]) + "); GL_NORMALIZE stays off. */");
+    } else {
+        line("/* Normals: " + DrawnNormalText(look) + "; GL_NORMALIZE stays off. */");
     }
 
     line("");

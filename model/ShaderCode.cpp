@@ -8,37 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/DrawnNormal.h"
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
 
 namespace {
-
-// `value` as a GLSL float literal, in the fewest digits that give the same
-// single-precision value back: "0.4", "118.0", "0.258819044".
-std::string Number(float value)
-{
-    char text[32] = {};
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
-            break;
-    }
-    std::string result = text;
-    if (result.find_first_of(".e") == std::string::npos)
-        result += ".0";
-    return result;
-}
-
-template <size_t Count> std::string Vector(const std::array<float, Count>& v)
-{
-    std::string text = "vec" + std::to_string(Count) + "(";
-    for (size_t i = 0; i < Count; ++i) {
-        if (i > 0)
-            text += ", ";
-        text += Number(v[i]);
-    }
-    return text + ")";
-}
 
 // What the text of one look depends on.
 struct Shape {
@@ -167,40 +141,107 @@ void WriteLitColor(Text& out, const LightingNames& n, const Shape& shape)
 
 // The sphere-map coordinates of GL_SPHERE_MAP, from the eye's direction to
 // the vertex and the normal as it is.
-void WriteSphereMap(Text& out, const std::string& target, const std::string& before,
-                    const std::string& after)
+void WriteSphereMap(Text& out, const std::string& normal, const std::string& target,
+                    const std::string& before, const std::string& after)
 {
     out.Line("    // GL_SPHERE_MAP: the eye's direction reflected about the normal.");
     out.Line("    vec3 eye = normalize(eyePosition.xyz);");
-    out.Line("    vec3 r = eye - 2.0 * dot(normal, eye) * normal;");
+    out.Line("    vec3 r = eye - 2.0 * dot(" + normal + ", eye) * " + normal + ";");
     out.Line("    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));");
     out.Line("    " + target + " = " + before + "vec2(r.x / m + 0.5, r.y / m + 0.5)" + after + ";");
 }
 
-std::string FramebufferLine(const Look& look)
+// A blend factor as WebGL names it: GL_SRC_ALPHA is gl.SRC_ALPHA.
+std::string WebGLName(const char* name)
 {
-    if (!look.Glass)
-        return "// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
-               "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND).";
-    return std::string("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
-                       "glEnable(GL_BLEND); glBlendFunc(") +
-           BlendFactorName(GlassBlendOf(look).Source) + ", " +
-           BlendFactorName(GlassBlendOf(look).Destination) + "); " +
-           (look.MaterialItem == PictureItem ? "the picture is added to what lies behind."
-                                             : "the colour is half transparent.");
+    return std::string("gl.") + (name + 3);
 }
 
-// One uniform of the explicit dialects: its declaration and its value.
-struct Uniform {
-    std::string Type;
-    std::string Name;
-    std::string Value;
-    std::string Comment = {};  // after the declaration
-};
+// The framebuffer state the look is drawn with, which is no work of the
+// shaders: the depth test, the glass blend and the face culling. Glass blends
+// the colour only: the framebuffer's alpha stays as it was (the preview's
+// view is opaque, and a browser composites a canvas with the page by its
+// alpha).
+void WriteFramebufferLines(Text& out, const Look& look, bool es)
+{
+    const std::string source = BlendFactorName(GlassBlendOf(look).Source);
+    const std::string destination = BlendFactorName(GlassBlendOf(look).Destination);
+    if (!look.Glass) {
+        out.Line("// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
+                 "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND). The shader writes alpha 1.");
+        if (es)
+            out.Line("// WebGL 2: gl.enable(gl.DEPTH_TEST); gl.depthFunc(gl.LEQUAL); "
+                     "gl.disable(gl.BLEND).");
+    } else {
+        out.Line("// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
+                 "glEnable(GL_BLEND); glBlendFuncSeparate(" +
+                 source + ", " + destination + ", GL_ZERO, GL_ONE); " +
+                 (look.MaterialItem == PictureItem ? "the picture is added to what lies behind"
+                                                   : "the colour is half transparent") +
+                 ", and the framebuffer's alpha is kept.");
+        if (es)
+            out.Line("// WebGL 2: gl.disable(gl.DEPTH_TEST); gl.enable(gl.BLEND); "
+                     "gl.blendFuncSeparate(" +
+                     WebGLName(source.c_str()) + ", " + WebGLName(destination.c_str()) +
+                     ", gl.ZERO, gl.ONE).");
+    }
+    if (look.View3D)
+        out.Line("// Faces: glEnable(GL_CULL_FACE) with glCullFace(GL_BACK) and "
+                 "glFrontFace(GL_CCW): back faces are not drawn.");
+    else if (look.Light.Model.TwoSided)
+        out.Line("// Faces: glDisable(GL_CULL_FACE): both sides are drawn, the back one lit "
+                 "as the back material.");
+    else
+        out.Line("// Faces: glDisable(GL_CULL_FACE): both sides are drawn, the back one lit "
+                 "as the front (one-sided lighting).");
+}
+
+// A uniform's value as GLSL writes it: "0.4", "vec4(0.4, 0.4, 0.4, 1.0)",
+// a sampler's unit as an int.
+std::string GlslValue(const ShaderUniform& uniform)
+{
+    if (uniform.Sampler)
+        return std::to_string(static_cast<int>(uniform.Values.front()));
+    if (uniform.Values.size() == 1)
+        return ShortestFloatText(uniform.Values.front());
+    return "vec" + std::to_string(uniform.Values.size()) + "(" +
+           ShortestFloatsText(uniform.Values, ", ") + ")";
+}
+
+// A uniform's GLSL type: float, vec3, vec4 or sampler2D.
+std::string GlslType(const ShaderUniform& uniform)
+{
+    if (uniform.Sampler)
+        return "sampler2D";
+    if (uniform.Values.size() == 1)
+        return "float";
+    return "vec" + std::to_string(uniform.Values.size());
+}
+
+// What the text of `look` depends on, in `dialect`.
+Shape ShapeOf(const Look& look, const SurfaceMaterial& material, ShaderDialect dialect)
+{
+    const SceneLight& light = look.Light;
+    Shape shape;
+    // A single colour is drawn without texture; the sphere takes the picture
+    // at its own coordinates, reflection or not; the face reflects it when
+    // mapping is on.
+    shape.Textured = look.MaterialItem == PictureItem;
+    shape.Mapped = shape.Textured && look.EnvMapping && !look.SphereMode;
+    shape.Explicit = dialect != ShaderDialect::Glsl120;
+    shape.ColorMaterial = material.ColorMaterial;
+    shape.Directional = light.Light.IsDirectional();
+    shape.NoCone = light.Light.Cutoff == NoSpotCutoff;
+    shape.LocalViewer = light.Model.LocalViewer;
+    shape.TwoSided = light.Model.TwoSided;
+    shape.BackEmission = material.Back.Emission != material.Front.Emission;
+    return shape;
+}
 
 // The uniforms of the explicit dialects the text uses (the compiler drops the
 // others), with their values for `look`, drawn with `material` (in force).
-std::vector<Uniform> Uniforms(const Look& look, const SurfaceMaterial& material, const Shape& shape)
+std::vector<ShaderUniform> UniformsOf(const Look& look, const SurfaceMaterial& material,
+                                      const Shape& shape)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const std::array<float, 4> color =
@@ -213,47 +254,48 @@ std::vector<Uniform> Uniforms(const Look& look, const SurfaceMaterial& material,
     const SpotLight& spot = light.Light;
     const float cosCutoff =
         static_cast<float>(std::cos(static_cast<double>(spot.Cutoff) * std::numbers::pi / 180.0));
-    std::vector<Uniform> uniforms;
-    const auto add = [&uniforms](std::string type, std::string name, std::string value,
-                                 std::string comment = {}) {
-        uniforms.push_back(
-            {std::move(type), std::move(name), std::move(value), std::move(comment)});
+    std::vector<ShaderUniform> uniforms;
+    const auto add = [&uniforms](std::string name, const auto& values, std::string comment = {}) {
+        uniforms.push_back({std::move(name), std::vector<float>(values.begin(), values.end()),
+                            false, std::move(comment)});
+    };
+    const auto one = [&uniforms](std::string name, float value) {
+        uniforms.push_back({std::move(name), {value}});
     };
     if (shape.ColorMaterial) {
-        add("vec4", "materialColor", Vector(color), "ambient and diffuse");
+        add("materialColor", color, "ambient and diffuse");
     } else {
-        add("vec4", "materialAmbient", Vector(material.Front.Ambient));
-        add("vec4", "materialDiffuse", Vector(material.Front.Diffuse));
+        add("materialAmbient", material.Front.Ambient);
+        add("materialDiffuse", material.Front.Diffuse);
     }
-    add("vec4", "materialEmission", Vector(material.Front.Emission));
-    add("vec4", "materialSpecular", Vector(material.Front.Specular));
-    add("float", "materialShininess", Number(material.Front.Shininess));
+    add("materialEmission", material.Front.Emission);
+    add("materialSpecular", material.Front.Specular);
+    one("materialShininess", material.Front.Shininess);
     // One-sided, the back is lit as the front.
     if (shape.TwoSided) {
-        add("vec4", "backSpecular", Vector(material.Back.Specular));
-        add("float", "backShininess", Number(material.Back.Shininess));
+        add("backSpecular", material.Back.Specular);
+        one("backShininess", material.Back.Shininess);
         if (!shape.ColorMaterial) {
-            add("vec4", "backAmbient", Vector(material.Back.Ambient));
-            add("vec4", "backDiffuse", Vector(material.Back.Diffuse));
+            add("backAmbient", material.Back.Ambient);
+            add("backDiffuse", material.Back.Diffuse);
         }
         if (shape.BackEmission)
-            add("vec4", "backEmission", Vector(material.Back.Emission));
+            add("backEmission", material.Back.Emission);
     }
-    add("vec4", "sceneAmbient", Vector(light.Model.GlobalAmbient));
-    add("vec4", "lightAmbient", Vector(spot.Ambient));
-    add("vec4", "lightDiffuse", Vector(spot.Diffuse));
-    add("vec4", "lightSpecular", Vector(spot.Specular));
-    add("vec4", "lightPosition", Vector(spot.Position),
-        "model coordinates: it turns with the model");
+    add("sceneAmbient", light.Model.GlobalAmbient);
+    add("lightAmbient", spot.Ambient);
+    add("lightDiffuse", spot.Diffuse);
+    add("lightSpecular", spot.Specular);
+    add("lightPosition", spot.Position, "model coordinates: it turns with the model");
     if (!shape.NoCone) {
-        add("vec3", "spotDirection", Vector(spot.Direction), "model coordinates");
-        add("float", "spotCosCutoff", Number(cosCutoff));
-        add("float", "spotExponent", Number(spot.Exponent));
+        add("spotDirection", spot.Direction, "model coordinates");
+        one("spotCosCutoff", cosCutoff);
+        one("spotExponent", spot.Exponent);
     }
     if (!shape.Directional)
-        add("vec3", "lightAttenuation", Vector(spot.Attenuation), "constant, linear, quadratic");
+        add("lightAttenuation", spot.Attenuation, "constant, linear, quadratic");
     if (shape.Textured)
-        add("sampler2D", "materialPicture", "0");
+        uniforms.push_back({"materialPicture", {0.0f}, true});
     return uniforms;
 }
 
@@ -270,10 +312,12 @@ std::string VersionLine(ShaderDialect dialect)
     return "#version 120";
 }
 
-void WriteBuiltInVertexShader(Text& out, const Shape& shape)
+void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
 {
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (as drawn: not renormalised)") +
+    out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (not renormalised: the preview "
+                         "draws ") +
+             DrawnNormalText(look) + ")" +
              (shape.ColorMaterial ? ", gl_Color (the material's ambient and diffuse colour)" : "") +
              (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
                                               : "."));
@@ -319,7 +363,7 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
         out.Line("                         gl_BackMaterial.specular, gl_BackMaterial.shininess);");
     }
     if (shape.Mapped)
-        WriteSphereMap(out, "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
+        WriteSphereMap(out, "normal", "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
                        ", gl_MultiTexCoord0.zw)");
     else if (shape.Textured)
         out.Line("    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;");
@@ -327,33 +371,38 @@ void WriteBuiltInVertexShader(Text& out, const Shape& shape)
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const std::vector<Uniform>& uniforms, const Shape& shape,
-                               bool es)
+void WriteExplicitVertexShader(Text& out, const Look& look,
+                               const std::vector<ShaderUniform>& uniforms, const Shape& shape,
+                               bool es, const VertexAttributeNames& names)
 {
+    const std::string position = names.Position;
+    const std::string normal = names.Normal;
+    const std::string texCoord = names.TexCoord;
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
-    out.Line(std::string("// Attributes: vertexPosition (location 0, vec4, model coordinates), "
-                         "vertexNormal (location 1, vec3, as drawn: not renormalised)") +
+    out.Line("// Attributes: " + position + " (location 0, vec4, model coordinates), " + normal +
+             " (location 1, vec3, not renormalised: the preview draws " + DrawnNormalText(look) +
+             ")" +
              (shape.Textured && !shape.Mapped
-                  ? ", vertexTexCoord (location 2, vec2, the picture's coordinates)."
+                  ? ", " + texCoord + " (location 2, vec2, the picture's coordinates)."
                   : "."));
     out.Line("// Uniforms: modelViewMatrix, projectionMatrix (mat4) and normalMatrix (mat3, the "
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
              "with these values:");
-    for (const Uniform& uniform : uniforms)
-        out.Line("//   " + uniform.Name + " = " + uniform.Value + ";");
+    for (const ShaderUniform& uniform : uniforms)
+        out.Line("//   " + uniform.Name + " = " + GlslValue(uniform) + ";");
     if (es)
         out.Line("precision highp float;");
-    out.Line("layout(location = 0) in vec4 vertexPosition;");
-    out.Line("layout(location = 1) in vec3 vertexNormal;");
+    out.Line("layout(location = 0) in vec4 " + position + ";");
+    out.Line("layout(location = 1) in vec3 " + normal + ";");
     if (shape.Textured && !shape.Mapped)
-        out.Line("layout(location = 2) in vec2 vertexTexCoord;");
+        out.Line("layout(location = 2) in vec2 " + texCoord + ";");
     out.Line("uniform mat4 modelViewMatrix;");
     out.Line("uniform mat4 projectionMatrix;");
     out.Line("uniform mat3 normalMatrix;");
     // The picture is the fragment shader's.
-    for (const Uniform& uniform : uniforms)
-        if (uniform.Type != "sampler2D")
-            out.Line("uniform " + uniform.Type + " " + uniform.Name + ";" +
+    for (const ShaderUniform& uniform : uniforms)
+        if (!uniform.Sampler)
+            out.Line("uniform " + GlslType(uniform) + " " + uniform.Name + ";" +
                      (uniform.Comment.empty() ? "" : "  // " + uniform.Comment));
     out.Line("out vec4 frontColor;  // the lit colour of a front face");
     out.Line("out vec4 backColor;   // the lit colour of a back face: two-sided lighting");
@@ -364,9 +413,9 @@ void WriteExplicitVertexShader(Text& out, const std::vector<Uniform>& uniforms, 
     out.Line("");
     out.Line("void main()");
     out.Line("{");
-    out.Line("    vec4 eyePosition = modelViewMatrix * vertexPosition;");
+    out.Line("    vec4 eyePosition = modelViewMatrix * " + position + ";");
     out.Line("    // Not renormalised, as with GL_NORMALIZE off: a shorter normal dims the light.");
-    out.Line("    vec3 normal = normalMatrix * vertexNormal;");
+    out.Line("    vec3 eyeNormal = normalMatrix * " + normal + ";");
     out.Line("    vec3 light = (modelViewMatrix * lightPosition).xyz;");
     if (shape.NoCone)
         out.Line("    vec3 spotAxis = vec3(0.0, 0.0, -1.0);  // no cone: not used");
@@ -374,11 +423,11 @@ void WriteExplicitVertexShader(Text& out, const std::vector<Uniform>& uniforms, 
         out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
     const std::string backEmission = shape.BackEmission ? "backEmission" : "materialEmission";
     if (shape.ColorMaterial) {
-        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, "
+        out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
                  "materialEmission,");
         out.Line("                          materialSpecular, materialShininess);");
     } else {
-        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, "
+        out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
                  "materialAmbient,");
         out.Line("                          materialDiffuse, materialEmission, materialSpecular,");
         out.Line("                          materialShininess);");
@@ -387,19 +436,19 @@ void WriteExplicitVertexShader(Text& out, const std::vector<Uniform>& uniforms, 
         out.Line("    // One-sided: a back face is lit as the front, with the front's normal.");
         out.Line("    backColor = frontColor;");
     } else if (shape.ColorMaterial) {
-        out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, " +
+        out.Line("    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, " +
                  backEmission + ",");
         out.Line("                         backSpecular, backShininess);");
     } else {
         out.Line(
-            "    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, backAmbient,");
+            "    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, backAmbient,");
         out.Line("                         backDiffuse, " + backEmission +
                  ", backSpecular, backShininess);");
     }
     if (shape.Mapped)
-        WriteSphereMap(out, "pictureCoord", "", "");
+        WriteSphereMap(out, "eyeNormal", "pictureCoord", "", "");
     else if (shape.Textured)
-        out.Line("    pictureCoord = vertexTexCoord;");
+        out.Line("    pictureCoord = " + texCoord + ";");
     out.Line("    gl_Position = projectionMatrix * eyePosition;");
     out.Line("}");
 }
@@ -422,7 +471,7 @@ void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool e
                      "unit).");
         out.Line("// Output: fragColor (location 0).");
     }
-    out.Line(FramebufferLine(look));
+    WriteFramebufferLines(out, look, es);
     if (es)
         out.Line("precision highp float;");
     const char* in = shape.Explicit ? "in" : "varying";
@@ -440,42 +489,68 @@ void WriteFragmentShader(Text& out, const Look& look, const Shape& shape, bool e
     out.Line("{");
     out.Line("    vec4 color = gl_FrontFacing ? frontColor : backColor;");
     const std::string target = shape.Explicit ? "fragColor" : "gl_FragColor";
-    if (!shape.Textured)
-        out.Line("    " + target + " = color;");
-    else if (shape.Explicit)
-        out.Line("    " + target + " = color * texture(materialPicture, pictureCoord);");
-    else
-        out.Line("    " + target + " = color * texture2D(materialPicture, gl_TexCoord[0].st);");
+    std::string shaded = "color";
+    if (shape.Textured && shape.Explicit)
+        shaded = "color * texture(materialPicture, pictureCoord)";
+    else if (shape.Textured)
+        shaded = "color * texture2D(materialPicture, gl_TexCoord[0].st)";
+    if (look.Glass) {
+        out.Line("    // Glass: the alpha is the blend's source alpha.");
+        out.Line("    " + target + " = " + shaded + ";");
+    } else {
+        out.Line("    // Opaque: alpha 1, whatever the colour's (the single colour's 0.5 is for "
+                 "glass).");
+        out.Line("    " + target + " = vec4((" + shaded + ").rgb, 1.0);");
+    }
     out.Line("}");
 }
 
 }  // namespace
 
-std::string ShaderCodeText(const Look& look, ShaderDialect dialect)
+std::string ShortestFloatText(float value)
+{
+    char text[32] = {};
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value)
+            break;
+    }
+    std::string result = text;
+    if (result.find_first_of(".e") == std::string::npos)
+        result += ".0";
+    return result;
+}
+
+std::string ShortestFloatsText(std::span<const float> values, const char* separator)
+{
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += ShortestFloatText(values[i]);
+    }
+    return text;
+}
+
+std::vector<ShaderUniform> ShaderUniformValues(const Look& look)
 {
     const SurfaceMaterial material = MaterialInForce(look);
-    const SceneLight& light = look.Light;
-    Shape shape;
-    // A single colour is drawn without texture; the sphere takes the picture
-    // at its own coordinates, reflection or not; the face reflects it when
-    // mapping is on.
-    shape.Textured = look.MaterialItem == PictureItem;
-    shape.Mapped = shape.Textured && look.EnvMapping && !look.SphereMode;
-    shape.Explicit = dialect != ShaderDialect::Glsl120;
+    return UniformsOf(look, material, ShapeOf(look, material, ShaderDialect::Glsl330Core));
+}
+
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
+                           const VertexAttributeNames& names)
+{
+    const SurfaceMaterial material = MaterialInForce(look);
+    const Shape shape = ShapeOf(look, material, dialect);
     const bool es = dialect == ShaderDialect::GlslEs300;
-    shape.ColorMaterial = material.ColorMaterial;
-    shape.Directional = light.Light.IsDirectional();
-    shape.NoCone = light.Light.Cutoff == NoSpotCutoff;
-    shape.LocalViewer = light.Model.LocalViewer;
-    shape.TwoSided = light.Model.TwoSided;
-    shape.BackEmission = material.Back.Emission != material.Front.Emission;
 
     Text out;
     out.Line(VersionLine(dialect));
     if (shape.Explicit)
-        WriteExplicitVertexShader(out, Uniforms(look, material, shape), shape, es);
+        WriteExplicitVertexShader(out, look, UniformsOf(look, material, shape), shape, es, names);
     else
-        WriteBuiltInVertexShader(out, shape);
+        WriteBuiltInVertexShader(out, look, shape);
     out.Line("");
     out.Line(VersionLine(dialect));
     WriteFragmentShader(out, look, shape, es);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "model/Look.h"
 
@@ -16,16 +18,52 @@ enum class ShaderDialect {
     GlslEs300,
 };
 
+// What the explicit dialects call the vertex attributes: their own names,
+// or those of a three.js geometry.
+struct VertexAttributeNames {
+    const char* Position;
+    const char* Normal;
+    const char* TexCoord;
+};
+inline constexpr VertexAttributeNames GlslAttributeNames = {"vertexPosition", "vertexNormal",
+                                                            "vertexTexCoord"};
+inline constexpr VertexAttributeNames ThreeJsAttributeNames = {"position", "normal", "uv"};
+
 // The vertex shader and then the fragment shader that draw the material of
 // `look` as the preview's fixed pipeline does: GL_LIGHT1's spotlight lighting
 // per vertex with the colour as ambient and diffuse, two-sided, the specular
 // added before the picture is modulated in, sphere-map coordinates when the
 // face reflects the picture. Each shader begins with its `#version` line, so
 // the text splits there; comment lines name the attributes and uniforms
-// each expects and the framebuffer state (depth test, glass blend) to draw
-// with. The explicit dialects also list every uniform's value for the look,
+// each expects, the normal the preview draws the surface with and the
+// framebuffer state (depth test, glass blend, culling) to draw with. Opaque
+// looks write alpha 1; glass writes its alpha for a blend that keeps the
+// framebuffer's. The explicit dialects also list every uniform's value for the look,
 // the matrices aside, one `//   name = value;` line each.
 // The look's whole material and light: a material of its own, a directional
 // light, no cone, a local viewer or one-sided lighting change the text, not
 // only the values.
-std::string ShaderCodeText(const Look& look, ShaderDialect dialect);
+std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
+                           const VertexAttributeNames& names = GlslAttributeNames);
+
+// One uniform of the explicit dialects with its value for a look: one value
+// for a float, or a sampler's texture unit, else the vector's components.
+struct ShaderUniform {
+    std::string Name;
+    std::vector<float> Values;
+    bool Sampler = false;
+    std::string Comment = {};  // what its declaration says of it
+};
+
+// The uniforms the explicit dialects' text declares and lists, in its order,
+// the matrices aside: only those the look's lighting uses (a material of its
+// own has ambient and diffuse in place of the colour, a directional light no
+// attenuation, no cone no spot values, one-sided lighting no back values).
+std::vector<ShaderUniform> ShaderUniformValues(const Look& look);
+
+// `value` in the fewest digits that give the same single-precision value
+// back, with a point or an exponent: "0.4", "118.0", "0.258819044".
+std::string ShortestFloatText(float value);
+
+// Each of `values` as ShortestFloatText writes it, `separator` between them.
+std::string ShortestFloatsText(std::span<const float> values, const char* separator);

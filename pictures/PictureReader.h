@@ -44,6 +44,18 @@ public:
     virtual PictureDescription Describe(std::span<const uint8_t> bytes,
                                         const PictureLimits& limits) const = 0;
 
+    // What the first bytes of a file too large to be read just to look at
+    // say of its picture: kind, size and depth as Describe gives them, from
+    // `head` (the file's first bytes, not all of them). The checks that need
+    // the rest of the file are left out; a header that does not fit in
+    // `head` is refused. The default is Describe of `head`, for readers whose
+    // Describe looks at nothing past the header.
+    virtual PictureDescription DescribeHead(std::span<const uint8_t> head,
+                                            const PictureLimits& limits) const
+    {
+        return Describe(head, limits);
+    }
+
     // Decodes the whole file. Called only after Describe has accepted the
     // same bytes under the same limits; must still never read outside
     // `bytes` nor allocate past `limits`. May throw std::bad_alloc.

@@ -45,6 +45,8 @@ constexpr std::array<RefusalRow, size_t(LastRefusal) + 1> RefusalRows = {{
      "A bitmap whose compressed pixels fall outside the picture"},
     {Refusal::Undecodable, "undecodable", ConversionErrorMessage,
      "A {kind} file that cannot be decoded: it is damaged or cut short"},
+    {Refusal::TookTooLong, "took-too-long", ConversionErrorMessage,
+     "A {kind} file that takes too long to decode: stopped after {time-budget} seconds"},
 }};
 
 constexpr bool RowsInOrder()

@@ -44,11 +44,12 @@ enum class Refusal {
     RunLengthCut,      // a run-length stream that ends before the picture does
     RunLengthOutside,  // a run-length stream that places pixels outside the picture
     Undecodable,       // a reader recognised the file but could not decode it
+    TookTooLong,       // the decode ran past the load's time budget
 };
 
 // The last reason: the table of reasons (RefusalRows) has a row for each,
 // in the order above, which the compiler checks.
-inline constexpr Refusal LastRefusal = Refusal::Undecodable;
+inline constexpr Refusal LastRefusal = Refusal::TookTooLong;
 
 // What is said of a reason: its short name, as tests and logs print it
 // ("header-cut"); the message the user is shown (one of the four above;
@@ -56,7 +57,8 @@ inline constexpr Refusal LastRefusal = Refusal::Undecodable;
 // sentence the picture dialog's preview shows under the file, in which the
 // preview puts "{kind}" (the reader's kind, or "picture"), "{kinds}" (every
 // kind read), "{header-bytes}" (a bitmap's header size), "{max-side}" and
-// "{max-millions}" (the limits).
+// "{max-millions}" (the limits), "{time-budget}" (the seconds a load may
+// take).
 struct RefusalRow {
     Refusal Reason;
     std::string_view Code;

@@ -5,6 +5,7 @@
 #include "model/Color.h"
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
+#include "render/MeshDrawing.h"
 #include "render/SceneState.h"
 
 namespace {
@@ -156,7 +157,11 @@ void DrawFrame(const FrameInputs& frame)
     ApplyLighting(frame);
     glColor3f(1.0f, 1.0f, 1.0f);
 
-    if (frame.Settings.SphereMode) {
+    if (frame.Shape != nullptr) {
+        BeginPass(frame);
+        DrawMesh(frame, *frame.Shape);
+        EndPass(frame);
+    } else if (frame.Settings.SphereMode) {
         BeginPass(frame);
         DrawSphere(frame);
         EndPass(frame);

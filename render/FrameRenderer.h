@@ -5,6 +5,7 @@
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "shapes/Mesh.h"
 
 // Wraps the draw calls of the material, the slab's face or the sphere, for
 // whoever wants them drawn another way, e.g. through a shader program in
@@ -20,13 +21,16 @@ public:
 // Everything one frame needs: the material's look (its View3D chooses the 3D
 // view or the 2D view; its picture names are not drawn, the textures are),
 // the two textures, the pass the material is drawn in (none: the fixed
-// pipeline) and the model's orientation. Two frames of the same inputs are
-// the same picture, whatever was drawn before them.
+// pipeline), the model's orientation and the mesh drawn in place of the slab
+// or the sphere (none: the slab, or the sphere in sphere mode; see
+// DrawMesh). Two frames of the same inputs are the same picture, whatever
+// was drawn before them.
 struct FrameInputs {
     Look Settings;
     TextureSlots Textures = {0, 0};
     MaterialPass* Pass = nullptr;
     ModelOrientation Orientation;
+    const Mesh* Shape = nullptr;
 };
 
 // Draws one complete preview into the back buffer, leaves alpha 1 in every

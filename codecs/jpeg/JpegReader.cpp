@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "codecs/common/RgbRows.h"
+#include "codecs/jpeg/JpegCoefficients.h"
 #include "codecs/jpeg/JpegStructure.h"
 #include "pictures/PictureSampling.h"
 
@@ -89,6 +90,8 @@ void Monitor(j_common_ptr common)
 struct Decoder {
     jpeg_decompress_struct info{};
     Failure failure;
+    // Destroyed after the decompressor, which may still hold its arrays.
+    JpegCoefficients coefficients;
     Progress progress;
     bool created = false;
     int orientation = 1;
@@ -151,6 +154,7 @@ Refusal ReadHeaders(Decoder& decoder, std::span<const uint8_t> bytes)
         return decoder.failure.reason;
     jpeg_create_decompress(&decoder.info);
     decoder.created = true;
+    decoder.coefficients.Install(decoder.info);
     decoder.info.progress = &decoder.progress.manager;
     jpeg_mem_src(&decoder.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&decoder.info, JPEG_APP0 + 1, 0xFFFF);
@@ -248,10 +252,11 @@ Refusal Decode(Decoder& decoder, int32_t step, LoadControl* control)
     info.scale_num = unsigned(scale);
     info.scale_denom = DCTSIZE;
     jpeg_calc_output_dimensions(&info);
-    // libjpeg's own buffers: a multi-scan picture's coefficients, checked
-    // against the limits, and rows; past this it fails rather than grows.
+    // libjpeg's own buffers: rows; past this it fails rather than grows. A
+    // multi-scan picture's coefficients, checked against the limits, are
+    // held in decoder.coefficients.
     constexpr int64_t RowBuffers = int64_t(64) << 20;
-    info.mem->max_memory_to_use = long(CoefficientBytes(info) + RowBuffers);
+    info.mem->max_memory_to_use = long(RowBuffers);
 
     RgbRows::Shape shape;
     shape.sourceWidth = int32_t(info.output_width);
@@ -273,6 +278,7 @@ Refusal Decode(Decoder& decoder, int32_t step, LoadControl* control)
     // A multi-scan file's input has all been taken in by now.
     if (!CoefficientsComplete(info))
         return Refusal::Undecodable;
+    decoder.coefficients.StartOutputPass();
     while (info.output_scanline < info.output_height) {
         const int64_t y = info.output_scanline;
         JDIMENSION read = 0;
@@ -325,11 +331,14 @@ bool JpegReader::Recognises(std::span<const uint8_t> head) const
     return head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
-PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
-                                        const PictureLimits& limits) const
+namespace {
+
+// The headers' description; `walk` as Inspect.
+PictureDescription DescribeJpeg(std::span<const uint8_t> bytes, const PictureLimits& limits,
+                                bool walk)
 {
     Decoder decoder;
-    if (const Refusal refused = Inspect(decoder, bytes, limits, true); refused != Refusal::None)
+    if (const Refusal refused = Inspect(decoder, bytes, limits, walk); refused != Refusal::None)
         return PictureDescription::Refused(refused);
     PictureDescription description;
     description.Width = int32_t(decoder.ShownWidth());
@@ -342,6 +351,21 @@ PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
     else
         description.PixelDepth = "8 bits per channel";
     return description;
+}
+
+}  // namespace
+
+PictureDescription JpegReader::Describe(std::span<const uint8_t> bytes,
+                                        const PictureLimits& limits) const
+{
+    return DescribeJpeg(bytes, limits, true);
+}
+
+PictureDescription JpegReader::DescribeHead(std::span<const uint8_t> head,
+                                            const PictureLimits& limits) const
+{
+    // The headers up to the first scan; the scans are not there to walk.
+    return DescribeJpeg(head, limits, false);
 }
 
 DecodedPicture JpegReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,

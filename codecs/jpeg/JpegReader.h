@@ -26,6 +26,8 @@ public:
     bool Recognises(std::span<const uint8_t> head) const override;
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
+    PictureDescription DescribeHead(std::span<const uint8_t> head,
+                                    const PictureLimits& limits) const override;
 
 protected:
     DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,

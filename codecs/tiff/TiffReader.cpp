@@ -1,15 +1,18 @@
 #include "codecs/tiff/TiffReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <tiffio.h>
 
 #include "codecs/common/RgbRows.h"
 #include "pictures/PictureSampling.h"
+#include "pictures/RowBands.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ constexpr int64_t LeastPieceBytes = int64_t(16) << 20;
 // arrays and the RGBA reader's band.
 constexpr int64_t LibraryBytes = int64_t(64) << 20;
 constexpr int64_t BandBytes = int64_t(8) << 20;
+// The most threads a picture's strips or tiles are decoded on.
+constexpr unsigned MostBands = 8;
 
 struct Memory {
     std::span<const uint8_t> bytes;
@@ -85,7 +90,9 @@ enum class Samples { Other, Uint8, Uint16, Float32 };
 
 class TiffFile {
 public:
-    TiffFile(std::span<const uint8_t> bytes, int64_t maxAllocation) : memory_{bytes, 0}
+    // The file's image `directory` (0: the first, the picture itself).
+    TiffFile(std::span<const uint8_t> bytes, int64_t maxAllocation, tdir_t directory = 0)
+        : memory_{bytes, 0}, maxAllocation_(maxAllocation), directory_(directory)
     {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         if (options == nullptr)
@@ -98,6 +105,12 @@ public:
         TIFFOpenOptionsFree(options);
         if (tif_ == nullptr)
             return;
+        if (directory != 0 && TIFFSetDirectory(tif_, directory) == 0) {
+            TIFFClose(tif_);
+            tif_ = nullptr;
+            return;
+        }
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SUBFILETYPE, &subfileType_);
         TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width_);
         TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height_);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel_);
@@ -123,6 +136,7 @@ public:
     int64_t ShownWidth() const { return Transposed() ? height_ : width_; }
     int64_t ShownHeight() const { return Transposed() ? width_ : height_; }
     int BitsPerPixel() const { return int(samplesPerPixel_) * int(bitsPerSample_); }
+    tdir_t Directories() const { return tif_ == nullptr ? 0 : TIFFNumberOfDirectories(tif_); }
 
     Refusal Inspect(const PictureLimits& limits, int64_t pieceBytes) const
     {
@@ -156,6 +170,29 @@ public:
         return depth;
     }
 
+    // The shape of the sample with `step` of the picture `whole` when it is
+    // made from this file, a smaller copy of it (a reduced-resolution
+    // image): the sample's pixel i is this one's floor(i * step * its
+    // width / whole's width), which must be there on both sides. False when
+    // this is no such copy, or one too small for the sample.
+    bool ReducedShape(const TiffFile& whole, int32_t step, RgbRows::Shape& shape) const
+    {
+        if (tif_ == nullptr || (subfileType_ & FILETYPE_REDUCEDIMAGE) == 0 ||
+            orientation_ != whole.orientation_ || width_ == 0 || height_ == 0 ||
+            width_ >= whole.width_) {
+            return false;
+        }
+        shape = whole.Shape(step);
+        shape.sourceWidth = int32_t(width_);
+        shape.sourceHeight = int32_t(height_);
+        shape.num = int64_t(step) * width_;
+        shape.den = whole.width_;
+        const int64_t acrossWidth = Transposed() ? shape.sampleHeight : shape.sampleWidth;
+        const int64_t acrossHeight = Transposed() ? shape.sampleWidth : shape.sampleHeight;
+        return shape.num >= shape.den && (acrossWidth - 1) * shape.num / shape.den < width_ &&
+               (acrossHeight - 1) * shape.num / shape.den < height_;
+    }
+
     RgbRows::Shape Shape(int32_t step) const
     {
         RgbRows::Shape shape;
@@ -172,7 +209,7 @@ public:
     {
         if (Kind() == Samples::Other)
             return DecodeRgba(rows, control);
-        return TIFFIsTiled(tif_) != 0 ? DecodeTiles(rows, control) : DecodeStrips(rows, control);
+        return DecodePieces(rows, control);
     }
 
 private:
@@ -255,63 +292,102 @@ private:
         return control->Cancelled();
     }
 
-    Refusal DecodeStrips(RgbRows& rows, LoadControl* control)
+    // The strips, or the tiles, in bands of their rows read side by side,
+    // each band by a thread with a libtiff handle of its own over the same
+    // bytes. A row of pieces with no row the picture keeps (a preview's
+    // sample) is not read at all.
+    Refusal DecodePieces(RgbRows& rows, LoadControl* control)
     {
-        uint32_t rowsPerStrip = height_;
-        TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height_);
-        const auto scanline = size_t(TIFFScanlineSize64(tif_));
-        std::vector<uint8_t> strip(size_t(TIFFStripSize64(tif_)));
-        std::vector<uint8_t> rgb(size_t(width_) * 3);
-        for (uint32_t top = 0; top < height_; top += rowsPerStrip) {
-            const uint32_t count = std::min(rowsPerStrip, height_ - top);
-            const tmsize_t want = tmsize_t(scanline * count);
-            if (TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, top, 0), strip.data(), want) !=
-                want) {
-                return Refusal::Undecodable;
+        const uint32_t pieceHeight = PieceHeight();
+        if (pieceHeight == 0 || (TIFFIsTiled(tif_) != 0 && PieceWidth() == 0))
+            return Refusal::Undecodable;
+        const size_t pieceRows = (size_t(height_) + pieceHeight - 1) / pieceHeight;
+        // Each band decodes at least this much, or it is not worth a thread.
+        constexpr size_t ParallelBytes = size_t(8) << 20;
+        const auto decodedBytes = size_t(TIFFScanlineSize64(tif_)) * height_;
+        const unsigned bands = std::min<size_t>(BandsFor(decodedBytes, ParallelBytes, MostBands),
+                                                std::max<size_t>(pieceRows, 1));
+        std::atomic<Refusal> refused{Refusal::None};
+        std::atomic<bool> stop{false};
+        RunRowBands(pieceRows, bands, [&](size_t begin, size_t end) {
+            Refusal band = Refusal::None;
+            if (begin == 0) {
+                band = DecodePieceRows(rows, begin, end, control, stop);
+            } else {
+                TiffFile own(memory_.bytes, maxAllocation_, directory_);
+                band = own.tif_ == nullptr ? Refusal::Undecodable
+                                           : own.DecodePieceRows(rows, begin, end, control, stop);
             }
-            for (uint32_t i = 0; i < count; ++i) {
-                const int64_t y = top + i;
-                if (!rows.Wanted(y))
-                    continue;
-                uint8_t* direct = rows.DirectRow(y);
-                ConvertPixels(strip.data() + scanline * i, width_,
-                              direct != nullptr ? direct : rgb.data());
-                if (direct == nullptr)
-                    rows.Put(y, rgb.data());
+            if (band != Refusal::None) {
+                stop = true;
+                Refusal none = Refusal::None;
+                refused.compare_exchange_strong(none, band);
             }
-            if (Stopped(control, count))
-                return Refusal::Undecodable;
-        }
-        return Refusal::None;
+        });
+        return refused.load();
     }
 
-    Refusal DecodeTiles(RgbRows& rows, LoadControl* control)
+    uint32_t PieceHeight() const
     {
-        uint32_t tileWidth = 0;
-        uint32_t tileHeight = 0;
-        TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &tileWidth);
-        TIFFGetField(tif_, TIFFTAG_TILELENGTH, &tileHeight);
-        if (tileWidth == 0 || tileHeight == 0)
-            return Refusal::Undecodable;
-        const auto tileRow = size_t(TIFFTileRowSize64(tif_));
-        const auto tileBytes = tmsize_t(TIFFTileSize64(tif_));
-        std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
-        std::vector<uint8_t> rgb(size_t(tileWidth) * 3);
-        for (uint32_t top = 0; top < height_; top += tileHeight) {
-            const uint32_t count = std::min(tileHeight, height_ - top);
-            for (uint32_t left = 0; left < width_; left += tileWidth) {
-                if (TIFFReadEncodedTile(tif_, TIFFComputeTile(tif_, left, top, 0, 0), tile.data(),
-                                        tileBytes) != tileBytes) {
+        uint32_t height = 0;
+        if (TIFFIsTiled(tif_) != 0) {
+            TIFFGetField(tif_, TIFFTAG_TILELENGTH, &height);
+            return height;
+        }
+        height = height_;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &height);
+        return std::clamp<uint32_t>(height, 1, height_);
+    }
+
+    uint32_t PieceWidth() const
+    {
+        uint32_t width = width_;
+        if (TIFFIsTiled(tif_) != 0)
+            TIFFGetField(tif_, TIFFTAG_TILEWIDTH, &width);
+        return width;
+    }
+
+    // Decodes the rows of pieces [begin, end), top first, stopping when
+    // `stop` is set by another band.
+    Refusal DecodePieceRows(RgbRows& rows, size_t begin, size_t end, LoadControl* control,
+                            const std::atomic<bool>& stop)
+    {
+        const bool tiled = TIFFIsTiled(tif_) != 0;
+        const uint32_t pieceHeight = PieceHeight();
+        const uint32_t pieceWidth = PieceWidth();
+        const auto pieceRow = size_t(tiled ? TIFFTileRowSize64(tif_) : TIFFScanlineSize64(tif_));
+        std::vector<uint8_t> piece(
+            static_cast<size_t>(tiled ? TIFFTileSize64(tif_) : TIFFStripSize64(tif_)));
+        std::vector<uint8_t> rgb(size_t(pieceWidth) * 3);
+        for (size_t index = begin; index < end; ++index) {
+            if (stop)
+                return Refusal::None;
+            const auto top = uint32_t(index * pieceHeight);
+            const uint32_t count = std::min(pieceHeight, height_ - top);
+            // The pieces are decoded as far as their last row kept.
+            uint32_t needed = 0;
+            for (uint32_t i = 0; i < count; ++i)
+                if (rows.Wanted(int64_t(top) + i))
+                    needed = i + 1;
+            const auto want = tmsize_t(pieceRow * needed);
+            for (uint32_t left = 0; needed > 0 && left < width_; left += pieceWidth) {
+                const tmsize_t read =
+                    tiled ? TIFFReadEncodedTile(tif_, TIFFComputeTile(tif_, left, top, 0, 0),
+                                                piece.data(), want)
+                          : TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, top, 0), piece.data(),
+                                                 want);
+                if (read != want)
                     return Refusal::Undecodable;
-                }
-                const uint32_t across = std::min(tileWidth, width_ - left);
-                for (uint32_t i = 0; i < count; ++i) {
-                    const int64_t y = top + i;
+                const uint32_t across = std::min(pieceWidth, width_ - left);
+                for (uint32_t i = 0; i < needed; ++i) {
+                    const int64_t y = int64_t(top) + i;
                     if (!rows.Wanted(y))
                         continue;
-                    ConvertPixels(tile.data() + tileRow * i, across, rgb.data());
-                    rows.Put(y, rgb.data(), left, across);
+                    uint8_t* direct = tiled ? nullptr : rows.DirectRow(y);
+                    ConvertPixels(piece.data() + pieceRow * i, across,
+                                  direct != nullptr ? direct : rgb.data());
+                    if (direct == nullptr)
+                        rows.Put(y, rgb.data(), left, across);
                 }
             }
             if (Stopped(control, count))
@@ -371,7 +447,10 @@ private:
     }
 
     Memory memory_;
+    int64_t maxAllocation_ = 0;
+    tdir_t directory_ = 0;
     TIFF* tif_ = nullptr;
+    uint32_t subfileType_ = 0;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     uint16_t samplesPerPixel_ = 1;
@@ -391,6 +470,40 @@ int64_t PieceLimit(const PictureLimits& limits)
     return std::max(LeastPieceBytes, limits.MaxPixels * 3 / 4);
 }
 
+// The most image directories looked through for a smaller copy of the
+// picture.
+constexpr tdir_t MostDirectories = 32;
+
+// The sample with `step` of the picture `whole` (inspected), made from the
+// smallest reduced-resolution copy in the file that has a pixel for each of
+// the sample's; none when there is no such copy or it cannot be decoded.
+std::optional<RgbImage> SampleFromReduced(const TiffFile& whole, std::span<const uint8_t> bytes,
+                                          const PictureLimits& limits, int32_t step,
+                                          LoadControl* control)
+{
+    const int64_t allocation = PieceLimit(limits) + LibraryBytes;
+    const tdir_t directories = std::min<tdir_t>(whole.Directories(), MostDirectories);
+    tdir_t best = 0;
+    RgbRows::Shape bestShape;
+    for (tdir_t directory = 1; directory < directories; ++directory) {
+        const TiffFile reduced(bytes, allocation, directory);
+        RgbRows::Shape shape;
+        if (reduced.ReducedShape(whole, step, shape) &&
+            reduced.Inspect(limits, PieceLimit(limits)) == Refusal::None &&
+            (best == 0 || shape.sourceWidth < bestShape.sourceWidth)) {
+            best = directory;
+            bestShape = shape;
+        }
+    }
+    if (best == 0)
+        return std::nullopt;
+    TiffFile reduced(bytes, allocation, best);
+    RgbRows rows(bestShape);
+    if (reduced.Decode(rows, control) != Refusal::None)
+        return std::nullopt;
+    return rows.Take();
+}
+
 DecodedPicture ReadTiff(std::span<const uint8_t> bytes, const PictureLimits& limits, int32_t step,
                         LoadControl* control)
 {
@@ -398,6 +511,17 @@ DecodedPicture ReadTiff(std::span<const uint8_t> bytes, const PictureLimits& lim
     if (const Refusal refused = file.Inspect(limits, PieceLimit(limits));
         refused != Refusal::None) {
         return DecodedPicture::Refused(refused);
+    }
+    // A preview is made from a smaller copy of the picture where the file
+    // has one.
+    if (step > 1) {
+        if (std::optional<RgbImage> sample =
+                SampleFromReduced(file, bytes, limits, step, control)) {
+            DecodedPicture decoded;
+            decoded.Image = std::move(*sample);
+            decoded.BitsPerPixel = file.BitsPerPixel();
+            return decoded;
+        }
     }
     RgbRows rows(file.Shape(step));
     if (const Refusal refused = file.Decode(rows, control); refused != Refusal::None)

@@ -182,6 +182,26 @@ PictureDescription WebpReader::Describe(std::span<const uint8_t> bytes,
     return description;
 }
 
+PictureDescription WebpReader::DescribeHead(std::span<const uint8_t> head,
+                                            const PictureLimits& limits) const
+{
+    // The canvas and its alpha, from the file's header chunks.
+    WebPBitstreamFeatures features{};
+    if (WebPGetFeatures(head.data(), head.size(), &features) != VP8_STATUS_OK ||
+        features.width <= 0 || features.height <= 0) {
+        return PictureDescription::Refused(Refusal::Undecodable);
+    }
+    if (!limits.Allow(features.width, features.height))
+        return PictureDescription::Refused(Refusal::TooLarge);
+    PictureDescription description;
+    description.Width = features.width;
+    description.Height = features.height;
+    description.BitsPerPixel = features.has_alpha != 0 ? 32 : 24;
+    description.PixelDepth =
+        features.has_alpha != 0 ? "8 bits per channel, with alpha" : "8 bits per channel";
+    return description;
+}
+
 DecodedPicture WebpReader::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
                                   int32_t step, LoadControl* control) const
 {

@@ -122,6 +122,22 @@ DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits&
     }
 }
 
+namespace {
+
+// What a bitmap's header says of its picture.
+PictureDescription DescriptionOf(const bitmap::Header& header)
+{
+    PictureDescription description;
+    description.Kind = BitmapKind;
+    description.Width = static_cast<int32_t>(header.width);
+    description.Height = static_cast<int32_t>(header.Rows());
+    description.BitsPerPixel = static_cast<int>(header.bitCount);
+    description.PixelDepth = std::to_string(header.bitCount) + " bits per pixel";
+    return description;
+}
+
+}  // namespace
+
 PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
 {
     bitmap::Layout layout;
@@ -133,10 +149,7 @@ PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureL
         if (refused == Refusal::HeaderSize)
             description.HeaderBytes = layout.header.headerSize;
     } else {
-        description.Width = static_cast<int32_t>(layout.header.width);
-        description.Height = static_cast<int32_t>(layout.header.Rows());
-        description.BitsPerPixel = static_cast<int>(layout.header.bitCount);
-        description.PixelDepth = std::to_string(layout.header.bitCount) + " bits per pixel";
+        description = DescriptionOf(layout.header);
     }
     if (description.Reason != Refusal::NotRecognised)
         description.Kind = BitmapKind;
@@ -157,6 +170,19 @@ PictureDescription BitmapReader::Describe(std::span<const uint8_t> bytes,
                                           const PictureLimits& limits) const
 {
     return DescribeBitmap(bytes, limits);
+}
+
+PictureDescription BitmapReader::DescribeHead(std::span<const uint8_t> head,
+                                              const PictureLimits& limits) const
+{
+    // Rows past the end of the head are no fault of the file's: the header
+    // passed every check before that one.
+    bitmap::Layout layout;
+    if (bitmap::Inspect(head, PictureLimits::Tighter(limits, LargestBitmap), layout) ==
+        Refusal::PixelsCut) {
+        return DescriptionOf(layout.header);
+    }
+    return DescribeBitmap(head, limits);
 }
 
 DecodedPicture BitmapReader::Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const

@@ -52,6 +52,8 @@ public:
     PictureLimits Largest() const override { return LargestBitmap; }
     PictureDescription Describe(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const override;
+    PictureDescription DescribeHead(std::span<const uint8_t> head,
+                                    const PictureLimits& limits) const override;
     DecodedPicture Read(std::span<const uint8_t> bytes, const PictureLimits& limits) const override;
     DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
                                LoadControl& control) const override;

@@ -1,5 +1,7 @@
 #include "pictures/files/PictureFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,26 +14,10 @@
 #include <unistd.h>
 
 #include "pictures/PictureBuffer.h"
+#include "pictures/files/FileDescriptor.h"
+#include "pictures/RowBands.h"
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // What tells one state of a file from another: a file written to, cut or
 // replaced meanwhile has a new size, modification or change time.
@@ -58,6 +44,38 @@ Refusal ReadAt(int fd, uint8_t* into, size_t size, off_t offset)
             return Refusal::FileChanged;
         done += static_cast<size_t>(got);
     }
+    return Refusal::None;
+}
+
+// Large files are read in this many pieces at once, each by a thread of its
+// own: a single thread's copy out of the page cache, and its faults on the
+// fresh pages it lands in, take twice as long as the decode that follows.
+constexpr unsigned MostReadPieces = 4;
+// Files below this size are read by the calling thread alone.
+constexpr size_t PiecewiseReadFrom = size_t(8) << 20;
+// Pieces start on this boundary, a huge page of the buffer.
+constexpr size_t ReadPieceAlignment = size_t(2) << 20;
+
+// Reads `size` bytes from the start of the file, in pieces side by side when
+// the file is large. A piece that ends short of its end means the file was
+// cut; one that fails to read fails the whole read.
+Refusal ReadWhole(int fd, uint8_t* into, size_t size)
+{
+    const size_t blocks = (size + ReadPieceAlignment - 1) / ReadPieceAlignment;
+    const unsigned pieces = BandsFor(size, PiecewiseReadFrom, MostReadPieces);
+    if (pieces <= 1)
+        return ReadAt(fd, into, size, 0);
+    std::vector<Refusal> refused(pieces, Refusal::None);
+    std::atomic<unsigned> next = 0;
+    RunRowBands(blocks, pieces, [&](size_t begin, size_t end) {
+        const size_t from = begin * ReadPieceAlignment;
+        const size_t to = std::min(size, end * ReadPieceAlignment);
+        refused[next++] = ReadAt(fd, into + from, to - from, off_t(from));
+    });
+    if (std::find(refused.begin(), refused.end(), Refusal::ReadFailed) != refused.end())
+        return Refusal::ReadFailed;
+    if (std::find(refused.begin(), refused.end(), Refusal::FileChanged) != refused.end())
+        return Refusal::FileChanged;
     return Refusal::None;
 }
 
@@ -119,7 +137,7 @@ FileContents ReadPicture(const std::string& path, const PictureReaders& readers)
         return Refused(Refusal::NoMemory);
     }
     contents.size = size;
-    if (const Refusal refused = ReadAt(file.get(), contents.data.get(), size, 0);
+    if (const Refusal refused = ReadWhole(file.get(), contents.data.get(), size);
         refused != Refusal::None) {
         return Refused(refused);
     }

@@ -100,6 +100,10 @@ DecodedPicture DecodeWithReader(const PictureReader& reader, std::span<const uin
     } catch (const std::bad_alloc&) {
         decoded = DecodedPicture::Refused(Refusal::NoMemory);
     }
+    // A reader stopped by the control's time budget refuses as it does when
+    // cancelled; what stopped it is the budget.
+    if (!decoded.Ok() && control != nullptr && control->TimedOut())
+        decoded = DecodedPicture::Refused(Refusal::TookTooLong);
     // A reader that breaks its word on the size is not believed.
     if (decoded.Ok() &&
         (decoded.Image.Data == nullptr || decoded.Image.SizeX != description.Width ||

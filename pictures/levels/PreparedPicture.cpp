@@ -5,7 +5,9 @@
 #include "pictures/Refusal.h"
 #include "pictures/files/PictureFile.h"
 
-PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control)
+namespace {
+
+PreparedPicture Prepare(const std::string& path, int32_t largest, LoadControl& control)
 {
     PreparedPicture result;
     try {
@@ -35,5 +37,22 @@ PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadCon
     result.Cancelled = control.Cancelled();
     if (result.Cancelled)
         result.Levels.clear();
+    return result;
+}
+
+}  // namespace
+
+PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control)
+{
+    // Reading, decoding and the levels have the load's time budget; the
+    // upload that follows is paced by the view and not counted.
+    control.StartTimeBudget(LoadTimeBudget);
+    PreparedPicture result = Prepare(path, largest, control);
+    control.EndTimeBudget();
+    if (control.TimedOut()) {
+        result.Levels.clear();
+        result.Cancelled = false;
+        result.Error = RefusalMessage(Refusal::TookTooLong);
+    }
     return result;
 }

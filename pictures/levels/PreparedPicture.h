@@ -24,4 +24,7 @@ struct PreparedPicture {
 // rows once `control` is cancelled. The file's bytes and the decoded pixels
 // are given back as soon as the levels no longer need them. Failures are
 // the loader's messages; no memory for the levels is OutOfMemoryMessage.
+// Reading, decoding and the levels have LoadTimeBudget on `control`'s
+// clock: a load stopped by it fails with the message of
+// Refusal::TookTooLong, and is not Cancelled.
 PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadControl& control);

@@ -3,6 +3,8 @@
 // What the codec readers' tests share: the readers alone on the seam, the
 // pixels read back as a person sees them, and the memory a call takes.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -100,9 +102,25 @@ inline void ExpectPreviewsSampleTheWhole(const Bytes& bytes, std::initializer_li
     }
 }
 
+// A clock for a load's time budget that moves on a second each time it is
+// asked: a decode that looks at its control n times has taken n seconds.
+class TickingClock {
+public:
+    LoadControl::Clock Clock()
+    {
+        return [this] {
+            return std::chrono::steady_clock::time_point(std::chrono::seconds(ticks_++));
+        };
+    }
+
+private:
+    std::atomic<int64_t> ticks_{0};
+};
+
 // Read watched, `bytes` (a width x height picture) advances the control to
-// its end; cancelled before it starts, the read fails having advanced less
-// than `mostCancelled` of the way.
+// its end; cancelled before it starts, or with no time left, the read fails
+// having advanced less than `mostCancelled` of the way, and the seam says
+// which of the two stopped it.
 inline void ExpectWatchedAndCancelled(const PictureReader& reader, const Bytes& bytes, int width,
                                       int height, double mostCancelled)
 {
@@ -116,6 +134,17 @@ inline void ExpectWatchedAndCancelled(const PictureReader& reader, const Bytes& 
     cancelled.Cancel();
     EXPECT_FALSE(reader.ReadWatched(Span(bytes), {}, cancelled).Ok());
     EXPECT_LE(cancelled.Fraction(), mostCancelled);
+    EXPECT_FALSE(cancelled.TimedOut());
+    EXPECT_EQ(DecodeWithReader(reader, Span(bytes), {}, &cancelled).Reason, Refusal::Undecodable);
+
+    TickingClock clock;
+    LoadControl late(clock.Clock());
+    late.StartTimeBudget(std::chrono::seconds(0));
+    const DecodedPicture stopped = DecodeWithReader(reader, Span(bytes), {}, &late);
+    EXPECT_EQ(stopped.Reason, Refusal::TookTooLong);
+    EXPECT_EQ(stopped.Error, ConversionErrorMessage);
+    EXPECT_TRUE(late.TimedOut());
+    EXPECT_LE(late.Fraction(), mostCancelled);
 }
 
 }  // namespace codec_test

@@ -218,6 +218,20 @@ TEST(JpegMemory, WholePictureTakesLittleMoreThanItsPixels)
     EXPECT_LE(grown, pixelBytes * 1.25) << "bytes";
 }
 
+TEST(JpegMemory, ProgressivePictureTakesLittleMoreThanItsPixels)
+{
+    // Its coefficients (4:2:0: as many bytes as its pixels) are held until
+    // the last scan is in, then given back row by row as the pixels are made.
+    const Bytes jpeg = Jpeg({.width = 4096, .height = 2048, .progressive = true, .quality = 50},
+                            QuartersOf(4096, 2048));
+    const double pixelBytes = 4096.0 * 2048.0 * 3.0;
+    DecodedPicture decoded;
+    const double grown = PeakGrowth([&] { decoded = DecodePicture(Span(jpeg), CodecReaders()); });
+    ASSERT_TRUE(decoded.Ok());
+    ExpectQuarters(decoded.Image, 1);
+    EXPECT_LE(grown, pixelBytes * 1.25) << "bytes";
+}
+
 TEST(JpegMemory, PreviewAllocatesForItsSampleOnly)
 {
     const Bytes jpeg = Jpeg({.width = 4096, .height = 4096, .quality = 50}, QuartersOf(4096, 4096));
@@ -250,6 +264,42 @@ TEST(JpegControl, CancelStopsAProgressiveFileWhileItsScansComeIn)
     const DecodedPicture decoded = JpegReader().ReadWatched(Span(jpeg), {}, control);
     EXPECT_FALSE(decoded.Ok());
     // Not a row was given out: the stop came before the first.
+    EXPECT_DOUBLE_EQ(control.Fraction(), 0.0);
+}
+
+TEST(JpegControl, ADecodePastItsTimeBudgetIsStoppedPartWay)
+{
+    // Each look at the control takes a second of the clock's; the budget
+    // runs out after a few dozen batches of rows, well before the last.
+    const Bytes jpeg = Jpeg({.width = 64, .height = 1024}, Busy);
+    TickingClock clock;
+    LoadControl control(clock.Clock());
+    control.ExpectPicture(64, 1024);
+    control.StartTimeBudget(std::chrono::seconds(50));
+    const DecodedPicture decoded = DecodeWithReader(JpegReader(), Span(jpeg), {}, &control);
+    EXPECT_EQ(decoded.Reason, Refusal::TookTooLong);
+    EXPECT_EQ(decoded.Image.Data, nullptr);
+    EXPECT_TRUE(control.TimedOut());
+    EXPECT_GT(control.Fraction(), 0.0);
+    EXPECT_LT(control.Fraction(), 0.9);
+    // With the budget ended, the same clock stops nothing.
+    LoadControl unbounded(clock.Clock());
+    unbounded.StartTimeBudget(std::chrono::seconds(50));
+    unbounded.EndTimeBudget();
+    EXPECT_TRUE(DecodeWithReader(JpegReader(), Span(jpeg), {}, &unbounded).Ok());
+    EXPECT_FALSE(unbounded.TimedOut());
+}
+
+TEST(JpegControl, AProgressiveFileOutOfTimeStopsWhileItsScansComeIn)
+{
+    const Bytes jpeg = Jpeg({.width = 512, .height = 512, .progressive = true}, Busy);
+    TickingClock clock;
+    LoadControl control(clock.Clock());
+    control.ExpectPicture(512, 512);
+    control.StartTimeBudget(std::chrono::seconds(20));
+    EXPECT_EQ(DecodeWithReader(JpegReader(), Span(jpeg), {}, &control).Reason,
+              Refusal::TookTooLong);
+    // Not a row was given out: the scans had not all come in.
     EXPECT_DOUBLE_EQ(control.Fraction(), 0.0);
 }
 

@@ -7,6 +7,8 @@
 #include "model/Exporters.h"
 #include "model/MaterialCode.h"
 #include "model/ShaderCode.h"
+#include "model/ThreeJsCode.h"
+#include "model/WavefrontText.h"
 
 TEST(ExportersTest, EachHasANameACaptionAndAGeneratorOfItsOwn)
 {
@@ -40,4 +42,6 @@ TEST(ExportersTest, CopyTheGeneratorsTexts)
     EXPECT_EQ(text("CopyAsGlsl120"), ShaderCodeText(look, ShaderDialect::Glsl120));
     EXPECT_EQ(text("CopyAsGlsl330"), ShaderCodeText(look, ShaderDialect::Glsl330Core));
     EXPECT_EQ(text("CopyAsGlslEs300"), ShaderCodeText(look, ShaderDialect::GlslEs300));
+    EXPECT_EQ(text("CopyAsThreeJs"), ThreeJsModuleText(look));
+    EXPECT_EQ(text("CopyAsMtl"), MtlTextForCopy(look));
 }

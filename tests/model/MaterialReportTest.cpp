@@ -30,12 +30,8 @@ Look Picture(const std::string& path)
 std::vector<Case> Cases()
 {
     Look changed;
-    changed.MaterialColor.Red = 0;
-    changed.MaterialColor.Green = 7;
-    changed.MaterialColor.Blue = 255;
-    changed.SpecularColor.Red = 12;
-    changed.SpecularColor.Green = 0;
-    changed.SpecularColor.Blue = 200;
+    changed.MaterialColor = {0, 7, 255};
+    changed.SpecularColor = {12, 0, 200};
     changed.TrackPosition = 127;
     changed.Glass = true;
     // Reflection is reported even where the single colour does not show it.

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonMessage{Refusal::PixelsCut, Conversion},
                     ReasonMessage{Refusal::RunLengthCut, Conversion},
                     ReasonMessage{Refusal::RunLengthOutside, Conversion},
-                    ReasonMessage{Refusal::Undecodable, Conversion}),
+                    ReasonMessage{Refusal::Undecodable, Conversion},
+                    ReasonMessage{Refusal::TookTooLong, Conversion}),
     [](const testing::TestParamInfo<ReasonMessage>& info) {
         std::string name(RefusalCode(info.param.reason));
         for (char& c : name)

@@ -11,7 +11,10 @@
 # working directory: the program finds the one of its install or its build),
 # quit-during-load (Exit while a 16384 x 16384 picture loads: the time from
 # the window closing to the process's end is printed, and held to a generous
-# bound; nothing is left in its temporary directory).
+# bound; nothing is left in its temporary directory), look (started with a
+# look file: the window shows its colour), bad-look (started with a look file
+# that is not there: the window opens and the "Error" box of Open Look...
+# says why).
 set -u
 program=$1
 scenario=$2
@@ -120,7 +123,20 @@ header64)
         head -c 48 /dev/zero
     } >"$work/data/bg.dat"
     ;;
-no-opengl | normal | texture-out-of-memory | sigterm | sigint | sighup | quit-during-load) cp "$good_background" "$work/data/bg.dat" ;;
+no-opengl | normal | texture-out-of-memory | sigterm | sigint | sighup | quit-during-load | bad-look)
+    cp "$good_background" "$work/data/bg.dat"
+    ;;
+look)
+    cp "$good_background" "$work/data/bg.dat"
+    # A plain red face, square on: nothing like the blue the window starts with.
+    cat >"$work/red.json" <<LOOK
+{"format": "Velloria look", "version": 1, "material": "Single Color",
+ "materialColor": {"red": 255, "green": 0, "blue": 0}, "materialPicture": null,
+ "specularColor": {"red": 0, "green": 0, "blue": 0}, "trackPosition": 10, "glass": false,
+ "sphere": false, "environmentMapping": false, "view3D": false,
+ "backgroundPicture": {"path": "$work/data/bg.dat"}}
+LOOK
+    ;;
 # The background as a PNG, under the same name.
 png-background)
     convert "bmp:$good_background" "png:$work/data/bg.dat" || fail "could not write the PNG"
@@ -146,6 +162,9 @@ if [ "$scenario" = quit-during-load ]; then
         fail "could not write the large picture"
 fi
 
+arguments=()
+[ "$scenario" = look ] && arguments=("$work/red.json")
+[ "$scenario" = bad-look ] && arguments=("$work/missing.json")
 environment=()
 [ "$scenario" = no-opengl ] && environment=(QT_XCB_GL_INTEGRATION=none)
 if [ "$scenario" = texture-out-of-memory ]; then
@@ -165,7 +184,7 @@ cd "$work" || exit 1
 # Debian always has, can reset what the shell cannot).
 perl -e '$SIG{INT} = $SIG{HUP} = "DEFAULT"; exec @ARGV or die "exec: $!\n"' \
     env TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" "${environment[@]}" "$program" \
-    2>"$work/stderr" &
+    "${arguments[@]}" 2>"$work/stderr" &
 pid=$!
 
 expect_refusal() {
@@ -262,6 +281,45 @@ quit-during-load)
     [ -z "$left" ] || fail "left in the temporary directory: $left"
     grep -q -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr" && fail "a message box was shown"
     echo "ok ($scenario): ended ${ms} ms after its window closed, during the load"
+    ;;
+look)
+    main=$(wait_window Velloria 20) || fail "the main window did not open"
+    # The middle of the view is the slab's face, red once the look is shown.
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    red=""
+    for _ in $(seq 1 50); do
+        read -r r g b < <(import -window root -crop "1x1+$((X + 300))+$((Y + 300))" -depth 8 \
+            txt:- | sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p')
+        if [ -n "${r:-}" ] && [ "$r" -gt $((g + 80)) ] && [ "$r" -gt $((b + 80)) ]; then
+            red=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$red" ] || fail "the view's middle is ($r, $g, $b), not the look's red"
+    exit_from_menu "$main"
+    wait_exit
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -q -E '^(ERROR|SHUTDOWN ERROR|Error): ' "$work/stderr" && fail "a message box was shown"
+    echo "ok ($scenario): the window shows the look given, no box, status 0"
+    ;;
+bad-look)
+    box=$(wait_window Error 20) || fail "no \"Error\" box appeared"
+    window_exists Velloria || fail "the box came without the main window"
+    dismiss "$box"
+    # Gone before the menu is counted among the windows.
+    deadline=$((SECONDS + 20))
+    while window_exists Error; do
+        [ $SECONDS -lt $deadline ] || fail "the \"Error\" box did not close"
+        sleep 0.05
+    done
+    grep -qxF "Error: The look $work/missing.json was not opened: No such file or directory." \
+        "$work/stderr" || fail "the box did not say why the look was not opened"
+    main=$(wait_window Velloria 20) || fail "the main window did not stay"
+    exit_from_menu "$main"
+    wait_exit
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    echo "ok ($scenario): the window opened and said why the look was not"
     ;;
 sigterm | sigint | sighup)
     main=$(wait_window Velloria 20) || fail "the main window did not open"

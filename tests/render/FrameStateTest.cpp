@@ -157,9 +157,8 @@ TEST_P(HighlightTest, FrameSetsFrontShininessAndSpecularFromTheControls)
 {
     const Highlight highlight = GetParam();
     Inputs.Settings.TrackPosition = highlight.Track;
-    Inputs.Settings.SpecularColor.Red = highlight.Specular.R;
-    Inputs.Settings.SpecularColor.Green = highlight.Specular.G;
-    Inputs.Settings.SpecularColor.Blue = highlight.Specular.B;
+    Inputs.Settings.SpecularColor = {highlight.Specular.R, highlight.Specular.G,
+                                     highlight.Specular.B};
     Render(Inputs, "frame");
 
     GLfloat shininess = -1.0f;

@@ -11,7 +11,7 @@
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/Frame.h"
 #include "tests/support/Pictures.h"

@@ -5,7 +5,7 @@
 
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 

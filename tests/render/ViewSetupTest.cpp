@@ -10,7 +10,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "tests/render/PreviewScene.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

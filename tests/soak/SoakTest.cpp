@@ -15,7 +15,7 @@
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
 #include "tests/support/BmpBuilder.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/ScratchDirectory.h"

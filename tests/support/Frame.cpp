@@ -1,6 +1,7 @@
 #include "tests/support/Frame.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "render/GL.h"
 #include "tests/support/PngFile.h"
@@ -15,6 +16,16 @@ Frame Frame::ReadBack(int width, int height)
     // renderer leaves the pack alignment alone, so it is set here each time.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb_.data());
+    return frame;
+}
+
+Frame Frame::FromRgb(int width, int height, std::vector<uint8_t> rgb)
+{
+    Frame frame;
+    frame.width_ = width;
+    frame.height_ = height;
+    frame.rgb_ = std::move(rgb);
+    frame.rgb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     return frame;
 }
 

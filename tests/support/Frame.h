@@ -12,6 +12,9 @@ public:
     // Reads width x height pixels from the lower left corner of the current
     // read buffer.
     static Frame ReadBack(int width, int height);
+    // A frame of width x height pixels from red, green, blue bytes, bottom
+    // row first (as read from another client).
+    static Frame FromRgb(int width, int height, std::vector<uint8_t> rgb);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -9,6 +9,7 @@
 // each of them then checks it.
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -44,7 +45,7 @@ inline const std::array<LookChange, LookSettingCount>& LookChanges()
 {
     using look_changes::Picture;
     using look_changes::With;
-    static const std::array<LookChange, LookSettingCount> rows = {{
+    static const LookChange rows[] = {
         {"MaterialItem", {}, Picture(), true, true},
         {"MaterialColor",
          {},
@@ -92,8 +93,10 @@ inline const std::array<LookChange, LookSettingCount>& LookChanges()
          }),
          true,
          true},
-    }};
-    return rows;
+    };
+    static_assert(std::size(rows) == LookSettingCount, "a row for each setting of the look");
+    static const std::array<LookChange, LookSettingCount> table = std::to_array(rows);
+    return table;
 }
 
 // Which settings of `a` and `b` differ, in the look's order.

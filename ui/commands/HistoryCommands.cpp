@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QSlider>
 
+#include "ui/commands/OpenedLook.h"
 #include "ui/form/Unit1.h"
 #include "ui/panels/LightPanel.h"
 #include "ui/panels/MaterialPanel.h"
@@ -41,12 +42,13 @@ void TForm1::StepHistory(bool back)
     // A step is taken when its pictures can be read again; one whose picture
     // has gone is skipped, and the box names the picture.
     const auto restorable = [this, &shown](const Look& look) {
-        const QString error = LoadLookPictures(look, &shown);
-        if (error.isEmpty())
+        const LookPictures pictures = LoadLookPictures(look, &shown);
+        if (pictures.error.isEmpty())
             return true;
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"),
-                                QStringLiteral("A step was skipped: %1").arg(error),
-                                MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(
+            this, QStringLiteral("Error"),
+            QStringLiteral("A step was skipped: %1").arg(pictures.error), pictures.detail,
+            MessageIcon::None);
         return false;
     };
     const auto step = back ? History.Undo(restorable) : History.Redo(restorable);

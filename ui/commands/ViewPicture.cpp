@@ -4,17 +4,13 @@
 #include <new>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 
-#include "render/FramePixels.h"
-#include "ui/commands/SafeSave.h"
-#include "ui/dialogs/PicturePreview.h"
+#include "ui/commands/PicturePng.h"
 #include "ui/form/Unit1.h"
 
 namespace {
@@ -32,6 +28,19 @@ QString OutOfMemoryReason()
     return QStringLiteral("out of memory.");
 }
 
+// The line under a failed save's message: the file in full, and what was
+// not saved in it.
+QString SaveFailureDetail(const QString& path, const QImage& picture)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (picture.isNull())
+        return QStringLiteral("%1: the picture of the view was not saved.").arg(file);
+    return QStringLiteral("%1: the picture of the view, %2 x %3 as PNG, was not saved.")
+        .arg(file)
+        .arg(picture.width())
+        .arg(picture.height());
+}
+
 }  // namespace
 
 QImage TForm1::ShownPicture()
@@ -41,20 +50,20 @@ QImage TForm1::ShownPicture()
     target.ContextHeld = MakeViewCurrent();
     if (target.ContextHeld && size != reshapedPixels_)
         ReshapeToView();
-    return ImageFromRgb(
-        RenderFrameAndReadBack(ViewFrameInputs(), target, size.width(), size.height()));
+    return ReadBackPicture(ViewFrameInputs(), target, size);
 }
 
 bool TForm1::SavePicture(const QString& path)
 {
-    const auto fail = [this, &path](const QString& reason) {
-        dialogs_.ShowMessageBox(
-            this, QStringLiteral("Error"),
-            QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason),
-            MessageIcon::None);
+    QImage picture;
+    const auto show = [this, &path, &picture](const QString& message) {
+        dialogs_.ShowDetailedMessageBox(this, QStringLiteral("Error"), message,
+                                        SaveFailureDetail(path, picture), MessageIcon::None);
         return false;
     };
-    QImage picture;
+    const auto fail = [&show, &path](const QString& reason) {
+        return show(QStringLiteral("The picture could not be saved to %1: %2").arg(path, reason));
+    };
     try {
         picture = ShownPicture();
     } catch (const std::bad_alloc&) {
@@ -63,19 +72,8 @@ bool TForm1::SavePicture(const QString& path)
     if (picture.isNull())
         return fail(NoViewReason());
 
-    // Encoded whole first: the file is then written through the one way
-    // every save goes, which keeps the old file when anything fails.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(picture))
-        return fail(writer.errorString() + QLatin1Char('.'));
-    if (const SafeSaveResult saved = SaveFileSafely(path, encoded); !saved.Ok()) {
-        dialogs_.ShowMessageBox(this, QStringLiteral("Error"), SafeSaveFailureMessage(saved, path),
-                                MessageIcon::None);
-        return false;
-    }
+    if (const QString error = SavePng(picture, path); !error.isEmpty())
+        return show(error);
     lastPictureSaved_ = path;
     return true;
 }

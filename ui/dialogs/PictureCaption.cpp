@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "pictures/LoadControl.h"
 #include "pictures/files/PictureFile.h"
 #include "pictures/files/PictureReaders.h"
 
@@ -66,14 +67,17 @@ QString RefusalSentence(const PictureDescription& description, std::span<const u
         .replace(QStringLiteral("{header-bytes}"), QString::number(description.HeaderBytes))
         .replace(QStringLiteral("{max-side}"), QString::number(ProgramPictureLimits.MaxSide))
         .replace(QStringLiteral("{max-millions}"),
-                 QString::number(ProgramPictureLimits.MaxPixels / 1000000));
+                 QString::number(ProgramPictureLimits.MaxPixels / 1000000))
+        .replace(QStringLiteral("{time-budget}"), QString::number(LoadTimeBudget.count()));
 }
 
 QString RefusalSentenceOfFile(const QString& path, const PictureDescription& refused)
 {
     QFile file(path);
     QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
+    // Only a regular file is opened: opening a named pipe would wait for
+    // its writer for good.
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
         head = file.read(HeadBytes);
     return RefusalSentence(
         refused, {reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())});

@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include <new>
+#include <span>
 
 #include "pictures/Refusal.h"
 #include "pictures/files/PictureFile.h"
+#include "pictures/files/PictureReaders.h"
 #include "ui/dialogs/PictureCaption.h"
 
 namespace {
@@ -19,6 +21,9 @@ constexpr int ThumbnailSide = 160;
 // The file is read whole into memory to be previewed; larger files would
 // stall the dialog while the selection moves over them.
 constexpr qint64 LargestPreviewedFile = qint64(64) * 1024 * 1024;
+// Of a larger file only this much of its start is read, for what its
+// headers say.
+constexpr qint64 HeadOfLargeFile = qint64(1) << 20;
 // Larger pictures are previewed from a sample of their pixels, which the
 // thumbnail is then smoothed from: a few times its side keeps it sharp.
 constexpr int32_t LongestSample = 4 * ThumbnailSide;
@@ -28,6 +33,34 @@ QString RefusalCaption(const QString& path, const PictureDescription& refused)
 {
     return RefusalSentenceOfFile(path, refused) + QStringLiteral("\n\n") +
            QString::fromLocal8Bit(refused.Error).trimmed();
+}
+
+// What the caption says of a file too large to preview: its kind, size and
+// depth as its first bytes give them, when they do, and the file's size.
+QString TooLargeCaption(const QString& path, qint64 size)
+{
+    QString tooLarge =
+        PicturePreview::tr("Too large to preview (%1 MiB)").arg((size + (1 << 19)) >> 20);
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(HeadOfLargeFile);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(head.constData()),
+                                         size_t(head.size()));
+    const auto reader = ProgramPictureReaders().Find(bytes);
+    if (reader == nullptr)
+        return tooLarge;
+    PictureDescription description;
+    try {
+        description = reader->DescribeHead(
+            bytes, PictureLimits::Tighter(ProgramPictureLimits, reader->Largest()));
+    } catch (const std::bad_alloc&) {
+        description = PictureDescription::Refused(Refusal::NoMemory);
+    }
+    description.Kind = std::string(reader->Kind());
+    if (!description.Ok() || description.Width <= 0 || description.Height <= 0)
+        return QString::fromStdString(description.Kind) + QStringLiteral("\n\n") + tooLarge;
+    return PictureCaption(description) + QStringLiteral("\n\n") + tooLarge;
 }
 
 }  // namespace
@@ -71,7 +104,7 @@ void PicturePreview::ShowFile(const QString& path)
     if (!info.isFile())
         return;
     if (info.size() > LargestPreviewedFile) {
-        caption_->setText(tr("Too large to preview"));
+        caption_->setText(TooLargeCaption(path, info.size()));
         return;
     }
     try {

@@ -28,6 +28,7 @@
 #include "render/SceneState.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/form/ColorSwatch.h"
+#include "ui/form/DrawnExtensionIconStyle.h"
 #include "ui/form/FormAccessibility.h"
 #include "ui/form/ShininessReadout.h"
 #include "ui/loading/PictureDrops.h"
@@ -55,6 +56,9 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
 {
     // Before the background is read, which may be any of their formats.
     RegisterQtPictureReaders();
+    // Before the menu bar is made, so that Qt's image plug-ins load only
+    // when a picture first needs them.
+    DrawExtensionIcons();
     BuildForm();
     ConnectSettings();
     ShowOnControls(Settings);
@@ -93,6 +97,7 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     Settings.BackgroundFileName =
         QFile::encodeName(QFileInfo(QFile::decodeName(backgroundPath.c_str())).absoluteFilePath())
             .toStdString();
+    defaultBackground_ = Settings.BackgroundFileName;
 
     // The history starts from the look the window opens with.
     History.Reset(Settings);
@@ -148,6 +153,8 @@ void TForm1::ConnectHandlers()
     connect(OpenLook1, &QAction::triggered, this, &TForm1::OpenLook1Click);
     connect(SaveLook1, &QAction::triggered, this, &TForm1::SaveLook1Click);
     connect(SavePicture1, &QAction::triggered, this, &TForm1::SavePicture1Click);
+    connect(SaveMaterialMtl1, &QAction::triggered, this, &TForm1::SaveMaterialMtl1Click);
+    connect(ExportWebPage1, &QAction::triggered, this, &TForm1::ExportWebPage1Click);
     connect(CopyPicture1, &QAction::triggered, this, &TForm1::CopyPicture1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(MenuKey, &QShortcut::activated, this,

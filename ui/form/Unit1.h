@@ -19,6 +19,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/form/StartupBackground.h"
 
+struct LookPictures;
 class ColorSwatch;
 class LightPanel;
 class MaterialPanel;
@@ -137,6 +138,9 @@ public:
     QAction* SaveLook1 = nullptr;
     QAction* SavePicture1 = nullptr;
     QAction* CopyPicture1 = nullptr;
+    // "Save &Material as MTL..." and "Export &Web Page...", after them.
+    QAction* SaveMaterialMtl1 = nullptr;
+    QAction* ExportWebPage1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     // "Material", after "File": "Edit &Material..." and "Edit &Light..." show
@@ -229,6 +233,18 @@ public:
     void SaveLook1Click();
     void OpenLook1Click();
     bool SaveLook(const QString& path);
+
+    // The look in other programs' files (TakeAwayFiles.cpp). SaveMaterialMtl
+    // saves the MTL at `path` and the OBJ of the current model beside it (the
+    // same name, ".obj"); an "Error" box says which file was not saved and
+    // what was.
+    void SaveMaterialMtl1Click();
+    bool SaveMaterialMtl(const QString& path);
+    // ExportWebPage saves one HTML file at `path` that shows the look as the
+    // view does, turned as it is, with its pictures in it; an "Error" box
+    // says why when a picture cannot be read or the file cannot be written.
+    void ExportWebPage1Click();
+    bool ExportWebPage(const QString& path);
     bool OpenLook(const QString& path);
 
     // The whole material and light (MaterialCommands.cpp). A preset sets the
@@ -281,9 +297,9 @@ private:
     // in their slots, and draws it.
     void ShowLook(const Look& look);
     // Loads the pictures of `look` that `shown` (null: none) does not show
-    // into the view's slots, all or none. Returns why one could not be read,
-    // or nothing.
-    QString LoadLookPictures(const Look& look, const Look* shown);
+    // into the view's slots, all or none (ReadLookPictures). Returns why one
+    // could not be read, or nothing.
+    LookPictures LoadLookPictures(const Look& look, const Look* shown);
     void BuildMaterialMenus();
     // Settings changed to what the view now draws: a step of the history (of
     // a drag while one goes on), and the panels follow.
@@ -295,14 +311,22 @@ private:
     LookHistory<Look> History{Look{}};
     bool historyStarted_ = false;
     bool lightDragging_ = false;
-    // Where the save and open dialogs of this run start: nothing of it is
-    // kept beyond the run.
+    // Where Save Picture's dialog starts in a run that has saved none: the
+    // Pictures folder, else the home folder. The look dialogs start in the
+    // Documents folder, else the home folder; later in a run each starts at
+    // the file it saved or opened last. Nothing of it is kept beyond the run.
     QString DialogFolder() const;
     QString lastPictureSaved_;
+    QString lastMtlSaved_;
+    QString lastWebPageSaved_;
     // The picture last chosen in a picture dialog: the next one opens in its
     // folder.
     QString lastPictureChosen_;
     QString lastLookFile_;
+    // The background picture the window started with, absolute: looks
+    // record it as the default background, and one whose background
+    // picture is missing shows it.
+    std::string defaultBackground_;
     // Makes the view's context current on its surface; every GL use after
     // set-up starts here, because the window system may give the surface its
     // drawable only later (Wayland does once the view is on screen) or

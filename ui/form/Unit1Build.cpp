@@ -370,6 +370,10 @@ void TForm1::BuildMenu()
     CopyPicture1 = File1->addAction(QStringLiteral("&Copy Picture"));
     CopyPicture1->setObjectName(QStringLiteral("CopyPicture1"));
     CopyPicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    SaveMaterialMtl1 = File1->addAction(QStringLiteral("Save &Material as MTL..."));
+    SaveMaterialMtl1->setObjectName(QStringLiteral("SaveMaterialMtl1"));
+    ExportWebPage1 = File1->addAction(QStringLiteral("Export &Web Page..."));
+    ExportWebPage1->setObjectName(QStringLiteral("ExportWebPage1"));
     File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("&Exit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));

@@ -24,11 +24,15 @@ QJsonObject ColorObject(const RgbColor& color)
             {QStringLiteral("blue"), color.Blue}};
 }
 
-QJsonObject PictureObject(const std::string& path, const QString& relative)
+const QString DefaultMember = QStringLiteral("default");
+
+QJsonObject PictureObject(const std::string& path, const QString& relative, bool isDefault = false)
 {
     QJsonObject object{{QStringLiteral("path"), LookPathText(path)}};
     if (!relative.isEmpty())
         object.insert(QStringLiteral("relative"), relative);
+    if (isDefault)
+        object.insert(DefaultMember, true);
     return object;
 }
 
@@ -330,7 +334,8 @@ QByteArray WriteLookFile(const LookFileContents& look)
         {QStringLiteral("sphere"), sphere},
         {QStringLiteral("environmentMapping"), mapping},
         {QStringLiteral("view3D"), view3D},
-        {QStringLiteral("backgroundPicture"), PictureObject(background, look.BackgroundRelative)},
+        {QStringLiteral("backgroundPicture"),
+         PictureObject(background, look.BackgroundRelative, look.BackgroundIsDefault)},
     };
     if (ownSurface)
         file.insert(QStringLiteral("surface"), SurfaceObject(surface));
@@ -397,9 +402,14 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
     look.SphereMode = reader.Flag(file, QStringLiteral("sphere"));
     look.EnvMapping = reader.Flag(file, QStringLiteral("environmentMapping"));
     look.View3D = reader.Flag(file, QStringLiteral("view3D"));
-    reader.Picture(reader.Object(file, QStringLiteral("backgroundPicture")),
-                   QStringLiteral("backgroundPicture"), look.BackgroundFileName,
+    const QJsonObject background = reader.Object(file, QStringLiteral("backgroundPicture"));
+    reader.Picture(background, QStringLiteral("backgroundPicture"), look.BackgroundFileName,
                    contents.BackgroundRelative);
+    const QJsonValue isDefault = background.value(DefaultMember);
+    if (!isDefault.isUndefined() && !isDefault.isBool())
+        reader.Fail(
+            QStringLiteral("The look's \"backgroundPicture.default\" must be true or false."));
+    contents.BackgroundIsDefault = isDefault.toBool();
 
     // Version 2's members, each on its own; a version 1 file has none (a
     // member of that name there is not this program's, and is ignored).
@@ -437,9 +447,10 @@ QString LookPicturePlace(const LookPicture& picture, const QString& lookDirector
     return QDir::cleanPath(folder.filePath(picture.Path));
 }
 
-LookFileContents LookFileFor(const Look& look, const QString& lookDirectory)
+LookFileContents LookFileFor(const Look& look, const QString& lookDirectory,
+                             const std::string& defaultBackground)
 {
-    LookFileContents file{look, {}, {}};
+    LookFileContents file{look, {}, {}, look.BackgroundFileName == defaultBackground};
     const auto name = [&lookDirectory](std::string& path, QString& relative) {
         if (path.empty())
             return;
@@ -453,14 +464,18 @@ LookFileContents LookFileFor(const Look& look, const QString& lookDirectory)
     return file;
 }
 
-Look LookFromFile(const LookFileContents& file, const QString& lookDirectory)
+Look LookFromFile(const LookFileContents& file, const QString& lookDirectory,
+                  const std::string& defaultBackground)
 {
     Look look = file.Settings;
+    if (file.BackgroundIsDefault)
+        look.BackgroundFileName = defaultBackground;
     const auto place = [&lookDirectory](std::string& path, const QString& relative) {
         if (!path.empty())
             path = LookPath(LookPicturePlace({LookPathText(path), relative}, lookDirectory));
     };
     place(look.PictureFileName, file.MaterialRelative);
-    place(look.BackgroundFileName, file.BackgroundRelative);
+    if (!file.BackgroundIsDefault)
+        place(look.BackgroundFileName, file.BackgroundRelative);
     return look;
 }

@@ -40,6 +40,10 @@ struct LookFileContents {
     Look Settings;
     QString MaterialRelative;  // empty when the file gives none
     QString BackgroundRelative;
+    // The background is the default one, which is wherever the program that
+    // opens the look finds it ("default": true beside the path, which a
+    // program that does not know the member still opens).
+    bool BackgroundIsDefault = false;
     bool operator==(const LookFileContents&) const = default;
 };
 
@@ -67,12 +71,16 @@ LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirecto
 QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory);
 
 // The look `look` as a look file saved in `lookDirectory` (absolute) keeps
-// it: its pictures named from that folder where they lie in it or below it.
-LookFileContents LookFileFor(const Look& look, const QString& lookDirectory);
+// it: its pictures named from that folder where they lie in it or below it,
+// and its background as the default one when it is `defaultBackground`.
+LookFileContents LookFileFor(const Look& look, const QString& lookDirectory,
+                             const std::string& defaultBackground);
 
 // The look a look file now in `lookDirectory` gives, its pictures where
-// LookPicturePlace finds them.
-Look LookFromFile(const LookFileContents& file, const QString& lookDirectory);
+// LookPicturePlace finds them, and the default background
+// `defaultBackground` where the file names the default.
+Look LookFromFile(const LookFileContents& file, const QString& lookDirectory,
+                  const std::string& defaultBackground);
 
 // A picture's path as a look keeps it, and as the file and Qt name it.
 inline QString LookPathText(const std::string& path)

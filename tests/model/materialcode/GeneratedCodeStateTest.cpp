@@ -23,7 +23,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -110,6 +110,11 @@ const Query LookQueries[] = {
     {"GL_LIGHT0", Enabled<GL_LIGHT0>},
     {"GL_LIGHT1", Enabled<GL_LIGHT1>},
     {"GL_DEPTH_TEST", Enabled<GL_DEPTH_TEST>},
+    {"depth function", FloatValue<GL_DEPTH_FUNC, 1>},
+    {"shade model", FloatValue<GL_SHADE_MODEL, 1>},
+    {"GL_CULL_FACE", Enabled<GL_CULL_FACE>},
+    {"culled face", FloatValue<GL_CULL_FACE_MODE, 1>},
+    {"front face winding", FloatValue<GL_FRONT_FACE, 1>},
     {"GL_BLEND", Enabled<GL_BLEND>},
     {"blend function", BlendFunction},
     {"GL_ALPHA_TEST", Enabled<GL_ALPHA_TEST>},
@@ -206,12 +211,8 @@ Look Whole(Look look, const SurfaceMaterial& surface, const SceneLight& light)
 std::vector<Case> Cases()
 {
     Look coloured = LookWith(SingleColorItem, false, false, false, false);
-    coloured.MaterialColor.Red = 255;
-    coloured.MaterialColor.Green = 0;
-    coloured.MaterialColor.Blue = 51;
-    coloured.SpecularColor.Red = 10;
-    coloured.SpecularColor.Green = 200;
-    coloured.SpecularColor.Blue = 90;
+    coloured.MaterialColor = {255, 0, 51};
+    coloured.SpecularColor = {10, 200, 90};
     coloured.TrackPosition = 0;
     Look dull = LookWith(PictureItem, false, false, false, false);
     dull.TrackPosition = 127;

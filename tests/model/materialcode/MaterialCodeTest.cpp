@@ -25,9 +25,7 @@ Look SingleColor()
 {
     Look frame;
     frame.MaterialItem = SingleColorItem;
-    frame.MaterialColor.Red = 255;
-    frame.MaterialColor.Green = 0;
-    frame.MaterialColor.Blue = 51;
+    frame.MaterialColor = {255, 0, 51};
     frame.TrackPosition = 10;
     return frame;
 }
@@ -39,9 +37,7 @@ Look Picture(bool mapped, bool glass)
     frame.EnvMapping = mapped;
     frame.Glass = glass;
     frame.TrackPosition = 127;
-    frame.SpecularColor.Red = 0;
-    frame.SpecularColor.Green = 255;
-    frame.SpecularColor.Blue = 0;
+    frame.SpecularColor = {0, 255, 0};
     return frame;
 }
 
@@ -55,7 +51,8 @@ std::vector<Case> Cases()
          {"glMaterialf(GL_FRONT, GL_SHININESS, 118.0f);", "glColor4f(1.0f, 0.0f, 0.2f, 0.5f);",
           "glEnable(GL_DEPTH_TEST);", "glDisable(GL_BLEND);", "glDisable(GL_TEXTURE_2D);",
           "    static const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};",
-          "glEnable(GL_LIGHT1);"},
+          "glEnable(GL_LIGHT1);", "glDepthFunc(GL_LEQUAL);", "glShadeModel(GL_SMOOTH);",
+          "   glNormal3f(0.0f, 0.0f, 1.0f); GL_NORMALIZE stays off. */"},
          {"glEnable(GL_BLEND);", "glEnable(GL_TEXTURE_GEN_S);"}},
         {"single_colour_glass",
          glassColor,
@@ -67,8 +64,9 @@ std::vector<Case> Cases()
          {"glMaterialf(GL_FRONT, GL_SHININESS, 1.0f);", "glColor4f(1.0f, 1.0f, 1.0f, 1.0f);",
           "glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);", "glEnable(GL_TEXTURE_GEN_S);",
           "glEnable(GL_TEXTURE_GEN_T);", "glEnable(GL_TEXTURE_2D);",
-          "    static const GLfloat specular[4] = {0.0f, 1.0f, 0.0f, 1.0f};"},
-         {"glEnable(GL_BLEND);"}},
+          "    static const GLfloat specular[4] = {0.0f, 1.0f, 0.0f, 1.0f};",
+          "   glNormal3f(0.0f, 0.0f, 0.5f); GL_NORMALIZE stays off. */"},
+         {"glEnable(GL_BLEND);", "   glNormal3f(0.0f, 0.0f, 1.0f); GL_NORMALIZE stays off. */"}},
         {"picture_glass_adds",
          Picture(false, true),
          {"glBlendFunc(GL_ONE, GL_ONE);", "glDisable(GL_TEXTURE_GEN_S);"},

@@ -5,8 +5,11 @@
 // one part of the lighting wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "model/ShaderCode.h"
 #include "render/FrameRenderer.h"
@@ -14,7 +17,7 @@
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
 #include "tests/model/shadercode/ShaderScene.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/FrameDifference.h"
 #include "tests/support/GlslProgram.h"
@@ -68,6 +71,19 @@ protected:
     GLuint Program = 0;
 };
 
+// The program's pass, reading the alpha the material leaves before the frame
+// goes on.
+class AlphaReadingPass : public ProgramPass {
+public:
+    using ProgramPass::ProgramPass;
+    void End() override
+    {
+        ProgramPass::End();
+        Alpha = ReadAlphaBack(ShaderViewWidth, ShaderViewHeight);
+    }
+    std::vector<uint8_t> Alpha;
+};
+
 class EveryLook : public FixedPipelineProgram,
                   public ::testing::WithParamInterface<std::tuple<int, int, Turn>> {};
 
@@ -78,8 +94,14 @@ TEST_P(EveryLook, ProgramDrawsTheFixedPipelinesPixels)
     ASSERT_NO_FATAL_FAILURE(Build(ShaderCodeText(look, ShaderDialect::Glsl120)));
 
     const Frame fixed = Draw(look, turn, nullptr, "fixed");
-    ProgramPass program(Program);
+    AlphaReadingPass program(Program);
     const Frame shaded = Draw(look, turn, &program, "program");
+    // The background and the clear leave alpha 1; an opaque look keeps it
+    // wherever it draws.
+    if (!look.Glass) {
+        EXPECT_EQ(std::count(program.Alpha.begin(), program.Alpha.end(), uint8_t{255}),
+                  static_cast<std::ptrdiff_t>(program.Alpha.size()));
+    }
     HiddenPass hidden;
     const Frame without = Draw(look, turn, &hidden, "without_material");
 

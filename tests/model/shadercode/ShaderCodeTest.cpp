@@ -124,18 +124,48 @@ TEST_P(EveryDialect, FramebufferLineNamesTheGlassBlend)
         const char* Line;
     } cases[] = {
         {0, "// Framebuffer: opaque, not shader work: glEnable(GL_DEPTH_TEST) with "
-            "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND)."},
+            "glDepthFunc(GL_LEQUAL); glDisable(GL_BLEND). The shader writes alpha 1."},
         {1 | 2, "// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); "
-                "glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE); the picture is added to what "
-                "lies behind."},
+                "glEnable(GL_BLEND); glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE); the "
+                "picture is added to what lies behind, and the framebuffer's alpha is kept."},
         {2, "// Framebuffer: glass, not shader work: glDisable(GL_DEPTH_TEST); glEnable(GL_BLEND); "
-            "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); the colour is half transparent."},
+            "glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); the "
+            "colour is half transparent, and the framebuffer's alpha is kept."},
+        {2 | 16, "// Faces: glEnable(GL_CULL_FACE) with glCullFace(GL_BACK)"},
+        {2, "// Faces: glDisable(GL_CULL_FACE): both sides are drawn"},
     };
     for (const auto& c : cases) {
         const auto sources =
             SplitAtVersionLines(ShaderCodeText(LookOf(c.Switches, 10), GetParam().Value));
         ASSERT_TRUE(sources.has_value());
         EXPECT_TRUE(HasLine(sources->Fragment, c.Line)) << sources->Fragment;
+    }
+}
+
+TEST_P(EveryDialect, AttributesNameTheNormalThePreviewDrawsWith)
+{
+    const struct {
+        int Switches;
+        const char* Normal;
+    } cases[] = {
+        {0, "the preview draws (0, 0, 1) on the whole face"},
+        {1, "the preview draws (0, 0, 1) on the whole face"},
+        // A single colour's face keeps its unit normal with mapping on.
+        {8, "the preview draws (0, 0, 1) on the whole face"},
+        {1 | 8, "the preview draws (0, 0, 0.5) on the whole face, on purpose"},
+        {1 | 4 | 8, "the preview draws the sphere's outward unit normals"},
+    };
+    for (const auto& c : cases) {
+        const auto sources =
+            SplitAtVersionLines(ShaderCodeText(LookOf(c.Switches, 10), GetParam().Value));
+        ASSERT_TRUE(sources.has_value());
+        std::istringstream in(sources->Vertex);
+        std::string attributes;
+        for (std::string line; std::getline(in, line) && attributes.empty();)
+            if (line.rfind("// Attributes: ", 0) == 0)
+                attributes = line;
+        EXPECT_NE(attributes.find(c.Normal), std::string::npos)
+            << SwitchesName(c.Switches) << ": " << attributes;
     }
 }
 
@@ -153,12 +183,8 @@ std::vector<float> Listed(const std::string& text, const std::string& name)
 TEST(ListedUniformValues, AreThoseOfTheLook)
 {
     Look look = LookOf(0, 37);
-    look.MaterialColor.Red = 12;
-    look.MaterialColor.Green = 200;
-    look.MaterialColor.Blue = 255;
-    look.SpecularColor.Red = 7;
-    look.SpecularColor.Green = 128;
-    look.SpecularColor.Blue = 254;
+    look.MaterialColor = {12, 200, 255};
+    look.SpecularColor = {7, 128, 254};
     for (const ShaderDialect dialect : {ShaderDialect::Glsl330Core, ShaderDialect::GlslEs300}) {
         const std::string text = ShaderCodeText(look, dialect);
         EXPECT_EQ(Listed(text, "materialShininess"), std::vector<float>{ShininessFromTrack(37)});

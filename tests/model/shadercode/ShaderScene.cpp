@@ -16,12 +16,8 @@ Look LookOf(int switches, int trackPosition)
     look.EnvMapping = (switches & 8) != 0;
     look.View3D = (switches & 16) != 0;
     look.TrackPosition = trackPosition;
-    look.MaterialColor.Red = 98;
-    look.MaterialColor.Green = 190;
-    look.MaterialColor.Blue = 221;
-    look.SpecularColor.Red = 255;
-    look.SpecularColor.Green = 208;
-    look.SpecularColor.Blue = 96;
+    look.MaterialColor = {98, 190, 221};
+    look.SpecularColor = {255, 208, 96};
     return look;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -211,38 +212,66 @@ std::ostream& operator<<(std::ostream& os, const ChangeCase& c)
     return os << c.name;
 }
 
-class FileChangedWhileRead : public testing::TestWithParam<ChangeCase> {};
+// A picture small enough to be read in one go, and one large enough to be
+// read in pieces side by side.
+struct ChangedPicture {
+    const char* name;
+    std::vector<uint8_t> (*make)();
+};
+
+std::ostream& operator<<(std::ostream& os, const ChangedPicture& c)
+{
+    return os << c.name;
+}
+
+class FileChangedWhileRead : public testing::TestWithParam<std::tuple<ChangeCase, ChangedPicture>> {
+};
 
 // Whatever the file became, it is not the one whose size was taken: the
 // load says it cannot convert it rather than decode some of each.
 TEST_P(FileChangedWhileRead, IsAConversionError)
 {
+    const ChangeCase& change = std::get<0>(GetParam());
+    const ChangedPicture& picture = std::get<1>(GetParam());
     ScratchDirectory dir;
     const fs::path path = dir.path() / "picture.bmp";
-    WriteFile(path, SmallPicture());
+    const std::vector<uint8_t> bytes = picture.make();
+    WriteFile(path, bytes);
     PictureReaders readers;
-    readers.Add(std::make_shared<ReaderThatChangesTheFile>([&] { GetParam().change(path); }));
+    readers.Add(std::make_shared<ReaderThatChangesTheFile>([&] { change.change(path); }));
 
     const DecodedPicture loaded = LoadPictureFile(path.string(), readers);
     EXPECT_EQ(loaded.Reason, Refusal::FileChanged);
     EXPECT_EQ(loaded.Error, ConversionErrorMessage);
     EXPECT_EQ(loaded.Image.Data, nullptr);
 
-    WriteFile(path, SmallPicture());
+    WriteFile(path, bytes);
     EXPECT_EQ(DescribePictureFile(path.string(), readers).Reason, Refusal::FileChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, FileChangedWhileRead,
-    testing::Values(
-        ChangeCase{"Truncated",
-                   [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 1); }},
-        ChangeCase{"Grown",
-                   [](const fs::path& file) {
-                       std::ofstream(file, std::ios::binary | std::ios::app) << 'x';
-                   }},
-        ChangeCase{"CutToNothing", [](const fs::path& file) { fs::resize_file(file, 0); }}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(ChangeCase{"Truncated",
+                                   [](const fs::path& file) {
+                                       fs::resize_file(file, fs::file_size(file) - 1);
+                                   }},
+                        ChangeCase{"CutInTheMiddle",
+                                   [](const fs::path& file) {
+                                       fs::resize_file(file, fs::file_size(file) / 2);
+                                   }},
+                        ChangeCase{"Grown",
+                                   [](const fs::path& file) {
+                                       std::ofstream(file, std::ios::binary | std::ios::app) << 'x';
+                                   }},
+                        ChangeCase{"CutToNothing",
+                                   [](const fs::path& file) { fs::resize_file(file, 0); }}),
+        testing::Values(ChangedPicture{"Small", SmallPicture},
+                        ChangedPicture{"ReadInPieces",
+                                       [] { return bmp_test::Bitmap24(2048, 2048); }})),
+    [](const testing::TestParamInfo<std::tuple<ChangeCase, ChangedPicture>>& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 // A file cut to its first bytes and written back while it is loaded, over and
 // over, as an editor saving it or a copy still being written does. Each load

@@ -11,7 +11,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {

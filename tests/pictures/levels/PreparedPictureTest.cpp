@@ -1,5 +1,8 @@
 // A picture file made ready for its texture off the GUI thread: its levels,
 // how its progress adds up to the end of the upload, a cancel, a failure.
+#include <atomic>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "pictures/Refusal.h"
@@ -7,7 +10,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureUpload.h"
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"
@@ -59,6 +62,23 @@ TEST(PreparePicture, StopsOnceCancelled)
     EXPECT_EQ(prepared.Error, "");
     // Not one row was decoded or built.
     EXPECT_EQ(control.Fraction(), 0.0);
+}
+
+TEST(PreparePicture, ALoadPastItsTimeBudgetFailsWithTheConversionError)
+{
+    const ScratchDirectory dir;
+    const std::string path = dir.Write("photo.bmp", bmp_test::Bitmap24(2048, 2048));
+    // A clock that moves on a second each time it is asked: the decode has
+    // used up the budget after some hundred looks at the control.
+    std::atomic<int64_t> ticks{0};
+    LoadControl control(
+        [&ticks] { return std::chrono::steady_clock::time_point(std::chrono::seconds(ticks++)); });
+    const PreparedPicture prepared = PreparePicture(path, 16384, control);
+    EXPECT_EQ(prepared.Error, ConversionErrorMessage);
+    EXPECT_FALSE(prepared.Cancelled);
+    EXPECT_TRUE(prepared.Levels.empty());
+    EXPECT_TRUE(control.TimedOut());
+    EXPECT_LT(control.Fraction(), 0.5);
 }
 
 TEST(PreparePicture, GivesTheLoadersMessage)

@@ -135,7 +135,8 @@ void CopyAsCodeTest::copiesTheShadersOfTheCurrentLook()
     QVERIFY2(text.startsWith(versionLine), qPrintable(text));
     QCOMPARE(text.count(versionLine), 2);
     QVERIFY2(text.contains(shininess), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("glBlendFunc(GL_ONE, GL_ONE);")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);")),
+             qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("materialPicture")), qPrintable(text));
     QCOMPARE(form.Memo1->toPlainText(), QString());
 }

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,7 @@ private slots:
     void openedLookIsTheSavedOne();
     void lookMovedWithItsPicturesReadsThemFromBesideIt();
     void saveAndOpenDialogs();
+    void lookDialogsStartInTheDocumentsFolder();
     void lookThatCannotBeOpenedChangesNothing_data();
     void lookThatCannotBeOpenedChangesNothing();
     void lookThatCannotBeSavedSaysWhere();
@@ -252,6 +254,8 @@ private slots:
     void specialFileIsRefusedAtOnce();
     void lookLeavesTheFirstPictureChoiceSpent();
     void lookPictureLeadingOutOfItsFolderIsRefused();
+    void defaultBackgroundIsThatOfTheProgramOpeningTheLook();
+    void missingBackgroundOpensWithTheDefault();
     void everySettingIsShownByTheControls_data();
     void everySettingIsShownByTheControls();
 };
@@ -350,35 +354,79 @@ void LookTest::saveAndOpenDialogs()
     QVERIFY(f.dialogs.messages.empty());
 }
 
+void LookTest::lookDialogsStartInTheDocumentsFolder()
+{
+    // A home of the test's own, with a Documents and a Pictures folder.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.SaveLook1->trigger();
+    form.OpenLook1->trigger();
+    QVERIFY(QDir(home.path()).rmdir(QStringLiteral("Documents")));
+    form.SaveLook1->trigger();
+    form.OpenLook1->trigger();
+    QCOMPARE(f.dialogs.saveDialogs.size(), size_t(2));
+    QCOMPARE(f.dialogs.openDialogs.size(), size_t(2));
+    QCOMPARE(f.dialogs.saveDialogs[0].place,
+             home.filePath(QStringLiteral("Documents/velloria-look.json")));
+    QCOMPARE(f.dialogs.openDialogs[0].place, home.filePath(QStringLiteral("Documents")));
+    // Without a Documents folder: the home folder, never Pictures.
+    QCOMPARE(f.dialogs.saveDialogs[1].place, home.filePath(QStringLiteral("velloria-look.json")));
+    QCOMPARE(f.dialogs.openDialogs[1].place, home.path());
+}
+
 void LookTest::lookThatCannotBeOpenedChangesNothing_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
     QTest::newRow("missing material picture")
         << "missing material picture"
         << "its material picture <material> could not be read.\nFailed to "
-           "open DIB file <material>.";
+           "open DIB file <material>."
+        << "<material>: The file cannot be opened, or is empty.";
     QTest::newRow("background not a picture")
         << "background not a picture"
         << "its background picture <background> could not be read.\n"
-           "Unknown DIB file format.";
+           "Unknown DIB file format."
+        << "<background>: Not a picture: the file starts with text.";
     QTest::newRow("bad JSON") << "bad JSON"
-                              << "\nThe file is not JSON: ";
+                              << "\nThe file is not JSON: "
+                              << "<look>: The file is not JSON: ";
     QTest::newRow("unknown version")
         << "unknown version"
-        << "\nThe look has version 3; this program reads versions 1 and 2.";
+        << "\nThe look has version 3; this program reads versions 1 and 2."
+        << "<look>: The look has version 3; this program reads versions 1 and 2.";
     QTest::newRow("value out of range")
         << "value out of range"
         << "\nThe look's \"specularColor.green\" is 300; it must be 0 "
-           "to 255.";
+           "to 255."
+        << "<look>: The look's \"specularColor.green\" is 300; it must be 0 to 255.";
     QTest::newRow("no look file") << "no look file"
-                                  << "";
+                                  << ""
+                                  << "<look>: No such file or directory.";
 }
 
 void LookTest::lookThatCannotBeOpenedChangesNothing()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString material = folder.filePath(QStringLiteral("gone.bmp"));
@@ -432,6 +480,13 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
                                  .replace(QStringLiteral("<background>"), background);
     QVERIFY2(f.dialogs.messages[0].text.startsWith(expected),
              qPrintable(f.dialogs.messages[0].text + QStringLiteral("\nnot\n") + expected));
+    // The detail names the file at fault.
+    const QString detailExpected = QString(detail)
+                                       .replace(QStringLiteral("<material>"), material)
+                                       .replace(QStringLiteral("<background>"), background)
+                                       .replace(QStringLiteral("<look>"), lookPath);
+    QVERIFY2(f.dialogs.messages[0].detail.startsWith(detailExpected),
+             qPrintable(f.dialogs.messages[0].detail + QStringLiteral("\nnot\n") + detailExpected));
 
     const Seen after = SeenIn(form);
     QVERIFY2(after == before, qPrintable(Differences(before, after)));
@@ -454,6 +509,7 @@ void LookTest::lookThatCannotBeSavedSaysWhere()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Not a directory: %1 was not written.").arg(path));
+    QCOMPARE(f.dialogs.messages[0].detail, path + QStringLiteral(": Not a directory."));
 }
 
 void LookTest::specialFileIsRefusedAtOnce_data()
@@ -580,6 +636,64 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     QVERIFY(QFile::exists(outside));
 }
 
+void LookTest::defaultBackgroundIsThatOfTheProgramOpeningTheLook()
+{
+    // Saved by one program with its default background...
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString lookPath = folder.filePath(QStringLiteral("look.json"));
+    {
+        FormFixture saving;
+        saving.form->CheckBox1->click();
+        saving.dialogs.saveAnswers = {lookPath};
+        saving.form->SaveLook1->trigger();
+        QVERIFY(saving.dialogs.messages.empty());
+    }
+    // ...and opened by another, whose default background is elsewhere; the
+    // first one's is gone with its folder.
+    FormFixture f;
+    TForm1& form = *f.form;
+    const std::string ownDefault = form.Settings.BackgroundFileName;
+    QVERIFY(ownDefault != "");
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    QVERIFY(form.Settings.SphereMode);
+    QCOMPARE(form.Settings.BackgroundFileName, ownDefault);
+}
+
+void LookTest::missingBackgroundOpensWithTheDefault()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const std::string ownDefault = form.Settings.BackgroundFileName;
+
+    const QString gone = f.dir.filePath(QStringLiteral("gone.bmp"));
+    LookFileContents look;
+    look.Settings.MaterialColor = {10, 20, 30};
+    look.Settings.View3D = false;
+    look.Settings.BackgroundFileName = LookPath(gone);
+    const QString lookPath = f.dir.filePath(QStringLiteral("look.json"));
+    QVERIFY(WriteLook(lookPath, look));
+    f.dialogs.openAnswers = {lookPath};
+    form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
+
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was opened with the default background: its background "
+                            "picture is missing.")
+                 .arg(lookPath));
+    QCOMPARE(f.dialogs.messages[0].detail, gone + QStringLiteral(": there is no such file."));
+    // Everything else of the look is shown, on the default background.
+    Look expected = look.Settings;
+    expected.BackgroundFileName = ownDefault;
+    QVERIFY(form.Settings == expected);
+    QVERIFY(ControlsLook(form) == expected);
+}
+
 void LookTest::everySettingIsShownByTheControls_data()
 {
     QTest::addColumn<int>("row");
@@ -608,7 +722,7 @@ void LookTest::everySettingIsShownByTheControls()
     // The changed look, then back: each setting is shown both ways.
     for (const Look& look : {withPictures(change.Changed), withPictures(change.Base)}) {
         const QString path = f.dir.filePath(QStringLiteral("look.json"));
-        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}}));
+        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false}));
         f.dialogs.openAnswers = {path};
         form.OpenLook1->trigger();
         QVERIFY(f.WaitForPictureLoads());

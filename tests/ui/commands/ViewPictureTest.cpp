@@ -181,6 +181,13 @@ void ViewPictureTest::pictureThatCannotBeWrittenSaysWhereAndTheWindowGoesOn()
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Not a directory: %1 was not written.").arg(underFile));
+    // Under it, the file in full and what it was to hold.
+    const QSize view = form.ViewPixelSize();
+    QCOMPARE(f.dialogs.messages[0].detail,
+             QStringLiteral("%1: the picture of the view, %2 x %3 as PNG, was not saved.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(underFile).absoluteFilePath()))
+                 .arg(view.width())
+                 .arg(view.height()));
     QFile notes(blocker);
     QVERIFY(notes.open(QIODevice::ReadOnly));
     QCOMPARE(notes.readAll(), QByteArray("notes\n"));

@@ -100,6 +100,8 @@ private slots:
     void picturesComeOutTopRowFirst();
     void tinyFileDeclaringTheLargestPictureTakesLittleMemory();
     void largePictureIsShownFromASample();
+    void fileTooLargeToPreviewIsNamedFromItsHeader_data();
+    void fileTooLargeToPreviewIsNamedFromItsHeader();
     void underAnAddressSpaceLimitThePreviewSaysOutOfMemory();
     void fileCutAndRestoredWhilePreviewedGivesThePictureOrTheMessage();
     void filtersAreWrittenTheQtWay();
@@ -282,6 +284,51 @@ void PicturePreviewTest::largePictureIsShownFromASample()
     const int middle = thumbnail.height() / 2;
     QCOMPARE(thumbnail.pixelColor(thumbnail.width() / 6, middle), QColor(255, 0, 0));
     QCOMPARE(thumbnail.pixelColor(thumbnail.width() * 2 / 3, middle), QColor(0, 0, 255));
+}
+
+void PicturePreviewTest::fileTooLargeToPreviewIsNamedFromItsHeader_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("caption");
+    // A bitmap of 5000 x 5000 is 75 MB (72 MiB): its header, the rest left
+    // to the file's size.
+    const std::vector<uint8_t> bitmap = bmp_test::BmpBuilder::Info(5000, 5000, 24).Build();
+    const QString tooLarge = QStringLiteral("\n\nToo large to preview (72 MiB)");
+    QTest::newRow("bitmap") << QByteArray(reinterpret_cast<const char*>(bitmap.data()), 54)
+                            << "Bitmap, 5000 x 5000, 24 bits per pixel" + tooLarge;
+    QTest::newRow("PNG") << Encoded(Gradient({51, 33}, QImage::Format_RGB32), "PNG")
+                         << "PNG, 51 x 33, 8 bits per channel" + tooLarge;
+    QTest::newRow("JPEG") << Encoded(Gradient({40, 24}, QImage::Format_RGB32), "JPEG")
+                          << "JPEG, 40 x 24, 8 bits per channel" + tooLarge;
+    QTest::newRow("WebP") << Encoded(Gradient({40, 24}, QImage::Format_RGB32), "WEBP")
+                          << "WebP, 40 x 24, 8 bits per channel" + tooLarge;
+    QTest::newRow("TIFF") << Encoded(Gradient({40, 24}, QImage::Format_RGB32), "TIFF")
+                          << "TIFF, 40 x 24, 8 bits per channel" + tooLarge;
+    QTest::newRow("text") << QByteArray("just some notes\n")
+                          << QStringLiteral("Too large to preview (72 MiB)");
+}
+
+void PicturePreviewTest::fileTooLargeToPreviewIsNamedFromItsHeader()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(start), start.size());
+    // The rest of the file holds no data on the disk.
+    QVERIFY(file.resize(qint64(5000) * 5000 * 3 + 54));
+    file.close();
+
+    PicturePreview preview;
+    ResetPeakResident();
+    const double before = ProcessStatusBytes("VmRSS");
+    preview.ShowFile(path);
+    QCOMPARE(preview.Caption(), caption);
+    QVERIFY(!preview.HasPicture());
+    // Only the file's start was read.
+    QVERIFY(ProcessStatusBytes("VmHWM") - before < 16.0 * 1024 * 1024);
 }
 
 void PicturePreviewTest::underAnAddressSpaceLimitThePreviewSaysOutOfMemory()

@@ -200,7 +200,9 @@ void FormTest::startsWithTheDesignState()
     // Every item with its own underlined letter.
     QCOMPARE(items, QStringList({QStringLiteral("&Open Look..."), QStringLiteral("&Save Look..."),
                                  QStringLiteral("-"), QStringLiteral("Save &Picture..."),
-                                 QStringLiteral("&Copy Picture"), QStringLiteral("-"),
+                                 QStringLiteral("&Copy Picture"),
+                                 QStringLiteral("Save &Material as MTL..."),
+                                 QStringLiteral("Export &Web Page..."), QStringLiteral("-"),
                                  QStringLiteral("&Exit")}));
     QCOMPARE(form.SavePicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(form.CopyPicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));

@@ -94,6 +94,7 @@ private slots:
     void everySettingIsKept_data();
     void everySettingIsKept();
     void versionOneFileReadsAndWritesByteForByte();
+    void defaultBackgroundIsRecordedAsTheDefault();
     void badFileIsRefusedSayingWhy_data();
     void badFileIsRefusedSayingWhy();
     void picturesBesideTheLookAreNamedFromIt_data();
@@ -160,7 +161,7 @@ void LookFileTest::everySettingIsKept()
     const auto inFile = [](Look look) {
         if (look.BackgroundFileName.empty())
             look.BackgroundFileName = "/usr/share/velloria/data/bg.dat";
-        return LookFileContents{look, {}, {}};
+        return LookFileContents{look, {}, {}, false};
     };
     const QByteArray base = WriteLookFile(inFile(change.Base));
     const QByteArray changed = WriteLookFile(inFile(change.Changed));
@@ -181,6 +182,40 @@ void LookFileTest::versionOneFileReadsAndWritesByteForByte()
     QCOMPARE(reading.look->Settings.MaterialItem, PictureItem);
     QCOMPARE(reading.look->MaterialRelative, QStringLiteral("pictures/wood grain.bmp"));
     QCOMPARE(WriteLookFile(*reading.look), bytes);
+}
+
+void LookFileTest::defaultBackgroundIsRecordedAsTheDefault()
+{
+    Look look;
+    look.BackgroundFileName = "/opt/velloria/share/velloria/data/bg.dat";
+    const QString folder = QStringLiteral("/home/ana/looks");
+    const LookFileContents saved = LookFileFor(look, folder, look.BackgroundFileName);
+    QVERIFY(saved.BackgroundIsDefault);
+    const QByteArray text = WriteLookFile(saved);
+    // Still a version-1 look: the path is there for a program that does not
+    // know the member.
+    const QJsonObject background = QJsonDocument::fromJson(text)
+                                       .object()
+                                       .value(QStringLiteral("backgroundPicture"))
+                                       .toObject();
+    QCOMPARE(background.value(QStringLiteral("default")), QJsonValue(true));
+    QCOMPARE(background.value(QStringLiteral("path")).toString(),
+             QStringLiteral("/opt/velloria/share/velloria/data/bg.dat"));
+    const LookFileReading reading = ReadLookFile(text);
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QVERIFY(*reading.look == saved);
+    // Opened where the default background is elsewhere: that one.
+    QCOMPARE(
+        LookFromFile(*reading.look, folder, "/usr/share/velloria/data/bg.dat").BackgroundFileName,
+        std::string("/usr/share/velloria/data/bg.dat"));
+
+    // Another background is kept by its path, and a look without the member
+    // names no default.
+    const LookFileContents other = LookFileFor(look, folder, "/usr/share/velloria/data/bg.dat");
+    QVERIFY(!other.BackgroundIsDefault);
+    QVERIFY(!WriteLookFile(other).contains("\"default\""));
+    QCOMPARE(LookFromFile(other, folder, "/usr/share/velloria/data/bg.dat").BackgroundFileName,
+             look.BackgroundFileName);
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy_data()
@@ -263,6 +298,9 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     QTest::newRow("relative path a number")
         << LookWith(QStringLiteral("materialPicture.relative"), 3)
         << QStringLiteral("The look's \"materialPicture.relative\" must be a path.");
+    QTest::newRow("default background not a flag")
+        << LookWith(QStringLiteral("backgroundPicture.default"), QStringLiteral("yes"))
+        << QStringLiteral("The look's \"backgroundPicture.default\" must be true or false.");
     // Version 2's members.
     QTest::newRow("shininess past 128")
         << WholeLookWith(QStringLiteral("surface.front.shininess"), 200)
@@ -449,8 +487,9 @@ void LookFileTest::picturePathRules()
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
     // Not the working directory's: the program may be started anywhere.
     QVERIFY(QDir::setCurrent(QDir::rootPath()));
-    QCOMPARE(LookPathText(LookFromFile(*reading.look, look.path()).PictureFileName),
-             QString(place).replace(QStringLiteral("<look>"), look.path()));
+    QCOMPARE(
+        LookPathText(LookFromFile(*reading.look, look.path(), "/default/bg.dat").PictureFileName),
+        QString(place).replace(QStringLiteral("<look>"), look.path()));
 }
 
 void LookFileTest::documentedExampleIsALook()

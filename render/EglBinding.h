@@ -5,8 +5,9 @@
 #include "render/GLBinding.h"
 
 // A GLBinding over Mesa's surfaceless EGL platform: a desktop OpenGL
-// compatibility (or core) context on an off-screen pbuffer, so the renderer can be run
-// and read back without any display.
+// compatibility (or core) context on an off-screen pbuffer, so the renderer
+// can be run and read back without any display or window system. The
+// command line draws looks through it, and the tests run the renderer on it.
 //
 // The steps map onto EGL as follows:
 //   AcquireSurface  the display connection (eglGetPlatformDisplayEXT and

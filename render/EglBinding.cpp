@@ -1,4 +1,4 @@
-#include "tests/support/EglBinding.h"
+#include "render/EglBinding.h"
 
 #include <EGL/eglext.h>
 

@@ -1,0 +1,144 @@
+// Whether the view keeps turning while a very large picture loads: the real
+// main window under Xvfb, the rotate tool armed and the left button held on
+// the view, one-pixel mouse moves every 8 ms from a timer on the GUI
+// thread, while Button1Click loads a 16384 x 16384 24-bit picture (768 MiB
+// of pixels, 1.34 GiB of texture) off the GUI thread. Every move draws and
+// swaps a frame; the longest time between two swaps, from the click to the
+// load's end, is how long the view stood still. Against the same drag with
+// no load running, as long.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchBitmaps.h"
+#include "bench/BenchTable.h"
+#include "bench/ShownForm.h"
+#include "render/TextureSlots.h"
+#include "tests/support/CountingBinding.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "ui/form/Unit1.h"
+#include "ui/view/QtGLBinding.h"
+#include "ui/view/ViewSurface.h"
+
+namespace {
+
+constexpr int Side = 16384;
+constexpr int MoveIntervalMs = 8;
+
+// The program's binding, noting when each frame is swapped.
+class SwapClock : public CountingBinding {
+public:
+    explicit SwapClock(std::unique_ptr<GLBinding> wrapped) : CountingBinding(std::move(wrapped))
+    {
+        clock.start();
+    }
+    void SwapBuffers() override
+    {
+        CountingBinding::SwapBuffers();
+        swaps.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+
+    QElapsedTimer clock;
+    std::vector<double> swaps;
+};
+
+struct DragGaps {
+    double Longest = 0.0;
+    double Seconds = 0.0;
+    int Frames = 0;
+};
+
+// Drags back and forth over the view until `done` holds (checked after at
+// least `least` seconds), and gives the longest gap between swaps from the
+// press to the end, the end closing the last gap.
+template <typename Done>
+DragGaps DragUntil(TForm1& form, SwapClock& binding, double least, Done done)
+{
+    ViewSurface* view = form.PerspectiveSurface;
+    QPoint at(view->width() / 2, view->height() / 2);
+    QTest::mousePress(view, Qt::LeftButton, {}, at);
+    const size_t first = binding.swaps.size();
+    const double start = static_cast<double>(binding.clock.nsecsElapsed()) / 1e9;
+    int step = 0;
+    QEventLoop loop;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    mover.setInterval(MoveIntervalMs);
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        // Forty pixels right, forty back.
+        at.rx() += (step++ / 40) % 2 == 0 ? 1 : -1;
+        QTest::mouseMove(view, at);
+        const double now = static_cast<double>(binding.clock.nsecsElapsed()) / 1e9;
+        if (now - start >= least && done())
+            loop.quit();
+    });
+    mover.start();
+    loop.exec();
+    mover.stop();
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+
+    DragGaps gaps;
+    const double end = static_cast<double>(binding.clock.nsecsElapsed()) / 1e9;
+    double previous = start;
+    for (size_t i = first; i < binding.swaps.size(); ++i) {
+        gaps.Longest = std::max(gaps.Longest, binding.swaps[i] - previous);
+        previous = binding.swaps[i];
+    }
+    gaps.Longest = std::max(gaps.Longest, end - previous);
+    gaps.Seconds = end - start;
+    gaps.Frames = static_cast<int>(binding.swaps.size() - first);
+    return gaps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string dir = bench::MakeScratchDirectory("velloria-drag-load");
+    const std::string path = dir + "/picture.bmp";
+    if (!bench::WriteFile(path, bench::Bitmap24(Side, Side))) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    ScriptedDialogs dialogs;
+    dialogs.pictureAnswers.push_back(QString::fromStdString(path));
+    SwapClock* binding = nullptr;
+    TForm1 form(dialogs, bench::WrappedProgramBinding(binding),
+                std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
+    if (binding == nullptr || !bench::ShowStartedForm(form) || !bench::ArmRotateTool(form))
+        return 1;
+
+    // The load runs off the GUI thread: the click returns at once.
+    form.Button1Click();
+    const DragGaps during = DragUntil(form, *binding, 0.0, [&] { return !form.PictureLoading(); });
+    const bool loaded =
+        dialogs.messages.empty() && form.Slots[MaterialSlot] != 0 && form.PictureFileName == path;
+    if (!loaded)
+        std::fprintf(stderr, "the picture was not loaded\n");
+    const DragGaps idle = DragUntil(form, *binding, during.Seconds, [] { return true; });
+
+    std::fprintf(stderr,
+                 "during the load: longest gap %.1f ms, %d frames in %.2f s; "
+                 "no load: longest gap %.1f ms, %d frames in %.2f s\n",
+                 during.Longest * 1e3, during.Frames, during.Seconds, idle.Longest * 1e3,
+                 idle.Frames, idle.Seconds);
+    bench::PrintRow(
+        {"longest frame gap, dragging the model during a 16384x16384 load",
+         bench::Duration(during.Longest) + " (load " + bench::Duration(during.Seconds) + ")",
+         "the same drag, no load " + bench::Duration(idle.Longest), during.Longest / idle.Longest,
+         "gap <= 50 ms", loaded && during.Longest <= 0.050});
+    bench::RemoveTree(dir);
+    return 0;
+}

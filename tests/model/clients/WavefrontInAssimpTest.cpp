@@ -1,0 +1,160 @@
+// "Save Material as MTL..."'s pair of files read by assimp, as a program
+// that opens OBJ reads them: every value of the material and every vertex of
+// the model is found as written.
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/ObjMaterial.h>
+#include <assimp/material.h>
+#include <assimp/mesh.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "model/SceneConstants.h"
+#include "model/Shininess.h"
+#include "model/WavefrontText.h"
+#include "tests/model/shadercode/ShaderScene.h"
+#include "tests/support/ScratchDirectory.h"
+
+namespace {
+
+struct Case {
+    const char* Name;
+    int Switches;  // as LookOf has them
+    int TrackPosition;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const Case Cases[] = {
+    {"colour", 0, 10},
+    {"colour_glass", 2, 127},
+    {"picture", 1, 0},
+    {"picture_glass", 3, 89},
+    {"picture_reflecting", 1 | 8, 89},
+    {"colour_sphere", 4, 10},
+    {"picture_sphere", 1 | 4 | 8, 40},
+};
+
+const aiMaterial* MaterialNamed(const aiScene& scene, const char* name)
+{
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
+        aiString found;
+        if (scene.mMaterials[i]->Get(AI_MATKEY_NAME, found) == AI_SUCCESS &&
+            std::string(found.C_Str()) == name)
+            return scene.mMaterials[i];
+    }
+    return nullptr;
+}
+
+void ExpectColour(const aiMaterial& material, const char* key, unsigned type, unsigned index,
+                  float r, float g, float b)
+{
+    aiColor3D colour;
+    ASSERT_EQ(material.Get(key, type, index, colour), AI_SUCCESS) << key;
+    EXPECT_FLOAT_EQ(colour.r, r) << key;
+    EXPECT_FLOAT_EQ(colour.g, g) << key;
+    EXPECT_FLOAT_EQ(colour.b, b) << key;
+}
+
+class WavefrontInAssimp : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
+{
+    Look look = LookOf(GetParam().Switches, GetParam().TrackPosition);
+    ScratchDirectory dir;
+    const bool textured = look.MaterialItem == PictureItem;
+    const bool reflects = textured && look.EnvMapping && !look.SphereMode;
+    const std::string picture = "pictures/wood grain.png";
+    {
+        std::ofstream(dir.path() / "look.mtl") << MtlText(look, textured ? picture : "");
+        std::ofstream(dir.path() / "look.obj") << ObjText(look, "look.mtl");
+    }
+
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile((dir.path() / "look.obj").string(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+
+    const aiMaterial* material = MaterialNamed(*scene, MtlLookMaterial);
+    ASSERT_NE(material, nullptr);
+    const float r = textured ? 1.0f : ComponentFraction(look.MaterialColor.Red);
+    const float g = textured ? 1.0f : ComponentFraction(look.MaterialColor.Green);
+    const float b = textured ? 1.0f : ComponentFraction(look.MaterialColor.Blue);
+    ExpectColour(*material, AI_MATKEY_COLOR_AMBIENT, r, g, b);
+    ExpectColour(*material, AI_MATKEY_COLOR_DIFFUSE, r, g, b);
+    ExpectColour(*material, AI_MATKEY_COLOR_SPECULAR, ComponentFraction(look.SpecularColor.Red),
+                 ComponentFraction(look.SpecularColor.Green),
+                 ComponentFraction(look.SpecularColor.Blue));
+    float shininess = 0.0f;
+    ASSERT_EQ(material->Get(AI_MATKEY_SHININESS, shininess), AI_SUCCESS);
+    EXPECT_FLOAT_EQ(shininess, ShininessFromTrack(look.TrackPosition));
+    float opacity = 0.0f;
+    ASSERT_EQ(material->Get(AI_MATKEY_OPACITY, opacity), AI_SUCCESS);
+    EXPECT_FLOAT_EQ(opacity, look.Glass && !textured ? SingleColorAlpha : 1.0f);
+    int illum = -1;
+    ASSERT_EQ(material->Get(AI_MATKEY_OBJ_ILLUM, illum), AI_SUCCESS);
+    EXPECT_EQ(illum, reflects ? 3 : 2);
+
+    aiString diffuse;
+    const bool hasDiffuse = material->Get(AI_MATKEY_TEXTURE_DIFFUSE(0), diffuse) == AI_SUCCESS;
+    EXPECT_EQ(hasDiffuse, textured && !reflects);
+    if (hasDiffuse) {
+        EXPECT_EQ(std::string(diffuse.C_Str()), picture);
+    }
+    // assimp's MTL reader passes over `refl` lines, so the sphere map is
+    // looked for in the text.
+    std::ifstream mtl(dir.path() / "look.mtl");
+    int reflections = 0;
+    for (std::string line; std::getline(mtl, line);)
+        if (line.rfind("refl ", 0) == 0) {
+            EXPECT_EQ(line, "refl -type sphere " + picture);
+            ++reflections;
+        }
+    EXPECT_EQ(reflections, reflects ? 1 : 0);
+
+    // The model: the face's grid and the sides, or the sphere, in model
+    // coordinates, each face wound counter-clockwise seen from outside.
+    unsigned vertices = 0, faces = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        ASSERT_TRUE(mesh.HasNormals());
+        vertices += mesh.mNumVertices;
+        faces += mesh.mNumFaces;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            ASSERT_GE(face.mNumIndices, 3u);
+            const aiVector3D a = mesh.mVertices[face.mIndices[0]];
+            const aiVector3D bb = mesh.mVertices[face.mIndices[1]];
+            const aiVector3D c = mesh.mVertices[face.mIndices[2]];
+            const aiVector3D winding = (bb - a) ^ (c - a);
+            const aiVector3D normal = mesh.mNormals[face.mIndices[0]];
+            EXPECT_GT(winding * normal, 0.0f) << "face " << f << " of mesh " << m;
+            for (unsigned i = 0; i < face.mNumIndices; ++i) {
+                const aiVector3D p = mesh.mVertices[face.mIndices[i]];
+                if (look.SphereMode)
+                    EXPECT_NEAR(p.Length(), static_cast<float>(SphereRadius), 1e-5f);
+                else
+                    EXPECT_LE(std::abs(p.z), SlabHalfDepth + 1e-6f);
+            }
+        }
+    }
+    if (look.SphereMode) {
+        EXPECT_EQ(faces, static_cast<unsigned>(SphereSlices * SphereStacks));
+    } else {
+        EXPECT_EQ(faces, static_cast<unsigned>(FaceGridCount * FaceGridCount + 5));
+        EXPECT_EQ(vertices, static_cast<unsigned>(FaceGridCount * FaceGridCount * 4 + 5 * 4));
+    }
+    EXPECT_NE(MaterialNamed(*scene, MtlSidesMaterial), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, WavefrontInAssimp, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include "model/Look.h"
+#include "render/RenderContext.h"
+#include "render/TextureSlots.h"
+#include "ui/looks/LookFile.h"
+
+// A look file read as "Open Look..." reads it, for the window and for the
+// command line alike: the file (a regular file no larger than a look, opened
+// without waiting), its settings, and both of its pictures.
+struct OpenedLook {
+    // The look, its pictures named where they were read from (LookFromFile);
+    // none when the look was refused.
+    std::optional<Look> look;
+    // The "Error" box's text when the look was refused: "The look PATH was
+    // not opened: " and why.
+    QString error;
+    // The line under it naming the file at fault: the look with the
+    // reader's reason, or the picture with the reason in the preview's words.
+    QString detail;
+    // The background picture the look names when it was not there and the
+    // default background stands in for it; empty otherwise.
+    QString missingBackground;
+};
+
+// The pictures of a look read for showing it: what Open Look, the command
+// line and a step of the history read.
+struct LookPictures {
+    // The slots whose picture differs from the one the shown look has:
+    // staged[slot] holds its texture (0 for a look without that picture), to
+    // be moved into the view's slot.
+    std::array<bool, 2> changed{};
+    // Why a picture could not be read ("its material picture PATH could not
+    // be read." and the reason), and the line naming the file and the reason
+    // in the preview's words; both empty when all were read.
+    QString error;
+    QString detail;
+};
+
+// Reads the pictures of `look` that `shown` (null: none) does not hold
+// already, each into staged[slot] of its own. Without a ready `target` the
+// pictures are still read and checked, but no texture is made.
+// `beforePicture`, when given, runs before each picture is read. On a
+// failure the textures staged so far are deleted.
+LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots& staged,
+                              const RenderContext& target,
+                              const std::function<void()>& beforePicture = {});
+
+// Reads the look file at `path` and its pictures, each into staged[slot] of
+// its own, so that whoever shows the look changes its slots only once both
+// have loaded (ReadLookPictures). A look that names the default background, or whose
+// background picture is no longer there, gets `defaultBackground`. Without a
+// ready `target` the pictures are still read and checked, but no texture is
+// made. `beforePicture`, when given, runs before each picture is read. On a
+// refusal the textures staged so far are deleted.
+OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
+                        const std::string& defaultBackground,
+                        const std::function<void()>& beforePicture = {});
