@@ -183,6 +183,7 @@ void TForm1::ConnectHandlers()
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     Memo1->installEventFilter(this);
     File1->installEventFilter(this);
+    Edit1->installEventFilter(this);
     menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
@@ -327,6 +328,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == File1 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) {
         File1->hide();
+        ChooseAboutOnMenuBar();
+        return true;
+    }
+    // Edit, the last menu: to the right its arrow goes on to About, which has
+    // no menu to open, so the menu bar keeps the keys for it (the menu bar
+    // alone would mark About and leave Enter to the window's default button).
+    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right) {
+        Edit1->hide();
         ChooseAboutOnMenuBar();
         return true;
     }
