@@ -201,6 +201,7 @@ void LookFileTest::defaultBackgroundIsRecordedAsTheDefault()
     QCOMPARE(background.value(QStringLiteral("default")), QJsonValue(true));
     QCOMPARE(background.value(QStringLiteral("path")).toString(),
              QStringLiteral("/opt/velloria/share/velloria/data/bg.dat"));
+    QCOMPARE(QJsonDocument::fromJson(text).object().value(QStringLiteral("version")).toInt(), 1);
     const LookFileReading reading = ReadLookFile(text);
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
     QVERIFY(*reading.look == saved);
@@ -216,6 +217,21 @@ void LookFileTest::defaultBackgroundIsRecordedAsTheDefault()
     QVERIFY(!WriteLookFile(other).contains("\"default\""));
     QCOMPARE(LookFromFile(other, folder, "/usr/share/velloria/data/bg.dat").BackgroundFileName,
              look.BackgroundFileName);
+
+    // With a light of its own the look is version 2, still on the default
+    // background, and both come back.
+    Look lit = look;
+    lit.Light.Model.LocalViewer = true;
+    const LookFileContents litSaved = LookFileFor(lit, folder, lit.BackgroundFileName);
+    const QByteArray litText = WriteLookFile(litSaved);
+    QCOMPARE(QJsonDocument::fromJson(litText).object().value(QStringLiteral("version")).toInt(), 2);
+    const LookFileReading litReading = ReadLookFile(litText);
+    QVERIFY2(litReading.look.has_value(), qPrintable(litReading.error));
+    QVERIFY(litReading.look->BackgroundIsDefault);
+    const Look litOpened =
+        LookFromFile(*litReading.look, folder, "/usr/share/velloria/data/bg.dat");
+    QCOMPARE(litOpened.BackgroundFileName, std::string("/usr/share/velloria/data/bg.dat"));
+    QVERIFY(litOpened.Light == lit.Light);
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy_data()
