@@ -7,11 +7,11 @@
 
 #include "model/SceneConstants.h"
 #include "pictures/RgbImage.h"
+#include "render/EglBinding.h"
 #include "render/FrameRenderer.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
-#include "render/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/Frame.h"
 #include "tests/support/Pictures.h"

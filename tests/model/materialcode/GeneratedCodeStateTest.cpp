@@ -19,11 +19,11 @@
 
 #include "model/MaterialCode.h"
 #include "model/MaterialPresets.h"
+#include "render/EglBinding.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
-#include "render/EglBinding.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "model/ShaderCode.h"
+#include "render/EglBinding.h"
 #include "render/FrameRenderer.h"
 #include "render/RenderContext.h"
 #include "render/SceneState.h"
 #include "render/TextureSlots.h"
 #include "tests/model/shadercode/ShaderScene.h"
-#include "render/EglBinding.h"
 #include "tests/support/FailedFrames.h"
 #include "tests/support/FrameDifference.h"
 #include "tests/support/GlslProgram.h"
