@@ -7,6 +7,9 @@
 #include "model/Color.h"
 #include "model/GlassBlend.h"
 #include "model/MaterialItem.h"
+#include "model/SceneLight.h"
+#include "model/Shininess.h"
+#include "model/SurfaceMaterial.h"
 
 // The swatches' colours when the window opens, as 0x00BBGGRR values: the
 // material's is red 98, green 190, blue 221; the specular colour is white.
@@ -37,6 +40,10 @@ struct Look {
     // The picture the background slot holds, absolute: the start-up
     // background, then the last one chosen. The report does not name it.
     std::string BackgroundFileName;
+    // The whole material and the light, beyond what the editor page's
+    // controls set; their start values are the preview's own.
+    SurfaceMaterial Surface;
+    SceneLight Light;
 
     bool operator==(const Look&) const = default;
 };
@@ -44,15 +51,15 @@ struct Look {
 // How many settings a look has. SettingsOf binds each of them by name, so a
 // setting added to Look fails to compile there until it is counted; the
 // tests' table of one change per setting must then have its row.
-inline constexpr int LookSettingCount = 10;
+inline constexpr int LookSettingCount = 12;
 
 // The settings of `look` in their order, as references.
 constexpr auto SettingsOf(const Look& look)
 {
     const auto& [item, material, specular, track, glass, sphere, mapping, view3D, picture,
-                 background] = look;
+                 background, surface, light] = look;
     return std::tie(item, material, specular, track, glass, sphere, mapping, view3D, picture,
-                    background);
+                    background, surface, light);
 }
 static_assert(std::tuple_size_v<decltype(SettingsOf(Look{}))> == LookSettingCount);
 
@@ -60,4 +67,38 @@ static_assert(std::tuple_size_v<decltype(SettingsOf(Look{}))> == LookSettingCoun
 constexpr BlendFactors GlassBlendOf(const Look& look)
 {
     return GlassBlendFor(look.MaterialItem);
+}
+
+// The specular swatch's colour as OpenGL takes it, alpha 1.
+constexpr Rgba SwatchSpecularOf(const Look& look)
+{
+    return {ComponentFraction(look.SpecularColor.Red), ComponentFraction(look.SpecularColor.Green),
+            ComponentFraction(look.SpecularColor.Blue), 1.0f};
+}
+
+// The material `look` is drawn with: its whole material, with the specular
+// swatch's colour and the track's exponent where it follows them.
+inline SurfaceMaterial MaterialInForce(const Look& look)
+{
+    return MaterialInForce(look.Surface, SwatchSpecularOf(look),
+                           ShininessFromTrack(look.TrackPosition));
+}
+
+// The material as the material panel shows it: the material in force, with
+// the current colour as ambient and diffuse under colour material (the
+// single colour, or white under a picture).
+inline SurfaceMaterial MaterialShown(const Look& look)
+{
+    SurfaceMaterial shown = MaterialInForce(look);
+    if (shown.ColorMaterial) {
+        const Rgba colour =
+            look.MaterialItem == PictureItem
+                ? Rgba{1.0f, 1.0f, 1.0f, 1.0f}
+                : Rgba{ComponentFraction(look.MaterialColor.Red),
+                       ComponentFraction(look.MaterialColor.Green),
+                       ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
+        for (FaceMaterial* face : {&shown.Front, &shown.Back})
+            face->Ambient = face->Diffuse = colour;
+    }
+    return shown;
 }

@@ -1,24 +1,19 @@
 #include "model/MaterialCode.h"
 
 #include <array>
-#include <cstdio>
 
 #include "model/DrawnNormal.h"
 #include "model/SceneConstants.h"
+#include "model/ShaderCode.h"
 #include "model/Shininess.h"
 
 namespace {
 
-// `value` as a C float literal: "0.4f", "75.0f".
-std::string FloatLiteral(double value)
+// `value` as a C float literal in the fewest digits that give it back, so a
+// preset's 27.897436 is not cut to 27.8974: "0.4f", "75.0f".
+std::string FloatLiteral(float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6gf", value);
-    std::string result = text;
-    // "1f" is not a C literal: a float literal needs a point or an exponent.
-    if (result.find_first_of(".e") == std::string::npos)
-        result.insert(result.size() - 1, ".0");
-    return result;
+    return ShortestFloatText(value) + "f";
 }
 
 // Values as the initializer of a C array: "{0.4f, 0.4f, 0.4f, 1.0f}".
@@ -39,23 +34,49 @@ std::string MaterialCodeFragment(const Look& look)
 {
     const bool picture = look.MaterialItem == PictureItem;
     const bool mapped = picture && look.EnvMapping && !look.SphereMode;
+    const SurfaceMaterial material = MaterialInForce(look);
+    const SceneLight& light = look.Light;
+    const FaceMaterial openGLStart = SurfaceMaterial{}.Back;
     std::string code;
     auto line = [&code](const std::string& text) { code += text + "\n"; };
+    // One side's colour parameter, in a block of its own.
+    auto colour = [&line](const char* face, const char* parameter, const char* name,
+                          const Rgba& value) {
+        line("{");
+        line(std::string("    static const GLfloat ") + name + "[4] = " + ArrayInitializer(value) +
+             ";");
+        line(std::string("    glMaterialfv(") + face + ", " + parameter + ", " + name + ");");
+        line("}");
+    };
 
-    line("/* Material: ambient and diffuse follow the current colour; specular colour and "
-         "exponent. */");
-    line("glEnable(GL_COLOR_MATERIAL);");
-    line("glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);");
-    line("{");
-    line("    static const GLfloat specular[4] = " +
-         ArrayInitializer<4>({ComponentFraction(look.SpecularColor.Red),
-                              ComponentFraction(look.SpecularColor.Green),
-                              ComponentFraction(look.SpecularColor.Blue), 1.0f}) +
-         ";");
-    line("    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);");
-    line("}");
-    line("glMaterialf(GL_FRONT, GL_SHININESS, " +
-         FloatLiteral(ShininessFromTrack(look.TrackPosition)) + ");");
+    if (material.ColorMaterial) {
+        line("/* Material: ambient and diffuse follow the current colour; specular colour and "
+             "exponent. */");
+        line("glEnable(GL_COLOR_MATERIAL);");
+        line("glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);");
+    } else {
+        line("/* Material: ambient, diffuse, specular colour and exponent of its own. */");
+        line("glDisable(GL_COLOR_MATERIAL);");
+        colour("GL_FRONT", "GL_AMBIENT", "ambient", material.Front.Ambient);
+        colour("GL_FRONT", "GL_DIFFUSE", "diffuse", material.Front.Diffuse);
+    }
+    colour("GL_FRONT", "GL_SPECULAR", "specular", material.Front.Specular);
+    line("glMaterialf(GL_FRONT, GL_SHININESS, " + FloatLiteral(material.Front.Shininess) + ");");
+    if (material.Front.Emission != openGLStart.Emission)
+        colour("GL_FRONT", "GL_EMISSION", "emission", material.Front.Emission);
+    // The back's values where they are not OpenGL's start values (the back
+    // takes its ambient and diffuse from the current colour as well).
+    const FaceMaterial& back = material.Back;
+    if (!material.ColorMaterial) {
+        colour("GL_BACK", "GL_AMBIENT", "ambient", back.Ambient);
+        colour("GL_BACK", "GL_DIFFUSE", "diffuse", back.Diffuse);
+    }
+    if (back.Specular != openGLStart.Specular)
+        colour("GL_BACK", "GL_SPECULAR", "specular", back.Specular);
+    if (back.Shininess != openGLStart.Shininess)
+        line("glMaterialf(GL_BACK, GL_SHININESS, " + FloatLiteral(back.Shininess) + ");");
+    if (back.Emission != openGLStart.Emission)
+        colour("GL_BACK", "GL_EMISSION", "emission", back.Emission);
     if (picture)
         line("glColor4f(1.0f, 1.0f, 1.0f, 1.0f);");
     else
@@ -64,24 +85,48 @@ std::string MaterialCodeFragment(const Look& look)
              FloatLiteral(ComponentFraction(look.MaterialColor.Blue)) + ", " +
              FloatLiteral(SingleColorAlpha) + ");");
 
+    const SpotLight& spot = light.Light;
     line("");
-    line("/* Light: GL_LIGHT1, a spotlight whose position and direction are given in model "
-         "coordinates, so it turns with the model. */");
+    line(std::string("/* Light: GL_LIGHT1, ") +
+         (spot.IsDirectional() ? "a directional light whose direction"
+                               : "a spotlight whose position") +
+         " and direction are given in model coordinates, so it turns with the model. */");
     line("{");
-    line("    static const GLfloat ambient[4] = " + ArrayInitializer(LightAmbient) + ";");
-    line("    static const GLfloat diffuse[4] = " + ArrayInitializer(LightDiffuse) + ";");
-    line("    static const GLfloat position[4] = " + ArrayInitializer(LightPosition) + ";");
-    line("    static const GLfloat direction[3] = " + ArrayInitializer(SpotDirection) + ";");
+    line("    static const GLfloat ambient[4] = " + ArrayInitializer(spot.Ambient) + ";");
+    line("    static const GLfloat diffuse[4] = " + ArrayInitializer(spot.Diffuse) + ";");
+    // The preview's light's specular colour is its ambient colour.
+    const bool specularIsAmbient = spot.Specular == spot.Ambient;
+    if (!specularIsAmbient)
+        line("    static const GLfloat specular[4] = " + ArrayInitializer(spot.Specular) + ";");
+    line("    static const GLfloat position[4] = " + ArrayInitializer(spot.Position) + ";");
+    line("    static const GLfloat direction[3] = " + ArrayInitializer(spot.Direction) + ";");
     line("    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);");
     line("    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);");
-    static_assert(LightSpecular == LightAmbient, "the light's specular is written as its ambient");
-    line("    glLightfv(GL_LIGHT1, GL_SPECULAR, ambient);");
+    line(std::string("    glLightfv(GL_LIGHT1, GL_SPECULAR, ") +
+         (specularIsAmbient ? "ambient" : "specular") + ");");
     line("    glLightfv(GL_LIGHT1, GL_POSITION, position);");
     line("    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);");
-    line("    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, " + FloatLiteral(SpotCutoff) + ");");
-    line("    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, " + FloatLiteral(SpotExponent) + ");");
+    line("    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, " + FloatLiteral(spot.Cutoff) + ");");
+    line("    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, " + FloatLiteral(spot.Exponent) + ");");
+    const char* const attenuations[] = {"GL_CONSTANT_ATTENUATION", "GL_LINEAR_ATTENUATION",
+                                        "GL_QUADRATIC_ATTENUATION"};
+    for (size_t i = 0; i < spot.Attenuation.size(); ++i)
+        if (spot.Attenuation[i] != LightAttenuation[i])
+            line(std::string("    glLightf(GL_LIGHT1, ") + attenuations[i] + ", " +
+                 FloatLiteral(spot.Attenuation[i]) + ");");
     line("}");
-    line("glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, " + FloatLiteral(TwoSidedLighting) + ");");
+    const LightModel& model = light.Model;
+    line("glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, " +
+         FloatLiteral(model.TwoSided ? TwoSidedLighting : 0.0f) + ");");
+    if (model.GlobalAmbient != SceneAmbient) {
+        line("{");
+        line("    static const GLfloat sceneAmbient[4] = " + ArrayInitializer(model.GlobalAmbient) +
+             ";");
+        line("    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);");
+        line("}");
+    }
+    if (model.LocalViewer)
+        line("glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);");
     line("glEnable(GL_LIGHTING);");
     line("glEnable(GL_LIGHT1);");
 

@@ -1,5 +1,8 @@
 #include "model/MaterialReport.h"
 
+#include <utility>
+
+#include "model/MaterialLightReport.h"
 #include "model/Shininess.h"
 
 std::string FlagText(bool flag)
@@ -31,5 +34,10 @@ std::vector<std::string> MaterialReportLines(const Look& look)
     lines.push_back("  b = " + std::to_string(look.SpecularColor.Blue));
     lines.push_back("Transparency :" + FlagText(look.Glass));
     lines.push_back("Enviromental mapping :" + FlagText(look.EnvMapping));
+    // Then what the editor page's controls cannot set, where the look has it.
+    for (std::string& line :
+         MaterialLightReportLines(look.Surface, look.Light, SwatchSpecularOf(look),
+                                  ShininessFromTrack(look.TrackPosition)))
+        lines.push_back(std::move(line));
     return lines;
 }

@@ -19,6 +19,14 @@ struct Shape {
     bool Textured = false;  // the picture is modulated in
     bool Mapped = false;    // ... at sphere-map coordinates
     bool Explicit = false;  // attributes and uniforms of its own, not the fixed state
+    // The form of the lighting: what of the material and the light is not
+    // the preview's own changes the text, not only the values.
+    bool ColorMaterial = true;  // ambient and diffuse are the current colour
+    bool Directional = false;   // the light's w is 0
+    bool NoCone = false;        // cut-off 180
+    bool LocalViewer = false;   // the half vector taken with the direction to the eye
+    bool TwoSided = true;       // back faces lit with the back material and the normal turned
+    bool BackEmission = false;  // the back's emission is not the front's (explicit dialects)
 };
 
 // The names the lighting reads its values by: the fixed pipeline's built-in
@@ -64,40 +72,70 @@ private:
     std::string text_;
 };
 
-void WriteLitColor(Text& out, const LightingNames& n)
+void WriteLitColor(Text& out, const LightingNames& n, const Shape& shape)
 {
-    const std::string color = n.Color;
+    // Under colour material the one colour is ambient and diffuse.
+    const std::string ambient = shape.ColorMaterial ? n.Color : "ambientColor";
+    const std::string diffuseColor = shape.ColorMaterial ? n.Color : "diffuseColor";
     out.Line(
         "// The colour of one side at this vertex: the emission, the scene's ambient light and");
     out.Line("// GL_LIGHT1's ambient, diffuse and specular terms, attenuated and narrowed by the");
-    out.Line("// spotlight, clamped as OpenGL clamps it. The colour is the material's ambient and");
-    out.Line("// diffuse colour; the specular term is part of it, before any texture.");
-    out.Line("vec4 LitColor(vec3 position, vec3 normal, vec3 light, vec3 spotAxis, vec4 emission,");
-    out.Line("              vec4 specular, float shininess)");
+    if (shape.ColorMaterial) {
+        out.Line("// spotlight, clamped as OpenGL clamps it. The colour is the material's ambient "
+                 "and");
+        out.Line("// diffuse colour; the specular term is part of it, before any texture.");
+        out.Line(
+            "vec4 LitColor(vec3 position, vec3 normal, vec3 light, vec3 spotAxis, vec4 emission,");
+        out.Line("              vec4 specular, float shininess)");
+    } else {
+        out.Line("// spotlight, clamped as OpenGL clamps it; the specular term is part of it, "
+                 "before any texture.");
+        out.Line("vec4 LitColor(vec3 position, vec3 normal, vec3 light, vec3 spotAxis, "
+                 "vec4 ambientColor,");
+        out.Line("              vec4 diffuseColor, vec4 emission, vec4 specular, float shininess)");
+    }
     out.Line("{");
-    out.Line("    vec3 toLight = light - position;");
-    out.Line("    float lightDistance = length(toLight);");
-    out.Line("    vec3 direction = toLight / lightDistance;");
-    out.Line(std::string("    float attenuation = 1.0 / (") + n.ConstantAttenuation + " + " +
-             n.LinearAttenuation + " * lightDistance +");
-    out.Line(std::string("                               ") + n.QuadraticAttenuation +
-             " * lightDistance * lightDistance);");
-    out.Line("    float spotCos = dot(-direction, normalize(spotAxis));");
-    out.Line(std::string("    float spot = spotCos >= ") + n.SpotCosCutoff + " ? pow(spotCos, " +
-             n.SpotExponent + ") : 0.0;");
+    if (shape.Directional) {
+        out.Line("    // A directional light: `light` is the direction it shines from, and no");
+        out.Line("    // distance attenuates it.");
+        out.Line("    vec3 direction = normalize(light);");
+        out.Line("    float attenuation = 1.0;");
+    } else {
+        out.Line("    vec3 toLight = light - position;");
+        out.Line("    float lightDistance = length(toLight);");
+        out.Line("    vec3 direction = toLight / lightDistance;");
+        out.Line(std::string("    float attenuation = 1.0 / (") + n.ConstantAttenuation + " + " +
+                 n.LinearAttenuation + " * lightDistance +");
+        out.Line(std::string("                               ") + n.QuadraticAttenuation +
+                 " * lightDistance * lightDistance);");
+    }
+    if (shape.NoCone) {
+        out.Line("    float spot = 1.0;  // no cone: a cut-off of 180 degrees");
+    } else {
+        out.Line("    float spotCos = dot(-direction, normalize(spotAxis));");
+        out.Line(std::string("    float spot = spotCos >= ") + n.SpotCosCutoff +
+                 " ? pow(spotCos, " + n.SpotExponent + ") : 0.0;");
+    }
     out.Line("    float diffuse = dot(normal, direction);");
-    out.Line("    // The viewer at infinity: the half vector is taken with the eye's axis.");
-    out.Line(
-        "    float facing = max(dot(normal, normalize(direction + vec3(0.0, 0.0, 1.0))), 0.0);");
+    if (shape.LocalViewer) {
+        out.Line(
+            "    // The local viewer: the half vector is taken with the direction to the eye.");
+        out.Line("    float facing = max(dot(normal, normalize(direction - normalize(position))), "
+                 "0.0);");
+    } else {
+        out.Line("    // The viewer at infinity: the half vector is taken with the eye's axis.");
+        out.Line("    float facing = max(dot(normal, normalize(direction + vec3(0.0, 0.0, 1.0))), "
+                 "0.0);");
+    }
     out.Line("    float highlight = diffuse > 0.0 && facing > 0.0 ? pow(facing, shininess) : 0.0;");
-    out.Line("    vec3 lit = emission.rgb + " + color + ".rgb * " + n.SceneAmbient + ".rgb +");
+    out.Line("    vec3 lit = emission.rgb + " + ambient + ".rgb * " + n.SceneAmbient + ".rgb +");
     out.Line("               attenuation * spot *");
-    out.Line("                   (" + color + ".rgb * " + n.LightAmbient + ".rgb +");
-    out.Line("                    max(diffuse, 0.0) * " + color + ".rgb * " + n.LightDiffuse +
-             ".rgb +");
+    out.Line("                   (" + ambient + ".rgb * " + n.LightAmbient + ".rgb +");
+    out.Line("                    max(diffuse, 0.0) * " + diffuseColor + ".rgb * " +
+             n.LightDiffuse + ".rgb +");
     out.Line("                    highlight * specular.rgb * " + std::string(n.LightSpecular) +
              ".rgb);");
-    out.Line("    return clamp(vec4(lit, " + color + ".a), 0.0, 1.0);");
+    out.Line("    return clamp(vec4(lit, " + diffuseColor + ".a), 0.0, 1.0);");
     out.Line("}");
 }
 
@@ -150,9 +188,12 @@ void WriteFramebufferLines(Text& out, const Look& look, bool es)
     if (look.View3D)
         out.Line("// Faces: glEnable(GL_CULL_FACE) with glCullFace(GL_BACK) and "
                  "glFrontFace(GL_CCW): back faces are not drawn.");
-    else
+    else if (look.Light.Model.TwoSided)
         out.Line("// Faces: glDisable(GL_CULL_FACE): both sides are drawn, the back one lit "
                  "as the back material.");
+    else
+        out.Line("// Faces: glDisable(GL_CULL_FACE): both sides are drawn, the back one lit "
+                 "as the front (one-sided lighting).");
 }
 
 // A uniform's value as GLSL writes it: "0.4", "vec4(0.4, 0.4, 0.4, 1.0)",
@@ -165,6 +206,97 @@ std::string GlslValue(const ShaderUniform& uniform)
         return ShortestFloatText(uniform.Values.front());
     return "vec" + std::to_string(uniform.Values.size()) + "(" +
            ShortestFloatsText(uniform.Values, ", ") + ")";
+}
+
+// A uniform's GLSL type: float, vec3, vec4 or sampler2D.
+std::string GlslType(const ShaderUniform& uniform)
+{
+    if (uniform.Sampler)
+        return "sampler2D";
+    if (uniform.Values.size() == 1)
+        return "float";
+    return "vec" + std::to_string(uniform.Values.size());
+}
+
+// What the text of `look` depends on, in `dialect`.
+Shape ShapeOf(const Look& look, const SurfaceMaterial& material, ShaderDialect dialect)
+{
+    const SceneLight& light = look.Light;
+    Shape shape;
+    // A single colour is drawn without texture; the sphere takes the picture
+    // at its own coordinates, reflection or not; the face reflects it when
+    // mapping is on.
+    shape.Textured = look.MaterialItem == PictureItem;
+    shape.Mapped = shape.Textured && look.EnvMapping && !look.SphereMode;
+    shape.Explicit = dialect != ShaderDialect::Glsl120;
+    shape.ColorMaterial = material.ColorMaterial;
+    shape.Directional = light.Light.IsDirectional();
+    shape.NoCone = light.Light.Cutoff == NoSpotCutoff;
+    shape.LocalViewer = light.Model.LocalViewer;
+    shape.TwoSided = light.Model.TwoSided;
+    shape.BackEmission = material.Back.Emission != material.Front.Emission;
+    return shape;
+}
+
+// The uniforms of the explicit dialects the text uses (the compiler drops the
+// others), with their values for `look`, drawn with `material` (in force).
+std::vector<ShaderUniform> UniformsOf(const Look& look, const SurfaceMaterial& material,
+                                      const Shape& shape)
+{
+    const bool picture = look.MaterialItem == PictureItem;
+    const std::array<float, 4> color =
+        picture
+            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
+            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
+                                   ComponentFraction(look.MaterialColor.Green),
+                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
+    const SceneLight& light = look.Light;
+    const SpotLight& spot = light.Light;
+    const float cosCutoff =
+        static_cast<float>(std::cos(static_cast<double>(spot.Cutoff) * std::numbers::pi / 180.0));
+    std::vector<ShaderUniform> uniforms;
+    const auto add = [&uniforms](std::string name, const auto& values, std::string comment = {}) {
+        uniforms.push_back({std::move(name), std::vector<float>(values.begin(), values.end()),
+                            false, std::move(comment)});
+    };
+    const auto one = [&uniforms](std::string name, float value) {
+        uniforms.push_back({std::move(name), {value}});
+    };
+    if (shape.ColorMaterial) {
+        add("materialColor", color, "ambient and diffuse");
+    } else {
+        add("materialAmbient", material.Front.Ambient);
+        add("materialDiffuse", material.Front.Diffuse);
+    }
+    add("materialEmission", material.Front.Emission);
+    add("materialSpecular", material.Front.Specular);
+    one("materialShininess", material.Front.Shininess);
+    // One-sided, the back is lit as the front.
+    if (shape.TwoSided) {
+        add("backSpecular", material.Back.Specular);
+        one("backShininess", material.Back.Shininess);
+        if (!shape.ColorMaterial) {
+            add("backAmbient", material.Back.Ambient);
+            add("backDiffuse", material.Back.Diffuse);
+        }
+        if (shape.BackEmission)
+            add("backEmission", material.Back.Emission);
+    }
+    add("sceneAmbient", light.Model.GlobalAmbient);
+    add("lightAmbient", spot.Ambient);
+    add("lightDiffuse", spot.Diffuse);
+    add("lightSpecular", spot.Specular);
+    add("lightPosition", spot.Position, "model coordinates: it turns with the model");
+    if (!shape.NoCone) {
+        add("spotDirection", spot.Direction, "model coordinates");
+        one("spotCosCutoff", cosCutoff);
+        one("spotExponent", spot.Exponent);
+    }
+    if (!shape.Directional)
+        add("lightAttenuation", spot.Attenuation, "constant, linear, quadratic");
+    if (shape.Textured)
+        uniforms.push_back({"materialPicture", {0.0f}, true});
+    return uniforms;
 }
 
 std::string VersionLine(ShaderDialect dialect)
@@ -185,7 +317,8 @@ void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
     out.Line("// Vertex shader: GL_LIGHT1 lights each vertex as OpenGL's fixed pipeline does.");
     out.Line(std::string("// Attributes: gl_Vertex, gl_Normal (not renormalised: the preview "
                          "draws ") +
-             DrawnNormalText(look) + "), gl_Color (the material's ambient and diffuse colour)" +
+             DrawnNormalText(look) + ")" +
+             (shape.ColorMaterial ? ", gl_Color (the material's ambient and diffuse colour)" : "") +
              (shape.Textured && !shape.Mapped ? ", gl_MultiTexCoord0 (the picture's coordinates)."
                                               : "."));
     out.Line(std::string("// Uniforms: gl_ModelViewMatrix, gl_NormalMatrix, the projection (by "
@@ -195,7 +328,7 @@ void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
     out.Line("varying vec4 frontColor;  // the lit colour of a front face");
     out.Line("varying vec4 backColor;   // the lit colour of a back face: two-sided lighting");
     out.Line("");
-    WriteLitColor(out, BuiltInNames);
+    WriteLitColor(out, BuiltInNames, shape);
     out.Line("");
     out.Line("void main()");
     out.Line("{");
@@ -205,12 +338,30 @@ void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
     out.Line("    // Given under the model-view matrix: already in eye coordinates.");
     out.Line("    vec3 light = gl_LightSource[1].position.xyz;");
     out.Line("    vec3 spotAxis = gl_LightSource[1].spotDirection;");
-    out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis,");
-    out.Line("                          gl_FrontMaterial.emission, gl_FrontMaterial.specular,");
-    out.Line("                          gl_FrontMaterial.shininess);");
-    out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis,");
-    out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
-    out.Line("                         gl_BackMaterial.shininess);");
+    if (shape.ColorMaterial) {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis,");
+        out.Line("                          gl_FrontMaterial.emission, gl_FrontMaterial.specular,");
+        out.Line("                          gl_FrontMaterial.shininess);");
+    } else {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, normal, light, spotAxis, "
+                 "gl_FrontMaterial.ambient,");
+        out.Line("                          gl_FrontMaterial.diffuse, gl_FrontMaterial.emission,");
+        out.Line(
+            "                          gl_FrontMaterial.specular, gl_FrontMaterial.shininess);");
+    }
+    if (!shape.TwoSided) {
+        out.Line("    // One-sided: a back face is lit as the front, with the front's normal.");
+        out.Line("    backColor = frontColor;");
+    } else if (shape.ColorMaterial) {
+        out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis,");
+        out.Line("                         gl_BackMaterial.emission, gl_BackMaterial.specular,");
+        out.Line("                         gl_BackMaterial.shininess);");
+    } else {
+        out.Line("    backColor = LitColor(eyePosition.xyz, -normal, light, spotAxis, "
+                 "gl_BackMaterial.ambient,");
+        out.Line("                         gl_BackMaterial.diffuse, gl_BackMaterial.emission,");
+        out.Line("                         gl_BackMaterial.specular, gl_BackMaterial.shininess);");
+    }
     if (shape.Mapped)
         WriteSphereMap(out, "normal", "gl_TexCoord[0]", "gl_TextureMatrix[0] * vec4(",
                        ", gl_MultiTexCoord0.zw)");
@@ -220,8 +371,9 @@ void WriteBuiltInVertexShader(Text& out, const Look& look, const Shape& shape)
     out.Line("}");
 }
 
-void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, bool es,
-                               const VertexAttributeNames& names)
+void WriteExplicitVertexShader(Text& out, const Look& look,
+                               const std::vector<ShaderUniform>& uniforms, const Shape& shape,
+                               bool es, const VertexAttributeNames& names)
 {
     const std::string position = names.Position;
     const std::string normal = names.Normal;
@@ -236,7 +388,7 @@ void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, 
     out.Line("// Uniforms: modelViewMatrix, projectionMatrix (mat4) and normalMatrix (mat3, the "
              "inverse transpose of the model-view's upper 3x3); the material and the light, "
              "with these values:");
-    for (const ShaderUniform& uniform : ShaderUniformValues(look))
+    for (const ShaderUniform& uniform : uniforms)
         out.Line("//   " + uniform.Name + " = " + GlslValue(uniform) + ";");
     if (es)
         out.Line("precision highp float;");
@@ -247,27 +399,17 @@ void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, 
     out.Line("uniform mat4 modelViewMatrix;");
     out.Line("uniform mat4 projectionMatrix;");
     out.Line("uniform mat3 normalMatrix;");
-    out.Line("uniform vec4 materialColor;  // ambient and diffuse");
-    out.Line("uniform vec4 materialEmission;");
-    out.Line("uniform vec4 materialSpecular;");
-    out.Line("uniform float materialShininess;");
-    out.Line("uniform vec4 backSpecular;");
-    out.Line("uniform float backShininess;");
-    out.Line("uniform vec4 sceneAmbient;");
-    out.Line("uniform vec4 lightAmbient;");
-    out.Line("uniform vec4 lightDiffuse;");
-    out.Line("uniform vec4 lightSpecular;");
-    out.Line("uniform vec4 lightPosition;  // model coordinates: it turns with the model");
-    out.Line("uniform vec3 spotDirection;  // model coordinates");
-    out.Line("uniform float spotCosCutoff;");
-    out.Line("uniform float spotExponent;");
-    out.Line("uniform vec3 lightAttenuation;  // constant, linear, quadratic");
+    // The picture is the fragment shader's.
+    for (const ShaderUniform& uniform : uniforms)
+        if (!uniform.Sampler)
+            out.Line("uniform " + GlslType(uniform) + " " + uniform.Name + ";" +
+                     (uniform.Comment.empty() ? "" : "  // " + uniform.Comment));
     out.Line("out vec4 frontColor;  // the lit colour of a front face");
     out.Line("out vec4 backColor;   // the lit colour of a back face: two-sided lighting");
     if (shape.Textured)
         out.Line("out vec2 pictureCoord;");
     out.Line("");
-    WriteLitColor(out, UniformNames);
+    WriteLitColor(out, UniformNames, shape);
     out.Line("");
     out.Line("void main()");
     out.Line("{");
@@ -275,13 +417,34 @@ void WriteExplicitVertexShader(Text& out, const Look& look, const Shape& shape, 
     out.Line("    // Not renormalised, as with GL_NORMALIZE off: a shorter normal dims the light.");
     out.Line("    vec3 eyeNormal = normalMatrix * " + normal + ";");
     out.Line("    vec3 light = (modelViewMatrix * lightPosition).xyz;");
-    out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
-    out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
-             "materialEmission,");
-    out.Line("                          materialSpecular, materialShininess);");
-    out.Line("    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, "
-             "materialEmission,");
-    out.Line("                         backSpecular, backShininess);");
+    if (shape.NoCone)
+        out.Line("    vec3 spotAxis = vec3(0.0, 0.0, -1.0);  // no cone: not used");
+    else
+        out.Line("    vec3 spotAxis = mat3(modelViewMatrix) * spotDirection;");
+    const std::string backEmission = shape.BackEmission ? "backEmission" : "materialEmission";
+    if (shape.ColorMaterial) {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
+                 "materialEmission,");
+        out.Line("                          materialSpecular, materialShininess);");
+    } else {
+        out.Line("    frontColor = LitColor(eyePosition.xyz, eyeNormal, light, spotAxis, "
+                 "materialAmbient,");
+        out.Line("                          materialDiffuse, materialEmission, materialSpecular,");
+        out.Line("                          materialShininess);");
+    }
+    if (!shape.TwoSided) {
+        out.Line("    // One-sided: a back face is lit as the front, with the front's normal.");
+        out.Line("    backColor = frontColor;");
+    } else if (shape.ColorMaterial) {
+        out.Line("    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, " +
+                 backEmission + ",");
+        out.Line("                         backSpecular, backShininess);");
+    } else {
+        out.Line(
+            "    backColor = LitColor(eyePosition.xyz, -eyeNormal, light, spotAxis, backAmbient,");
+        out.Line("                         backDiffuse, " + backEmission +
+                 ", backSpecular, backShininess);");
+    }
     if (shape.Mapped)
         WriteSphereMap(out, "eyeNormal", "pictureCoord", "", "");
     else if (shape.Textured)
@@ -371,62 +534,21 @@ std::string ShortestFloatsText(std::span<const float> values, const char* separa
 
 std::vector<ShaderUniform> ShaderUniformValues(const Look& look)
 {
-    const bool picture = look.MaterialItem == PictureItem;
-    const std::array<float, 4> color =
-        picture
-            ? std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}
-            : std::array<float, 4>{ComponentFraction(look.MaterialColor.Red),
-                                   ComponentFraction(look.MaterialColor.Green),
-                                   ComponentFraction(look.MaterialColor.Blue), SingleColorAlpha};
-    const std::array<float, 4> specular = {ComponentFraction(look.SpecularColor.Red),
-                                           ComponentFraction(look.SpecularColor.Green),
-                                           ComponentFraction(look.SpecularColor.Blue), 1.0f};
-    const float cosCutoff =
-        static_cast<float>(std::cos(static_cast<double>(SpotCutoff) * std::numbers::pi / 180.0));
-    const auto of = [](std::string name, const auto& values) {
-        return ShaderUniform{std::move(name), std::vector<float>(values.begin(), values.end())};
-    };
-    const auto one = [](std::string name, float value) {
-        return ShaderUniform{std::move(name), {value}};
-    };
-    std::vector<ShaderUniform> values = {
-        of("materialColor", color),
-        of("materialEmission", MaterialEmission),
-        of("materialSpecular", specular),
-        one("materialShininess", ShininessFromTrack(look.TrackPosition)),
-        of("backSpecular", BackSpecular),
-        one("backShininess", BackShininess),
-        of("sceneAmbient", SceneAmbient),
-        of("lightAmbient", LightAmbient),
-        of("lightDiffuse", LightDiffuse),
-        of("lightSpecular", LightSpecular),
-        of("lightPosition", LightPosition),
-        of("spotDirection", SpotDirection),
-        one("spotCosCutoff", cosCutoff),
-        one("spotExponent", SpotExponent),
-        of("lightAttenuation", LightAttenuation),
-    };
-    if (picture)
-        values.push_back({"materialPicture", {0.0f}, true});
-    return values;
+    const SurfaceMaterial material = MaterialInForce(look);
+    return UniformsOf(look, material, ShapeOf(look, material, ShaderDialect::Glsl330Core));
 }
 
 std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
                            const VertexAttributeNames& names)
 {
-    Shape shape;
-    // A single colour is drawn without texture; the sphere takes the picture
-    // at its own coordinates, reflection or not; the face reflects it when
-    // mapping is on.
-    shape.Textured = look.MaterialItem == PictureItem;
-    shape.Mapped = shape.Textured && look.EnvMapping && !look.SphereMode;
-    shape.Explicit = dialect != ShaderDialect::Glsl120;
+    const SurfaceMaterial material = MaterialInForce(look);
+    const Shape shape = ShapeOf(look, material, dialect);
     const bool es = dialect == ShaderDialect::GlslEs300;
 
     Text out;
     out.Line(VersionLine(dialect));
     if (shape.Explicit)
-        WriteExplicitVertexShader(out, look, shape, es, names);
+        WriteExplicitVertexShader(out, look, UniformsOf(look, material, shape), shape, es, names);
     else
         WriteBuiltInVertexShader(out, look, shape);
     out.Line("");

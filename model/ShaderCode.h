@@ -40,6 +40,9 @@ inline constexpr VertexAttributeNames ThreeJsAttributeNames = {"position", "norm
 // looks write alpha 1; glass writes its alpha for a blend that keeps the
 // framebuffer's. The explicit dialects also list every uniform's value for the look,
 // the matrices aside, one `//   name = value;` line each.
+// The look's whole material and light: a material of its own, a directional
+// light, no cone, a local viewer or one-sided lighting change the text, not
+// only the values.
 std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
                            const VertexAttributeNames& names = GlslAttributeNames);
 
@@ -49,10 +52,13 @@ struct ShaderUniform {
     std::string Name;
     std::vector<float> Values;
     bool Sampler = false;
+    std::string Comment = {};  // what its declaration says of it
 };
 
-// The uniforms the explicit dialects' text lists, in its order, the matrices
-// aside.
+// The uniforms the explicit dialects' text declares and lists, in its order,
+// the matrices aside: only those the look's lighting uses (a material of its
+// own has ambient and diffuse in place of the colour, a directional light no
+// attenuation, no cone no spot values, one-sided lighting no back values).
 std::vector<ShaderUniform> ShaderUniformValues(const Look& look);
 
 // `value` in the fewest digits that give the same single-precision value

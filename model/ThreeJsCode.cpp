@@ -23,6 +23,20 @@ Shaders WithoutVersionLines(const std::string& text)
             text.substr(second + version.size())};
 }
 
+// `text` as a JavaScript template literal: its backslashes, backticks (the
+// shaders' comments quote names in them) and `${` escaped.
+std::string TemplateLiteral(const std::string& text)
+{
+    std::string literal = "`";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' || c == '`' || (c == '$' && i + 1 < text.size() && text[i + 1] == '{'))
+            literal += '\\';
+        literal += c;
+    }
+    return literal + "`";
+}
+
 // A uniform's value as three.js takes it.
 std::string ThreeJsValue(const ShaderUniform& uniform)
 {
@@ -77,9 +91,9 @@ std::string ThreeJsModuleText(const Look& look)
          "modelViewMatrix, projectionMatrix and normalMatrix by the same names.");
     line("import * as THREE from 'three';");
     line("");
-    line("const vertexShader = `" + shaders.Vertex + "`;");
+    line("const vertexShader = " + TemplateLiteral(shaders.Vertex) + ";");
     line("");
-    line("const fragmentShader = `" + shaders.Fragment + "`;");
+    line("const fragmentShader = " + TemplateLiteral(shaders.Fragment) + ";");
     line("");
     line(std::string("export function createMaterial(") + (picture ? "picture" : "") + ") {");
     if (picture) {

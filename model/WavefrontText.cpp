@@ -170,17 +170,26 @@ void WriteSphere(ObjWriter& obj, std::string& text)
 std::string MtlText(const Look& look, const std::string& picture)
 {
     const bool textured = look.MaterialItem == PictureItem;
-    const float red = textured ? 1.0f : ComponentFraction(look.MaterialColor.Red);
-    const float green = textured ? 1.0f : ComponentFraction(look.MaterialColor.Green);
-    const float blue = textured ? 1.0f : ComponentFraction(look.MaterialColor.Blue);
+    // The front's material as drawn: under colour material ambient and
+    // diffuse are the colour (white under the picture).
+    const FaceMaterial front = MaterialShown(look).Front;
+    const SpotLight& spot = look.Light.Light;
+    const auto rgb = [](const Rgba& c) { return Numbers({c[0], c[1], c[2]}); };
     std::string text;
     auto line = [&text](const std::string& s) { text += s + "\n"; };
     line("# The material of a Velloria look.");
+    const std::string place =
+        spot.IsDirectional()
+            ? "shining from " + Numbers({spot.Position[0], spot.Position[1], spot.Position[2]})
+            : "at " + Numbers({spot.Position[0], spot.Position[1], spot.Position[2]});
+    const std::string cone = spot.Cutoff == NoSpotCutoff
+                                 ? std::string("no cone")
+                                 : "cut-off " + ShortestFloatText(spot.Cutoff) +
+                                       " degrees, exponent " + ShortestFloatText(spot.Exponent);
     line("# What MTL cannot say: the preview lights the model with one spotlight fixed to the "
-         "model (at " +
-         Numbers({LightPosition[0], LightPosition[1], LightPosition[2]}) + ", cut-off " +
-         ShortestFloatText(SpotCutoff) + " degrees, exponent " + ShortestFloatText(SpotExponent) +
-         ") and a scene ambient of " + ShortestFloatText(SceneAmbient[0]) + ";");
+         "model (" +
+         place + ", " + cone + ") and a scene ambient of " +
+         ShortestFloatText(look.Light.Model.GlobalAmbient[0]) + ";");
     line("# both sides are lit, the back one without a highlight; the highlight is added before "
          "the picture is multiplied in;");
     if (Reflects(look))
@@ -192,14 +201,14 @@ std::string MtlText(const Look& look, const std::string& picture)
                        : ", the colour blended by its alpha;"));
     line("# the background picture is no part of the material.");
     line(std::string("newmtl ") + MtlLookMaterial);
-    line("Ka " + Numbers({red, green, blue}));
-    line("Kd " + Numbers({red, green, blue}));
-    line("Ks " + Numbers({ComponentFraction(look.SpecularColor.Red),
-                          ComponentFraction(look.SpecularColor.Green),
-                          ComponentFraction(look.SpecularColor.Blue)}));
+    line("Ka " + rgb(front.Ambient));
+    line("Kd " + rgb(front.Diffuse));
+    line("Ks " + rgb(front.Specular));
     // MTL's highlight under illum 2 is Ks (N.H)^Ns, OpenGL's own: the
     // exponent carries over as it is.
-    line("Ns " + ShortestFloatText(ShininessFromTrack(look.TrackPosition)));
+    line("Ns " + ShortestFloatText(front.Shininess));
+    if (front.Emission != FaceMaterial{}.Emission)
+        line("Ke " + rgb(front.Emission));
     if (look.Glass)
         line("d " + ShortestFloatText(textured ? 1.0f : SingleColorAlpha));
     line(Reflects(look) ? "illum 3" : "illum 2");

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/Color.h"
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
 #include "render/MeshDrawing.h"
@@ -179,8 +180,10 @@ void DrawFrame(const FrameInputs& frame)
             // Sides and edges have colours of their own: no texel of the
             // picture may tint them.
             glDisable(GL_TEXTURE_2D);
-            DrawSlabEdges(frame);
+            // The edges are black under colour material, whatever the
+            // material's own ambient and diffuse.
             glEnable(GL_COLOR_MATERIAL);
+            DrawSlabEdges(frame);
             DrawSlabSides(frame);
         }
     }
@@ -218,19 +221,47 @@ void DrawBackground(const FrameInputs& frame)
 
 void ApplyLighting(const FrameInputs& frame)
 {
+    const SpotLight& light = frame.Settings.Light.Light;
     glEnable(GL_LIGHT1);
     // Given under the model-view matrix, so the light and its cone turn with
     // the model: the spotlight stays on the face whichever way it is turned.
-    glLightfv(GL_LIGHT1, GL_POSITION, LightPosition.data());
-    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, SpotDirection.data());
-    const std::array<float, 4> specular = {ComponentFraction(frame.Settings.SpecularColor.Red),
-                                           ComponentFraction(frame.Settings.SpecularColor.Green),
-                                           ComponentFraction(frame.Settings.SpecularColor.Blue),
-                                           1.0f};
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());
-    glMaterialf(GL_FRONT, GL_SHININESS, ShininessFromTrack(frame.Settings.TrackPosition));
-    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, SpotCutoff);
-    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, SpotExponent);
+    glLightfv(GL_LIGHT1, GL_POSITION, light.Position.data());
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, light.Direction.data());
+    ApplyMaterial(frame);
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, light.Cutoff);
+    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, light.Exponent);
+    glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, light.Attenuation[0]);
+    glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, light.Attenuation[1]);
+    glLightf(GL_LIGHT1, GL_QUADRATIC_ATTENUATION, light.Attenuation[2]);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, light.Ambient.data());
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, light.Diffuse.data());
+    glLightfv(GL_LIGHT1, GL_SPECULAR, light.Specular.data());
+
+    const LightModel& model = frame.Settings.Light.Model;
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, model.GlobalAmbient.data());
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, model.LocalViewer ? GL_TRUE : GL_FALSE);
+    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, model.TwoSided ? TwoSidedLighting : 0.0f);
+}
+
+void ApplyMaterial(const FrameInputs& frame)
+{
+    const SurfaceMaterial material = MaterialInForce(frame.Settings);
+    if (material.ColorMaterial) {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    } else {
+        glDisable(GL_COLOR_MATERIAL);
+    }
+    for (const auto& [face, values] :
+         {std::pair{GL_FRONT, &material.Front}, std::pair{GL_BACK, &material.Back}}) {
+        if (!material.ColorMaterial) {
+            glMaterialfv(face, GL_AMBIENT, values->Ambient.data());
+            glMaterialfv(face, GL_DIFFUSE, values->Diffuse.data());
+        }
+        glMaterialfv(face, GL_SPECULAR, values->Specular.data());
+        glMaterialf(face, GL_SHININESS, values->Shininess);
+        glMaterialfv(face, GL_EMISSION, values->Emission.data());
+    }
 }
 
 void DrawSphere(const FrameInputs& frame)

@@ -46,6 +46,10 @@ void DrawFrame(const FrameInputs& frame);
 // The steps of a frame, in the order RenderFrame runs them.
 void DrawBackground(const FrameInputs& frame);
 void ApplyLighting(const FrameInputs& frame);
+// The material part of ApplyLighting: colour material or the material's own
+// ambient and diffuse, and the specular colour, exponent and emission of
+// both sides.
+void ApplyMaterial(const FrameInputs& frame);
 void DrawSphere(const FrameInputs& frame);
 void DrawSlabEdges(const FrameInputs& frame);
 void DrawSlabSides(const FrameInputs& frame);

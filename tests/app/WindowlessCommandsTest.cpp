@@ -217,6 +217,30 @@ TEST_F(WindowlessCommandsTest, ExportWritesTheTextAndNothingElse)
               "Enviromental mapping :0");
 }
 
+// The command line reads a look as the window does, version 2 and all: the
+// light of a version 2 look reaches the report's added lines.
+TEST_F(WindowlessCommandsTest, ExportOfAVersion2LookCarriesItsLight)
+{
+    std::string text = LookText();
+    text.replace(text.find(R"("version": 1)"), 12, R"("version": 2)");
+    text.insert(text.rfind('}'), R"(, "light": {"position": [0.5, 0.25, 1, 0],
+        "spotDirection": [0, 0, -1], "spotCutoff": 180, "spotExponent": 0,
+        "attenuation": [1, 0, 0], "ambient": [0, 0, 0, 1], "diffuse": [0.75, 0.75, 0.25, 1],
+        "specular": [1, 1, 1, 1], "globalAmbient": [0.2, 0.2, 0.2, 1], "localViewer": true,
+        "twoSided": true})");
+    WriteFile(look, text);
+    const ProgramRun run = Run({"--export", "report", look});
+    ASSERT_EQ(run.status, ExitSuccess) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output,
+              "Material properties :\n  r = 220\n  g = 120\n  b = 40\nGL_SHINENESS :  39\n"
+              "Specular Color :\n  r = 255\n  g = 208\n  b = 96\nTransparency :1\n"
+              "Enviromental mapping :0\nLight direction (w = 0) : 0.5, 0.25, 1\n"
+              "Spot cut-off : 180\nSpot exponent : 0\nLight ambient : 0, 0, 0, 1\n"
+              "Light diffuse : 0.75, 0.75, 0.25, 1\nLight specular : 1, 1, 1, 1\n"
+              "Local viewer :1");
+}
+
 TEST_F(WindowlessCommandsTest, ExportToAFullDiskFails)
 {
     const ProgramRun run = Run({"--export", "code", look}, {}, "/dev/full");

@@ -25,3 +25,27 @@ Rgb BackgroundAt(double eyeX, double eyeY)
         return right ? BackgroundUpperRight : BackgroundUpperLeft;
     return right ? BackgroundLowerRight : BackgroundLowerLeft;
 }
+
+Vec3 ToEye(const ModelView& m, const Vec3& v, double w)
+{
+    return {m[0] * v.X + m[4] * v.Y + m[8] * v.Z + m[12] * w,
+            m[1] * v.X + m[5] * v.Y + m[9] * v.Z + m[13] * w,
+            m[2] * v.X + m[6] * v.Y + m[10] * v.Z + m[14] * w};
+}
+
+Pixel PixelOfModelPoint(const Vec3& model)
+{
+    const auto modelView = CurrentMatrix<GL_MODELVIEW_MATRIX>();
+    const auto projection = CurrentMatrix<GL_PROJECTION_MATRIX>();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble x = 0, y = 0, z = 0;
+    gluProject(model.X, model.Y, model.Z, modelView.data(), projection.data(), viewport, &x, &y,
+               &z);
+    return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+}
+
+bool InsideView(const Pixel& p)
+{
+    return p.X >= 0 && p.X < ViewWidth && p.Y >= 0 && p.Y < ViewHeight;
+}

@@ -69,6 +69,17 @@ template <GLenum Query> std::array<double, 16> CurrentMatrix()
     return m;
 }
 
+using ModelView = std::array<double, 16>;
+
+// `v` under the model-view matrix `m`: a point with w = 1, a direction with
+// w = 0.
+Vec3 ToEye(const ModelView& m, const Vec3& v, double w);
+
+// Where a point of the model lands in the view under the current matrices.
+Pixel PixelOfModelPoint(const Vec3& model);
+
+bool InsideView(const Pixel& p);
+
 // A fixture base that sets the view's OpenGL context up over EGL before each
 // test and releases it after.
 template <class Base = ::testing::Test> class WithGLContext : public Base {

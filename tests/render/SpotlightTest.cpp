@@ -27,34 +27,6 @@ namespace {
 constexpr Rgb FaceColour = {98, 190, 221};
 constexpr Vec3 LightModel = {LightPosition[0], LightPosition[1], LightPosition[2]};
 
-using ModelView = std::array<double, 16>;
-
-// `v` under the model-view matrix: a point with w = 1, a direction with w = 0.
-Vec3 ToEye(const ModelView& m, const Vec3& v, double w)
-{
-    return {m[0] * v.X + m[4] * v.Y + m[8] * v.Z + m[12] * w,
-            m[1] * v.X + m[5] * v.Y + m[9] * v.Z + m[13] * w,
-            m[2] * v.X + m[6] * v.Y + m[10] * v.Z + m[14] * w};
-}
-
-// Where a point of the model lands in the view under the current matrices.
-Pixel PixelOfModelPoint(const Vec3& model)
-{
-    const auto modelView = CurrentMatrix<GL_MODELVIEW_MATRIX>();
-    const auto projection = CurrentMatrix<GL_PROJECTION_MATRIX>();
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble x = 0, y = 0, z = 0;
-    gluProject(model.X, model.Y, model.Z, modelView.data(), projection.data(), viewport, &x, &y,
-               &z);
-    return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
-}
-
-bool InView(const Pixel& p)
-{
-    return p.X >= 0 && p.X < ViewWidth && p.Y >= 0 && p.Y < ViewHeight;
-}
-
 // A mouse drag of (Dx, Dy) pixels with the rotate tool: 90 pixels turn the
 // model by 45 degrees.
 struct Drag {
@@ -95,7 +67,7 @@ TEST_P(TurnedModelTest, FrontKeepsItsSquareOnBrightness)
     const Rgb squareOn = Render(Inputs, "square-on").At(squareOnAt.X, squareOnAt.Y);
     TurnModel(drag.Dx, drag.Dy);
     const Pixel turnedAt = PixelOfModelPoint(front);
-    ASSERT_TRUE(InView(turnedAt));
+    ASSERT_TRUE(InsideView(turnedAt));
     const Rgb turned = Render(Inputs, "turned").At(turnedAt.X, turnedAt.Y);
 
     EXPECT_TRUE(Near(turned, squareOn, 4)) << "turned " << turned << " at (" << turnedAt.X << ", "
@@ -127,15 +99,8 @@ TEST_P(TurnedFaceVertexTest, VertexHasTheSpotlitColourOfTheTurnedScene)
     scene.SpotDirectionEye = ToEye(m, {0.0, 0.0, -1.0}, 0.0);
     scene.NormalEye = ToEye(m, {0.0, 0.0, 1.0}, 0.0);
     scene.Colour = {FaceColour.R / 255.0, FaceColour.G / 255.0, FaceColour.B / 255.0};
-    for (const auto& [x, y] : {std::pair{0.2, 0.2}, {-0.2, -0.2}, {0.6, -0.6}, {-0.6, 0.6}}) {
-        const Vec3 vertex = {x, y, SlabHalfDepth};
-        const Pixel at = PixelOfModelPoint(vertex);
-        ASSERT_TRUE(InView(at));
-        const Rgb expected = LitVertexColour(scene, ToEye(m, vertex, 1.0));
-        const Rgb actual = frame.At(at.X, at.Y);
-        EXPECT_TRUE(Near(actual, expected, 4))
-            << "face (" << x << ", " << y << ") is " << actual << ", expected " << expected;
-    }
+    ExpectFaceVerticesLit(frame, m,
+                          [&scene](const Vec3& eye) { return LitVertexColour(scene, eye); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, TurnedFaceVertexTest, ::testing::ValuesIn(Drags),

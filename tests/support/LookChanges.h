@@ -77,6 +77,22 @@ inline const std::array<LookChange, LookSettingCount>& LookChanges()
          With([](Look& l) { l.BackgroundFileName = "/looks/bricks.bmp"; }),
          false,
          false},
+        // The report adds lines for the material and the light the editor
+        // page cannot set.
+        {"Surface",
+         {},
+         With([](Look& l) {
+             l.Surface.Front.Emission = {0.25f, 0.0f, 0.0f, 1.0f};
+         }),
+         true,
+         true},
+        {"Light",
+         {},
+         With([](Look& l) {
+             l.Light.Light.Diffuse = {0.9f, 0.9f, 0.2f, 1.0f};
+         }),
+         true,
+         true},
     };
     static_assert(std::size(rows) == LookSettingCount, "a row for each setting of the look");
     static const std::array<LookChange, LookSettingCount> table = std::to_array(rows);

@@ -126,6 +126,22 @@ bool TForm1::OpenLook(const QString& path)
     return true;
 }
 
+LookPictures TForm1::LoadLookPictures(const Look& look, const Look* shown)
+{
+    // Both pictures are read into slots of their own first, as Open Look
+    // reads them; the view's slots change only once both have loaded.
+    TextureSlots staged = {0, 0};
+    RenderContext target = Preview().Context();
+    target.ContextHeld = Preview().MakeCurrent();
+    LookPictures pictures = ReadLookPictures(look, shown, staged, target);
+    if (pictures.error.isEmpty() && target.Ready()) {
+        for (const int slot : {MaterialSlot, BackgroundSlot})
+            if (pictures.changed[static_cast<size_t>(slot)])
+                MoveTextureSlot(staged, Preview().Slots(), slot);
+    }
+    return pictures;
+}
+
 void TForm1::ShowLook(const Look& look)
 {
     // The material item's own handler enables the controls that go with it;
@@ -134,6 +150,8 @@ void TForm1::ShowLook(const Look& look)
     FirstPictureChoice = false;
     Settings = look;
     ShowOnControls(look);
+    // Moving the track gives it the exponent back; the look's own stays.
+    Settings.Surface = look.Surface;
     // The first choice of "Picture" opens the dialog once a run: a look
     // never brings that back, and one that has a picture, or has "Picture"
     // chosen, spends it.

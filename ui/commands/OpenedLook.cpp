@@ -80,6 +80,47 @@ LookFileBytes ReadLookFileBytes(const QString& path)
 
 }  // namespace
 
+LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots& staged,
+                              const RenderContext& target,
+                              const std::function<void()>& beforePicture)
+{
+    struct Part {
+        const char* name;
+        const std::string& path;
+        int slot;
+        bool same;  // the shown look has it in its slot already
+    };
+    const Part parts[] = {
+        {"material picture", look.PictureFileName, MaterialSlot,
+         shown != nullptr && shown->PictureFileName == look.PictureFileName},
+        {"background picture", look.BackgroundFileName, BackgroundSlot,
+         shown != nullptr && shown->BackgroundFileName == look.BackgroundFileName},
+    };
+    LookPictures pictures;
+    for (const Part& part : parts) {
+        if (part.same)
+            continue;
+        pictures.changed[static_cast<size_t>(part.slot)] = true;
+        if (part.path.empty())
+            continue;
+        if (beforePicture)
+            beforePicture();
+        const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
+        if (!error.empty()) {
+            if (target.Ready())
+                DeleteTextureSlots(staged);
+            const QString place = LookPathText(part.path);
+            pictures.changed = {};
+            pictures.error =
+                QStringLiteral("its %1 %2 could not be read.\n%3")
+                    .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error));
+            pictures.detail = RefusalDetail(place, error);
+            return pictures;
+        }
+    }
+    return pictures;
+}
+
 OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
                         const std::string& defaultBackground,
                         const std::function<void()>& beforePicture)
@@ -112,29 +153,8 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
         look.BackgroundFileName = defaultBackground;
     }
 
-    struct Part {
-        const char* name;
-        const std::string& path;
-        int slot;
-    };
-    const Part parts[] = {
-        {"material picture", look.PictureFileName, MaterialSlot},
-        {"background picture", look.BackgroundFileName, BackgroundSlot},
-    };
-    for (const Part& part : parts) {
-        if (part.path.empty())
-            continue;
-        if (beforePicture)
-            beforePicture();
-        const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
-        if (!error.empty()) {
-            if (target.Ready())
-                DeleteTextureSlots(staged);
-            const QString place = LookPathText(part.path);
-            return refuse(QStringLiteral("its %1 %2 could not be read.\n%3")
-                              .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error)),
-                          RefusalDetail(place, error));
-        }
-    }
+    const LookPictures pictures = ReadLookPictures(look, nullptr, staged, target, beforePicture);
+    if (!pictures.error.isEmpty())
+        return refuse(pictures.error, pictures.detail);
     return opened;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -28,9 +29,32 @@ struct OpenedLook {
     QString missingBackground;
 };
 
+// The pictures of a look read for showing it: what Open Look, the command
+// line and a step of the history read.
+struct LookPictures {
+    // The slots whose picture differs from the one the shown look has:
+    // staged[slot] holds its texture (0 for a look without that picture), to
+    // be moved into the view's slot.
+    std::array<bool, 2> changed{};
+    // Why a picture could not be read ("its material picture PATH could not
+    // be read." and the reason), and the line naming the file and the reason
+    // in the preview's words; both empty when all were read.
+    QString error;
+    QString detail;
+};
+
+// Reads the pictures of `look` that `shown` (null: none) does not hold
+// already, each into staged[slot] of its own. Without a ready `target` the
+// pictures are still read and checked, but no texture is made.
+// `beforePicture`, when given, runs before each picture is read. On a
+// failure the textures staged so far are deleted.
+LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots& staged,
+                              const RenderContext& target,
+                              const std::function<void()>& beforePicture = {});
+
 // Reads the look file at `path` and its pictures, each into staged[slot] of
 // its own, so that whoever shows the look changes its slots only once both
-// have loaded. A look that names the default background, or whose
+// have loaded (ReadLookPictures). A look that names the default background, or whose
 // background picture is no longer there, gets `defaultBackground`. Without a
 // ready `target` the pictures are still read and checked, but no texture is
 // made. `beforePicture`, when given, runs before each picture is read. On a

@@ -108,6 +108,9 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
             .toStdString();
     defaultBackground_ = Settings.BackgroundFileName;
 
+    // The history starts from the look the window opens with.
+    History.Reset(Settings);
+    historyStarted_ = true;
     RenderFrame();
 
     ConnectHandlers();
@@ -126,8 +129,12 @@ void TForm1::ConnectSettings()
         if (checked)
             Settings.MaterialItem = item;
     });
-    connect(track, &QSlider::valueChanged, this,
-            [this](int position) { Settings.TrackPosition = position; });
+    connect(track, &QSlider::valueChanged, this, [this](int position) {
+        Settings.TrackPosition = position;
+        // The track holds the exponent again.
+        Settings.Surface.SwatchSpecular = true;
+    });
+    connect(track, &QSlider::sliderReleased, this, [this] { History.EndDrag(); });
     const std::pair<QCheckBox*, bool Look::*> boxes[] = {{Check1, &Look::View3D},
                                                          {Check2, &Look::Glass},
                                                          {CheckBox1, &Look::SphereMode},
@@ -181,6 +188,7 @@ void TForm1::ConnectHandlers()
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     Memo1->installEventFilter(this);
     File1->installEventFilter(this);
+    Edit1->installEventFilter(this);
     menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
@@ -304,12 +312,23 @@ void TForm1::About1Click()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == File1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            ChooseAboutOnMenuBar();
-            return true;
-        }
+    // File opened by F10 is no menu of the menu bar's: to the left its arrow
+    // goes round to About here (to the right the menu bar goes on to
+    // Material itself).
+    if (watched == File1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) {
+        File1->hide();
+        ChooseAboutOnMenuBar();
+        return true;
+    }
+    // Edit, the last menu: to the right its arrow goes on to About, which has
+    // no menu to open, so the menu bar keeps the keys for it (the menu bar
+    // alone would mark About and leave Enter to the window's default button).
+    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right) {
+        Edit1->hide();
+        ChooseAboutOnMenuBar();
+        return true;
     }
     if (watched == menuBar() && aboutChosen_) {
         if (event->type() == QEvent::KeyPress && MenuBarKey(*static_cast<QKeyEvent*>(event)))
@@ -350,7 +369,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::ChooseAboutOnMenuBar()
 {
-    File1->hide();
     focusBeforeMenuBar_ = QApplication::focusWidget();
     aboutChosen_ = true;
     menuBar()->setFocus(Qt::MenuBarFocusReason);
@@ -379,9 +397,10 @@ bool TForm1::MenuBarKey(const QKeyEvent& event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        // Back to File, the menu bar's other entry.
+        // On to File, or back to Edit.
         aboutChosen_ = false;
-        menuBar()->setActiveAction(File1->menuAction());
+        menuBar()->setActiveAction(event.key() == Qt::Key_Right ? File1->menuAction()
+                                                                : Edit1->menuAction());
         return true;
     default:
         return false;
@@ -404,6 +423,8 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 void TForm1::RenderFrame()
 {
+    // Every change of the look is drawn at once: here it becomes a step.
+    RecordLookChange();
     view_->Draw(Settings);
 }
 
@@ -500,12 +521,14 @@ void TForm1::Button2Click()
         loads_->Load(*path, BackgroundSlot);
 }
 
-void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color)
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed)
 {
     if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
         cdColor = *chosen;
         swatch.SetColor(*chosen);
         color = SplitColor(*chosen);
+        if (followed != nullptr)
+            *followed = true;
     }
     // Redrawn also when the dialog was cancelled.
     RenderFrame();
@@ -518,7 +541,8 @@ void TForm1::Panel1Click()
 
 void TForm1::Panel2Click()
 {
-    ChooseSwatchColor(*Panel2, Settings.SpecularColor);
+    // A colour chosen here is the front's specular colour again.
+    ChooseSwatchColor(*Panel2, Settings.SpecularColor, &Settings.Surface.SwatchSpecular);
 }
 
 void TForm1::trackChange()
@@ -561,22 +585,32 @@ void TForm1::PerspectiveMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x,
     LastMouseY = y;
 }
 
-void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers, int x, int y)
+void TForm1::PerspectiveMouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
     if (!(RotateMode && MouseHeld))
         return;
-    Label2->setText(QStringLiteral("Rotating ..."));
+    // With Shift held the drag moves the light around the model instead.
+    const bool moveLight = shift.testFlag(Qt::ShiftModifier);
+    Label2->setText(moveLight ? QStringLiteral("Moving the light ...")
+                              : QStringLiteral("Rotating ..."));
     const int dx = x - LastMouseX;
     const int dy = y - LastMouseY;
     LastMouseX = x;
     LastMouseY = y;
-    view_->Turn(dx, dy);
+    if (moveLight) {
+        lightDragging_ = true;
+        Settings.Light.Light = view_->LightMovedByDrag(Settings.Light.Light, dx, dy);
+    } else {
+        view_->Turn(dx, dy);
+    }
     RenderFrame();
 }
 
 void TForm1::PerspectiveMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     MouseHeld = false;
+    lightDragging_ = false;
+    History.EndDrag();
 }
 
 // ---- The properties report ----

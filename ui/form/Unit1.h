@@ -9,12 +9,16 @@
 #include <QPointer>
 
 #include "model/Look.h"
+#include "model/LookHistory.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/form/StartupBackground.h"
 #include "ui/view/PreviewView.h"
 
+struct LookPictures;
 class ColorSwatch;
 class ExportMenu;
+class LightPanel;
+class MaterialPanel;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -141,6 +145,20 @@ public:
     QAction* ExportWebPage1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    // "Material", after "File": "Edit &Material..." and "Edit &Light..." show
+    // their panels, "&Presets" sets the material to one of the table's.
+    QMenu* Material1 = nullptr;
+    QAction* EditMaterial1 = nullptr;
+    QMenu* Presets1 = nullptr;
+    QAction* EditLight1 = nullptr;
+    // "Edit": "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Shift+Z, Ctrl+Y) over every
+    // change of the look.
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    // The panels, made when first shown.
+    MaterialPanel* MaterialEditor = nullptr;
+    LightPanel* LightEditor = nullptr;
     // The colour dialog's colour: it opens on the one it returned last.
     uint32_t cdColor = 0;
 
@@ -230,6 +248,16 @@ public:
     bool ExportWebPage(const QString& path);
     bool OpenLook(const QString& path);
 
+    // The whole material and light (MaterialCommands.cpp). A preset sets the
+    // material of both sides to the table's, colour material off.
+    void EditMaterial1Click();
+    void EditLight1Click();
+    void PresetClick(int index);
+    // Undo and redo (HistoryCommands.cpp): a step whose pictures cannot be
+    // read again is skipped, and an "Error" box says which.
+    void Undo1Click();
+    void Redo1Click();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -251,13 +279,29 @@ private:
     // dropped material picture chooses "Picture" as the first time but
     // without the dialog; the view shows it.
     void PictureLoaded(int slot, const std::string& path, bool dropped);
-    // The shared colour dialog for one swatch and the colour it sets.
-    void ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color);
+    // The shared colour dialog for one swatch and the colour it sets; a
+    // confirmed colour sets `followed` (the look follows the swatch again).
+    void ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed = nullptr);
     // Sets the controls to show `look`; their changes set Settings.
     void ShowOnControls(const Look& look);
     // Sets the editor and its controls to `look`, with its pictures already
     // in their slots, and draws it.
     void ShowLook(const Look& look);
+    // Loads the pictures of `look` that `shown` (null: none) does not show
+    // into the view's slots, all or none (ReadLookPictures). Returns why one
+    // could not be read, or nothing.
+    LookPictures LoadLookPictures(const Look& look, const Look* shown);
+    void BuildMaterialMenus();
+    // Settings changed to what the view now draws: a step of the history (of
+    // a drag while one goes on), and the panels follow.
+    void RecordLookChange();
+    // The design's swatch and track take the panel's front specular colour
+    // and exponent when they can show them.
+    void KeepSwatchesInStep();
+    void StepHistory(bool back);
+    LookHistory<Look> History{Look{}};
+    bool historyStarted_ = false;
+    bool lightDragging_ = false;
     // Where Save Picture's dialog starts in a run that has saved none: the
     // Pictures folder, else the home folder. The look dialogs start in the
     // Documents folder, else the home folder; later in a run each starts at

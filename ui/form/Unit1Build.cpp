@@ -328,6 +328,7 @@ void TForm1::BuildMenu()
     Exit1->setObjectName(QStringLiteral("Exit1"));
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
+    BuildMaterialMenus();
 }
 
 void TForm1::SetTabOrder()

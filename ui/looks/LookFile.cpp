@@ -1,9 +1,12 @@
 #include "ui/looks/LookFile.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -31,6 +34,48 @@ QJsonObject PictureObject(const std::string& path, const QString& relative, bool
     if (isDefault)
         object.insert(DefaultMember, true);
     return object;
+}
+
+QJsonArray Numbers(std::span<const float> values)
+{
+    QJsonArray array;
+    for (const float v : values)
+        array.append(static_cast<double>(v));
+    return array;
+}
+
+QJsonObject FaceObject(const FaceMaterial& face)
+{
+    return {{QStringLiteral("ambient"), Numbers(face.Ambient)},
+            {QStringLiteral("diffuse"), Numbers(face.Diffuse)},
+            {QStringLiteral("specular"), Numbers(face.Specular)},
+            {QStringLiteral("emission"), Numbers(face.Emission)},
+            {QStringLiteral("shininess"), static_cast<double>(face.Shininess)}};
+}
+
+QJsonObject SurfaceObject(const SurfaceMaterial& surface)
+{
+    return {{QStringLiteral("colorMaterial"), surface.ColorMaterial},
+            {QStringLiteral("swatchSpecular"), surface.SwatchSpecular},
+            {QStringLiteral("separateBack"), surface.SeparateBack},
+            {QStringLiteral("front"), FaceObject(surface.Front)},
+            {QStringLiteral("back"), FaceObject(surface.Back)}};
+}
+
+QJsonObject LightObject(const SceneLight& light)
+{
+    const SpotLight& spot = light.Light;
+    return {{QStringLiteral("position"), Numbers(spot.Position)},
+            {QStringLiteral("spotDirection"), Numbers(spot.Direction)},
+            {QStringLiteral("spotCutoff"), static_cast<double>(spot.Cutoff)},
+            {QStringLiteral("spotExponent"), static_cast<double>(spot.Exponent)},
+            {QStringLiteral("attenuation"), Numbers(spot.Attenuation)},
+            {QStringLiteral("ambient"), Numbers(spot.Ambient)},
+            {QStringLiteral("diffuse"), Numbers(spot.Diffuse)},
+            {QStringLiteral("specular"), Numbers(spot.Specular)},
+            {QStringLiteral("globalAmbient"), Numbers(light.Model.GlobalAmbient)},
+            {QStringLiteral("localViewer"), light.Model.LocalViewer},
+            {QStringLiteral("twoSided"), light.Model.TwoSided}};
 }
 
 // Reads the members of one object; the first fault it meets is kept as the
@@ -64,18 +109,6 @@ public:
                      .arg(highest));
         }
         return Failed() ? lowest : int(number);
-    }
-
-    bool Flag(const QJsonObject& object, const QString& name)
-    {
-        const QJsonValue value = object.value(name);
-        if (Failed())
-            return false;
-        if (value.isUndefined())
-            Fail(QStringLiteral("The look has no \"%1\".").arg(name));
-        else if (!value.isBool())
-            Fail(QStringLiteral("The look's \"%1\" must be true or false.").arg(name));
-        return value.toBool();
     }
 
     QJsonObject Object(const QJsonObject& object, const QString& name)
@@ -138,6 +171,131 @@ public:
         return read;
     }
 
+    // A number from `lowest` to `highest`, read as OpenGL takes it: a float.
+    float Real(const QJsonObject& object, const QString& name, double lowest, double highest,
+               const QString& where)
+    {
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return 0.0f;
+        const double number = value.toDouble();
+        if (value.isUndefined())
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+        else if (!value.isDouble())
+            Fail(QStringLiteral("The look's \"%1\" must be a number from %2 to %3.")
+                     .arg(key)
+                     .arg(lowest)
+                     .arg(highest));
+        else if (number < lowest || number > highest)
+            Fail(QStringLiteral("The look's \"%1\" is %2; it must be %3 to %4.")
+                     .arg(key)
+                     .arg(number, 0, 'g', 15)
+                     .arg(lowest)
+                     .arg(highest));
+        return Failed() ? 0.0f : static_cast<float>(number);
+    }
+
+    // An array of exactly N numbers, each from `lowest` to `highest`.
+    template <size_t N>
+    std::array<float, N> Reals(const QJsonObject& object, const QString& name, double lowest,
+                               double highest, const QString& where)
+    {
+        std::array<float, N> read{};
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return read;
+        if (value.isUndefined()) {
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+            return read;
+        }
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() || array.size() != qsizetype(N)) {
+            Fail(QStringLiteral("The look's \"%1\" must be a list of %2 numbers.").arg(key).arg(N));
+            return read;
+        }
+        QJsonObject numbered;
+        for (size_t i = 0; i < N; ++i)
+            numbered.insert(QString::number(i), array.at(qsizetype(i)));
+        for (size_t i = 0; i < N; ++i)
+            read[i] = Real(numbered, QString::number(i), lowest, highest, key + QLatin1Char('.'));
+        return read;
+    }
+
+    Rgba Colour(const QJsonObject& object, const QString& name, const QString& where)
+    {
+        return Reals<4>(object, name, 0.0, 1.0, where);
+    }
+
+    bool Flag(const QJsonObject& object, const QString& name, const QString& where = {})
+    {
+        const QString key = where + name;
+        const QJsonValue value = object.value(name);
+        if (Failed())
+            return false;
+        if (value.isUndefined())
+            Fail(QStringLiteral("The look has no \"%1\".").arg(key));
+        else if (!value.isBool())
+            Fail(QStringLiteral("The look's \"%1\" must be true or false.").arg(key));
+        return value.toBool();
+    }
+
+    FaceMaterial Face(const QJsonObject& object, const QString& name, const QString& where)
+    {
+        const QJsonObject face = Object(object, name);
+        const QString in = where + name + QLatin1Char('.');
+        FaceMaterial read;
+        read.Ambient = Colour(face, QStringLiteral("ambient"), in);
+        read.Diffuse = Colour(face, QStringLiteral("diffuse"), in);
+        read.Specular = Colour(face, QStringLiteral("specular"), in);
+        read.Emission = Colour(face, QStringLiteral("emission"), in);
+        read.Shininess = Real(face, QStringLiteral("shininess"), 0.0, MaximumShininess, in);
+        return read;
+    }
+
+    SurfaceMaterial Surface(const QJsonObject& surface)
+    {
+        const QString in = QStringLiteral("surface.");
+        SurfaceMaterial read;
+        read.ColorMaterial = Flag(surface, QStringLiteral("colorMaterial"), in);
+        read.SwatchSpecular = Flag(surface, QStringLiteral("swatchSpecular"), in);
+        read.SeparateBack = Flag(surface, QStringLiteral("separateBack"), in);
+        read.Front = Face(surface, QStringLiteral("front"), in);
+        read.Back = Face(surface, QStringLiteral("back"), in);
+        return read;
+    }
+
+    SceneLight Light(const QJsonObject& light)
+    {
+        const QString in = QStringLiteral("light.");
+        // Far beyond the scene, well inside what a float keeps.
+        constexpr double Far = 1e6;
+        SceneLight read;
+        SpotLight& spot = read.Light;
+        spot.Position = Reals<4>(light, QStringLiteral("position"), -Far, Far, in);
+        if (!Failed() && spot.Position[3] != 0.0f && spot.Position[3] != 1.0f)
+            Fail(QStringLiteral("The look's \"light.position.3\" must be 1 (a position) or 0 (a "
+                                "direction)."));
+        spot.Direction = Reals<3>(light, QStringLiteral("spotDirection"), -Far, Far, in);
+        spot.Cutoff = Real(light, QStringLiteral("spotCutoff"), 0.0, NoSpotCutoff, in);
+        // OpenGL takes 0 to 90 degrees, or 180 for no cone.
+        if (!Failed() && spot.Cutoff > 90.0f && spot.Cutoff != NoSpotCutoff)
+            Fail(QStringLiteral("The look's \"light.spotCutoff\" must be 0 to 90, or 180 for no "
+                                "cone."));
+        spot.Exponent = Real(light, QStringLiteral("spotExponent"), 0.0, MaximumShininess, in);
+        spot.Attenuation = Reals<3>(light, QStringLiteral("attenuation"), 0.0, Far, in);
+        if (!Failed() && spot.Attenuation == std::array<float, 3>{})
+            Fail(QStringLiteral("The look's \"light.attenuation\" must not be all 0."));
+        spot.Ambient = Colour(light, QStringLiteral("ambient"), in);
+        spot.Diffuse = Colour(light, QStringLiteral("diffuse"), in);
+        spot.Specular = Colour(light, QStringLiteral("specular"), in);
+        read.Model.GlobalAmbient = Colour(light, QStringLiteral("globalAmbient"), in);
+        read.Model.LocalViewer = Flag(light, QStringLiteral("localViewer"), in);
+        read.Model.TwoSided = Flag(light, QStringLiteral("twoSided"), in);
+        return read;
+    }
+
     void Fail(const QString& message)
     {
         if (!Failed())
@@ -157,10 +315,14 @@ QByteArray WriteLookFile(const LookFileContents& look)
     // Every setting by name: one added to the look does not compile here
     // until the file keeps it.
     const auto& [item, material, specular, track, glass, sphere, mapping, view3D, picture,
-                 background] = look.Settings;
-    const QJsonObject file{
+                 background, surface, light] = look.Settings;
+    // Version 2's members only where they hold more than the preview's own.
+    const bool ownSurface = surface != SurfaceMaterial{};
+    const bool ownLight = light != SceneLight{};
+    QJsonObject file{
         {QStringLiteral("format"), QString::fromLatin1(LookFileFormat)},
-        {QStringLiteral("version"), LookFileVersion},
+        {QStringLiteral("version"),
+         ownSurface || ownLight ? LookFileLatestVersion : LookFileVersion},
         {QStringLiteral("material"), item == PictureItem ? PictureItemName : SingleColorItemName},
         {QStringLiteral("materialColor"), ColorObject(material)},
         {QStringLiteral("materialPicture"),
@@ -175,6 +337,10 @@ QByteArray WriteLookFile(const LookFileContents& look)
         {QStringLiteral("backgroundPicture"),
          PictureObject(background, look.BackgroundRelative, look.BackgroundIsDefault)},
     };
+    if (ownSurface)
+        file.insert(QStringLiteral("surface"), SurfaceObject(surface));
+    if (ownLight)
+        file.insert(QStringLiteral("light"), LightObject(light));
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
@@ -198,10 +364,13 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
     const QJsonValue version = file.value(QStringLiteral("version"));
     if (!version.isDouble())
         return Refused(QStringLiteral("The look has no version number."));
-    if (version.toDouble() != LookFileVersion)
-        return Refused(QStringLiteral("The look has version %1; this program reads version %2.")
-                           .arg(version.toDouble(), 0, 'g', 15)
-                           .arg(LookFileVersion));
+    if (version.toDouble() != LookFileVersion && version.toDouble() != LookFileLatestVersion)
+        return Refused(
+            QStringLiteral("The look has version %1; this program reads versions %2 and %3.")
+                .arg(version.toDouble(), 0, 'g', 15)
+                .arg(LookFileVersion)
+                .arg(LookFileLatestVersion));
+    const bool latest = version.toDouble() == LookFileLatestVersion;
 
     LookReader reader;
     LookFileContents contents;
@@ -241,6 +410,13 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
         reader.Fail(
             QStringLiteral("The look's \"backgroundPicture.default\" must be true or false."));
     contents.BackgroundIsDefault = isDefault.toBool();
+
+    // Version 2's members, each on its own; a version 1 file has none (a
+    // member of that name there is not this program's, and is ignored).
+    if (latest && file.contains(QStringLiteral("surface")))
+        look.Surface = reader.Surface(reader.Object(file, QStringLiteral("surface")));
+    if (latest && file.contains(QStringLiteral("light")))
+        look.Light = reader.Light(reader.Object(file, QStringLiteral("light")));
 
     if (reader.Failed())
         return Refused(reader.error);

@@ -15,8 +15,12 @@
 // it. Reading and writing the file's text here are pure: no window, no file
 // system; only LookPicturePlace looks at the disk.
 
-// The version this program writes, and the only one it reads.
+// The versions this program reads. Version 2 is version 1 with optional
+// members for the whole material and the light; a look that sets nothing
+// beyond version 1 is written as version 1, so that the files a previous
+// program reads stay readable there.
 inline constexpr int LookFileVersion = 1;
+inline constexpr int LookFileLatestVersion = 2;
 // The "format" member that tells a look from other JSON.
 inline constexpr char LookFileFormat[] = "Velloria look";
 

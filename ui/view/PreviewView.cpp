@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "render/FramePixels.h"
+#include "render/LightDrag.h"
 #include "render/SceneState.h"
 #include "ui/view/ViewSurface.h"
 
@@ -115,6 +116,11 @@ RgbImage PreviewView::Picture(const Look& look)
 void PreviewView::Turn(int dx, int dy)
 {
     orientation_ = TurnedByDrag(orientation_, dx, dy);
+}
+
+SpotLight PreviewView::LightMovedByDrag(const SpotLight& light, int dx, int dy) const
+{
+    return ::LightMovedByDrag(light, orientation_, dx, dy);
 }
 
 std::string PreviewView::LoadSlot(const std::string& path, int slot)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "model/Look.h"
+#include "model/SceneLight.h"
 #include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
@@ -77,6 +78,9 @@ public:
 
     // Turns the model as a drag of (dx, dy) view pixels does.
     void Turn(int dx, int dy);
+    // `light` moved around the model as a drag of (dx, dy) view pixels
+    // does, seen through the model's present orientation.
+    SpotLight LightMovedByDrag(const SpotLight& light, int dx, int dy) const;
     const ModelOrientation& Orientation() const { return orientation_; }
 
     // The preview's two textures by slot.

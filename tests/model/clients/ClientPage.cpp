@@ -8,19 +8,19 @@
 #include "model/SceneConstants.h"
 
 const ClientLook ClientLooks[13] = {
-    {"start_up", 0, TrackStartPosition, SquareOn},
-    {"picture", 1, TrackStartPosition, SquareOn},
-    {"exponent_1", 0, 127, Turned},
-    {"exponent_128", 0, 0, Turned},
-    {"glass_colour", 2, TrackStartPosition, SquareOn},
-    {"glass_picture", 1 | 2, TrackStartPosition, Turned},
-    {"sphere_colour", 4 | 16, TrackStartPosition, Turned},
-    {"sphere_picture", 1 | 4 | 16, 89, Turned},
-    {"sphere_glass", 2 | 4 | 16, 89, Turned},
-    {"reflection_square_on", 1 | 8, 89, SquareOn},
-    {"reflection_turned", 1 | 8, 89, Turned},
-    {"back_colour", 0, 89, Over},
-    {"back_picture", 1, 89, Over},
+    {"start_up", 0, TrackStartPosition, SquareOn, {}, {}},
+    {"picture", 1, TrackStartPosition, SquareOn, {}, {}},
+    {"exponent_1", 0, 127, Turned, {}, {}},
+    {"exponent_128", 0, 0, Turned, {}, {}},
+    {"glass_colour", 2, TrackStartPosition, SquareOn, {}, {}},
+    {"glass_picture", 1 | 2, TrackStartPosition, Turned, {}, {}},
+    {"sphere_colour", 4 | 16, TrackStartPosition, Turned, {}, {}},
+    {"sphere_picture", 1 | 4 | 16, 89, Turned, {}, {}},
+    {"sphere_glass", 2 | 4 | 16, 89, Turned, {}, {}},
+    {"reflection_square_on", 1 | 8, 89, SquareOn, {}, {}},
+    {"reflection_turned", 1 | 8, 89, Turned, {}, {}},
+    {"back_colour", 0, 89, Over, {}, {}},
+    {"back_picture", 1, 89, Over, {}, {}},
 };
 
 void PrintTo(const ClientLook& look, std::ostream* out)
@@ -28,9 +28,21 @@ void PrintTo(const ClientLook& look, std::ostream* out)
     *out << look.Name;
 }
 
+std::vector<ClientLook> WholeMaterialClientLooks()
+{
+    std::vector<ClientLook> looks;
+    for (const WholeLook& whole : WholeLooks())
+        looks.push_back({whole.Name, whole.Switches, whole.TrackPosition, whole.View, whole.Surface,
+                         whole.Light});
+    return looks;
+}
+
 Look LookOfCase(const ClientLook& c)
 {
-    return LookOf(c.Switches, c.TrackPosition);
+    Look look = LookOf(c.Switches, c.TrackPosition);
+    look.Surface = c.Surface;
+    look.Light = c.Light;
+    return look;
 }
 
 double MeanLevelsBoundFor(const Look& look)

@@ -22,8 +22,14 @@ struct ClientLook {
     int Switches;  // as LookOf has them
     int TrackPosition;
     Turn View;
+    // The whole material and light; the preview's own in ClientLooks.
+    SurfaceMaterial Surface;
+    SceneLight Light;
 };
 extern const ClientLook ClientLooks[13];
+// The looks with a material and light of their own the shader tests draw
+// (WholeLooks): what the texts then declare and list must reach the client.
+std::vector<ClientLook> WholeMaterialClientLooks();
 void PrintTo(const ClientLook& look, std::ostream* out);
 
 // The look a case draws.

@@ -337,6 +337,9 @@ TEST_P(ThreeJsClient, SnippetAsCopiedDrawsTheProgramsFrame)
 
 INSTANTIATE_TEST_SUITE_P(Looks, ThreeJsClient, ::testing::ValuesIn(ClientLooks),
                          [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(WholeMaterial, ThreeJsClient,
+                         ::testing::ValuesIn(WholeMaterialClientLooks()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class EsTextInWebGl : public ClientTest {};
 
@@ -364,6 +367,9 @@ TEST_P(EsTextInWebGl, TextAsCopiedDrawsTheProgramsFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, EsTextInWebGl, ::testing::ValuesIn(ClientLooks),
+                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(WholeMaterial, EsTextInWebGl,
+                         ::testing::ValuesIn(WholeMaterialClientLooks()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A PNG file's pixels as a frame (bottom row first), or nothing.
@@ -422,6 +428,9 @@ TEST_P(WebPageFromItsFile, ShowsTheProgramsFrameOffline)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, WebPageFromItsFile, ::testing::ValuesIn(ClientLooks),
+                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(WholeMaterial, WebPageFromItsFile,
+                         ::testing::ValuesIn(WholeMaterialClientLooks()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

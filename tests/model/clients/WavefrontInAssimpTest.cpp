@@ -26,6 +26,9 @@ struct Case {
     const char* Name;
     int Switches;  // as LookOf has them
     int TrackPosition;
+    // The material: the preview's own, or one of its own (colour material
+    // off), whose front the MTL then gives.
+    SurfaceMaterial Surface;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -33,14 +36,31 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.Name;
 }
 
+// A material of its own: ambient, diffuse, specular, exponent and emission
+// apart from the colour and the swatch.
+SurfaceMaterial OwnMaterial()
+{
+    SurfaceMaterial own;
+    own.ColorMaterial = false;
+    own.SwatchSpecular = false;
+    own.Front.Ambient = {0.25f, 0.125f, 0.0625f, 1.0f};
+    own.Front.Diffuse = {0.5f, 0.75f, 0.25f, 1.0f};
+    own.Front.Specular = {0.875f, 0.5f, 0.125f, 1.0f};
+    own.Front.Shininess = 27.5f;
+    own.Front.Emission = {0.0f, 0.25f, 0.5f, 1.0f};
+    return own;
+}
+
 const Case Cases[] = {
-    {"colour", 0, 10},
-    {"colour_glass", 2, 127},
-    {"picture", 1, 0},
-    {"picture_glass", 3, 89},
-    {"picture_reflecting", 1 | 8, 89},
-    {"colour_sphere", 4, 10},
-    {"picture_sphere", 1 | 4 | 8, 40},
+    {"colour", 0, 10, {}},
+    {"colour_glass", 2, 127, {}},
+    {"picture", 1, 0, {}},
+    {"picture_glass", 3, 89, {}},
+    {"picture_reflecting", 1 | 8, 89, {}},
+    {"colour_sphere", 4, 10, {}},
+    {"picture_sphere", 1 | 4 | 8, 40, {}},
+    {"own_material", 0, 10, OwnMaterial()},
+    {"own_material_picture", 1, 89, OwnMaterial()},
 };
 
 const aiMaterial* MaterialNamed(const aiScene& scene, const char* name)
@@ -69,6 +89,8 @@ class WavefrontInAssimp : public ::testing::TestWithParam<Case> {};
 TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
 {
     Look look = LookOf(GetParam().Switches, GetParam().TrackPosition);
+    look.Surface = GetParam().Surface;
+    const bool own = !look.Surface.ColorMaterial;
     ScratchDirectory dir;
     const bool textured = look.MaterialItem == PictureItem;
     const bool reflects = textured && look.EnvMapping && !look.SphereMode;
@@ -84,17 +106,32 @@ TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
 
     const aiMaterial* material = MaterialNamed(*scene, MtlLookMaterial);
     ASSERT_NE(material, nullptr);
-    const float r = textured ? 1.0f : ComponentFraction(look.MaterialColor.Red);
-    const float g = textured ? 1.0f : ComponentFraction(look.MaterialColor.Green);
-    const float b = textured ? 1.0f : ComponentFraction(look.MaterialColor.Blue);
-    ExpectColour(*material, AI_MATKEY_COLOR_AMBIENT, r, g, b);
-    ExpectColour(*material, AI_MATKEY_COLOR_DIFFUSE, r, g, b);
-    ExpectColour(*material, AI_MATKEY_COLOR_SPECULAR, ComponentFraction(look.SpecularColor.Red),
-                 ComponentFraction(look.SpecularColor.Green),
-                 ComponentFraction(look.SpecularColor.Blue));
+    const FaceMaterial& front = look.Surface.Front;
+    if (own) {
+        // The material's own values, picture or not.
+        ExpectColour(*material, AI_MATKEY_COLOR_AMBIENT, front.Ambient[0], front.Ambient[1],
+                     front.Ambient[2]);
+        ExpectColour(*material, AI_MATKEY_COLOR_DIFFUSE, front.Diffuse[0], front.Diffuse[1],
+                     front.Diffuse[2]);
+        ExpectColour(*material, AI_MATKEY_COLOR_SPECULAR, front.Specular[0], front.Specular[1],
+                     front.Specular[2]);
+        ExpectColour(*material, AI_MATKEY_COLOR_EMISSIVE, front.Emission[0], front.Emission[1],
+                     front.Emission[2]);
+    } else {
+        const float r = textured ? 1.0f : ComponentFraction(look.MaterialColor.Red);
+        const float g = textured ? 1.0f : ComponentFraction(look.MaterialColor.Green);
+        const float b = textured ? 1.0f : ComponentFraction(look.MaterialColor.Blue);
+        ExpectColour(*material, AI_MATKEY_COLOR_AMBIENT, r, g, b);
+        ExpectColour(*material, AI_MATKEY_COLOR_DIFFUSE, r, g, b);
+        ExpectColour(*material, AI_MATKEY_COLOR_SPECULAR, ComponentFraction(look.SpecularColor.Red),
+                     ComponentFraction(look.SpecularColor.Green),
+                     ComponentFraction(look.SpecularColor.Blue));
+        // The preview's material emits nothing: no Ke line.
+        ExpectColour(*material, AI_MATKEY_COLOR_EMISSIVE, 0.0f, 0.0f, 0.0f);
+    }
     float shininess = 0.0f;
     ASSERT_EQ(material->Get(AI_MATKEY_SHININESS, shininess), AI_SUCCESS);
-    EXPECT_FLOAT_EQ(shininess, ShininessFromTrack(look.TrackPosition));
+    EXPECT_FLOAT_EQ(shininess, own ? front.Shininess : ShininessFromTrack(look.TrackPosition));
     float opacity = 0.0f;
     ASSERT_EQ(material->Get(AI_MATKEY_OPACITY, opacity), AI_SUCCESS);
     EXPECT_FLOAT_EQ(opacity, look.Glass && !textured ? SingleColorAlpha : 1.0f);

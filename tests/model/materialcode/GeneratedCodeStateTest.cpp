@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/MaterialCode.h"
+#include "model/MaterialPresets.h"
 #include "render/EglBinding.h"
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
@@ -130,6 +131,8 @@ const Query MaterialDrawQueries[] = {
     {"current colour", FloatValue<GL_CURRENT_COLOR, 4>},
     {"front ambient", MaterialValue<GL_FRONT, GL_AMBIENT, 4>},
     {"front diffuse", MaterialValue<GL_FRONT, GL_DIFFUSE, 4>},
+    {"back ambient", MaterialValue<GL_BACK, GL_AMBIENT, 4>},
+    {"back diffuse", MaterialValue<GL_BACK, GL_DIFFUSE, 4>},
     {"GL_TEXTURE_2D", Enabled<GL_TEXTURE_2D>},
     {"GL_TEXTURE_GEN_S", Enabled<GL_TEXTURE_GEN_S>},
     {"GL_TEXTURE_GEN_T", Enabled<GL_TEXTURE_GEN_T>},
@@ -197,6 +200,14 @@ Look LookWith(int item, bool glass, bool sphere, bool env, bool view3D)
     return look;
 }
 
+// `look` with the whole material and light.
+Look Whole(Look look, const SurfaceMaterial& surface, const SceneLight& light)
+{
+    look.Surface = surface;
+    look.Light = light;
+    return look;
+}
+
 std::vector<Case> Cases()
 {
     Look coloured = LookWith(SingleColorItem, false, false, false, false);
@@ -205,6 +216,32 @@ std::vector<Case> Cases()
     coloured.TrackPosition = 0;
     Look dull = LookWith(PictureItem, false, false, false, false);
     dull.TrackPosition = 127;
+    // The whole material and light, in the 2D view or on the sphere, where
+    // the frame ends on the material.
+    const Look flat = LookWith(SingleColorItem, false, false, false, false);
+    const Look sphere = LookWith(SingleColorItem, false, true, false, true);
+    SurfaceMaterial ownColours;
+    ownColours.ColorMaterial = false;
+    ownColours.Front.Ambient = {0.3f, 0.1f, 0.1f, 1.0f};
+    ownColours.Front.Diffuse = {0.2f, 0.5f, 0.7f, 0.75f};
+    ownColours.Front.Emission = {0.05f, 0.1f, 0.0f, 1.0f};
+    SurfaceMaterial ownBack;
+    ownBack.Back.Specular = {0.5f, 0.5f, 0.25f, 1.0f};
+    ownBack.Back.Shininess = 40.0f;
+    ownBack.Back.Emission = {0.0f, 0.0f, 0.3f, 1.0f};
+    SurfaceMaterial brass = WithPreset({}, MaterialPresets().front());
+    SceneLight directional;
+    directional.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
+    directional.Light.Cutoff = NoSpotCutoff;
+    SceneLight attenuated;
+    attenuated.Light.Attenuation = {0.5f, 0.1f, 0.02f};
+    attenuated.Light.Specular = {1.0f, 1.0f, 0.0f, 1.0f};
+    attenuated.Light.Diffuse = {0.9f, 0.5f, 0.1f, 1.0f};
+    attenuated.Model.GlobalAmbient = {0.5f, 0.1f, 0.3f, 1.0f};
+    SceneLight localViewer;
+    localViewer.Model.LocalViewer = true;
+    localViewer.Model.TwoSided = false;
+    localViewer.Light.Direction = {0.0f, 0.2f, -1.0f};
     return {
         {"StartUpSlab", Look{}},
         {"SingleColour2D", coloured},
@@ -216,6 +253,13 @@ std::vector<Case> Cases()
         {"PictureReflectingGlass3D", LookWith(PictureItem, true, false, true, true)},
         {"PictureSphere", LookWith(PictureItem, false, true, true, true)},
         {"PictureGlassSphere", LookWith(PictureItem, true, true, false, true)},
+        {"OwnAmbientDiffuseEmission2D", Whole(flat, ownColours, {})},
+        {"BackFaceMaterial2D", Whole(flat, ownBack, {})},
+        {"PresetOnBothSidesSphere", Whole(sphere, brass, {})},
+        {"PresetPicture2D", Whole(dull, brass, {})},
+        {"DirectionalLight2D", Whole(flat, {}, directional)},
+        {"AttenuatedLightColours2D", Whole(flat, {}, attenuated)},
+        {"LocalViewerOneSidedSphere", Whole(sphere, {}, localViewer)},
     };
 }
 

@@ -70,7 +70,7 @@ void main()
 }
 )";
 
-class CoreProfileProgram : public ::testing::TestWithParam<std::tuple<int, int, Turn>> {
+class CoreProfileDrawing : public ::testing::Test {
 protected:
     void TearDown() override { Frames.SaveIfFailed(); }
 
@@ -192,6 +192,9 @@ protected:
     FailedFrames Frames;
 };
 
+class CoreProfileProgram : public CoreProfileDrawing,
+                           public ::testing::WithParamInterface<std::tuple<int, int, Turn>> {};
+
 TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
 {
     const auto [switches, track, turn] = GetParam();
@@ -214,6 +217,33 @@ TEST_P(CoreProfileProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
     EXPECT_GE(difference.ShareWithin, ShareWithinBound)
         << "largest difference " << difference.LargestLevels << " levels";
 }
+
+class WholeMaterialCoreProgram : public CoreProfileDrawing,
+                                 public ::testing::WithParamInterface<WholeLook> {};
+
+TEST_P(WholeMaterialCoreProgram, DrawsTheFixedPipelinesPixelsWithTheListedValues)
+{
+    const WholeLook& c = GetParam();
+    const Look look = LookOf(c);
+    FixedFrame fixed;
+    ASSERT_NO_FATAL_FAILURE(CaptureFixedFrame(look, c.View, Frames, fixed));
+    Frame core;
+    std::vector<uint8_t> alpha;
+    ASSERT_NO_FATAL_FAILURE(
+        DrawCore(look, fixed, ShaderCodeText(look, ShaderDialect::Glsl330Core), core, alpha));
+    // A material of its own has a diffuse alpha of its own: opaque looks
+    // still write 1.
+    EXPECT_EQ(std::count(alpha.begin(), alpha.end(), uint8_t{255}),
+              static_cast<std::ptrdiff_t>(alpha.size()));
+
+    const FrameDifference difference = CompareFrames(fixed.Pixels, core, PixelLevelsBound);
+    EXPECT_LE(difference.MeanLevels, MeanLevelsBound);
+    EXPECT_GE(difference.ShareWithin, ShareWithinBound)
+        << "largest difference " << difference.LargestLevels << " levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WholeMaterialCoreProgram, ::testing::ValuesIn(WholeLooks()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The slab's face alone (the 2D view: the sides are no material of the
 // look) and the sphere in both views.

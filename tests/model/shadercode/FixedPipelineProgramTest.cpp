@@ -129,6 +129,33 @@ INSTANTIATE_TEST_SUITE_P(Looks, EveryLook,
                                              std::get<2>(info.param));
                          });
 
+// The whole material and light: a material of its own, back faces, other
+// lights and light models.
+class WholeMaterial : public FixedPipelineProgram,
+                      public ::testing::WithParamInterface<WholeLook> {};
+
+TEST_P(WholeMaterial, ProgramDrawsTheFixedPipelinesPixels)
+{
+    const WholeLook& c = GetParam();
+    const Look look = LookOf(c);
+    ASSERT_NO_FATAL_FAILURE(Build(ShaderCodeText(look, ShaderDialect::Glsl120)));
+
+    const Frame fixed = Draw(look, c.View, nullptr, "fixed");
+    ProgramPass program(Program);
+    const Frame shaded = Draw(look, c.View, &program, "program");
+    const Frame preview =
+        Draw(LookOf(c.Switches, c.TrackPosition), c.View, nullptr, "preview_material");
+    // The case changes the picture, and the program follows it.
+    EXPECT_GT(ShareChanged(fixed, preview, PixelLevelsBound), 0.02);
+    const FrameDifference difference = CompareFrames(fixed, shaded, PixelLevelsBound);
+    EXPECT_LE(difference.MeanLevels, MeanLevelsBound);
+    EXPECT_GE(difference.ShareWithin, ShareWithinBound)
+        << "largest difference " << difference.LargestLevels << " levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WholeMaterial, ::testing::ValuesIn(WholeLooks()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // A program that gets one part of the fixed pipeline wrong, by an edit of
 // the generated text, and a look and turn where that part shows.
 struct Fault {

@@ -47,10 +47,9 @@ std::string ReadAll(const std::filesystem::path& path)
 
 class EveryDialectAndLook : public ::testing::TestWithParam<std::tuple<Dialect, int>> {};
 
-TEST_P(EveryDialectAndLook, ReferenceCompilerCompilesAndLinksBothShaders)
+// Both shaders of `text` through the reference compiler, linked.
+void ExpectReferenceCompilerTakes(const std::string& text, const Dialect& dialect)
 {
-    const auto& [dialect, switches] = GetParam();
-    const std::string text = ShaderCodeText(LookOf(switches, 89), dialect.Value);
     const auto sources = SplitAtVersionLines(text);
     ASSERT_TRUE(sources.has_value()) << text;
     EXPECT_EQ(sources->Vertex.rfind(dialect.VersionLine, 0), 0u);
@@ -67,11 +66,33 @@ TEST_P(EveryDialectAndLook, ReferenceCompilerCompilesAndLinksBothShaders)
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadAll(log) << "\n" << text;
 }
 
+TEST_P(EveryDialectAndLook, ReferenceCompilerCompilesAndLinksBothShaders)
+{
+    const auto& [dialect, switches] = GetParam();
+    ExpectReferenceCompilerTakes(ShaderCodeText(LookOf(switches, 89), dialect.Value), dialect);
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, EveryDialectAndLook,
                          ::testing::Combine(::testing::ValuesIn(Dialects), ::testing::Range(0, 32)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).Name) + "_" +
                                     SwitchesName(std::get<1>(info.param));
+                         });
+
+class EveryDialectAndWholeLook : public ::testing::TestWithParam<std::tuple<Dialect, WholeLook>> {};
+
+TEST_P(EveryDialectAndWholeLook, ReferenceCompilerCompilesAndLinksBothShaders)
+{
+    const auto& [dialect, look] = GetParam();
+    ExpectReferenceCompilerTakes(ShaderCodeText(LookOf(look), dialect.Value), dialect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EveryDialectAndWholeLook,
+                         ::testing::Combine(::testing::ValuesIn(Dialects),
+                                            ::testing::ValuesIn(WholeLooks())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) + "_" +
+                                    std::get<1>(info.param).Name;
                          });
 
 bool HasLine(const std::string& text, const std::string& start)

@@ -1,5 +1,7 @@
 #include "tests/model/shadercode/ShaderScene.h"
 
+#include "model/MaterialPresets.h"
+
 #include "model/Shininess.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
@@ -53,4 +55,62 @@ ModelOrientation SetUpModelView(const Turn& turn)
     const ModelOrientation orientation = TurnedByDrag({}, turn.Dx, turn.Dy);
     LoadModelView(orientation);
     return orientation;
+}
+
+void PrintTo(const WholeLook& look, std::ostream* out)
+{
+    *out << look.Name;
+}
+
+std::vector<WholeLook> WholeLooks()
+{
+    constexpr int Colour2D = 0;
+    constexpr int Glass2D = 2;
+    constexpr int Sphere = 4;
+    constexpr int PictureSphere = 1 | 4;
+    SurfaceMaterial own;
+    own.ColorMaterial = false;
+    own.Front.Ambient = {0.3f, 0.1f, 0.1f, 1.0f};
+    own.Front.Diffuse = {0.2f, 0.5f, 0.7f, 1.0f};
+    own.Front.Emission = {0.1f, 0.15f, 0.0f, 1.0f};
+    SurfaceMaterial back = own;
+    back.Back = {{0.1f, 0.3f, 0.1f, 1.0f},
+                 {0.7f, 0.2f, 0.2f, 1.0f},
+                 {0.6f, 0.6f, 0.3f, 1.0f},
+                 {0.0f, 0.0f, 0.2f, 1.0f},
+                 20.0f};
+    SceneLight directional;
+    directional.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
+    SceneLight noCone = directional;
+    noCone.Light.Cutoff = NoSpotCutoff;
+    SceneLight attenuated;
+    attenuated.Light.Attenuation = {0.5f, 0.1f, 0.02f};
+    attenuated.Light.Diffuse = {0.9f, 0.5f, 0.1f, 1.0f};
+    attenuated.Light.Specular = {1.0f, 1.0f, 0.0f, 1.0f};
+    attenuated.Model.GlobalAmbient = {0.4f, 0.1f, 0.3f, 1.0f};
+    SceneLight localViewer;
+    localViewer.Model.LocalViewer = true;
+    SceneLight oneSided;
+    oneSided.Model.TwoSided = false;
+    const MaterialPreset& brass = MaterialPresets()[0];
+    const MaterialPreset& ruby = MaterialPresets()[15];
+    return {
+        {"own_ambient_diffuse_emission", Colour2D, 89, Turned, own, {}},
+        {"back_face_material", Colour2D, 89, Over, back, {}},
+        {"preset_picture_sphere", PictureSphere, 89, Turned, WithPreset({}, brass), {}},
+        {"preset_glass", Glass2D, 89, Turned, WithPreset({}, ruby), {}},
+        {"directional_light", Colour2D, 89, Turned, {}, directional},
+        {"directional_light_without_cone", Sphere, 89, SquareOn, {}, noCone},
+        {"attenuation_and_light_colours", Colour2D, 89, Turned, {}, attenuated},
+        {"local_viewer", Sphere, 118, Turned, {}, localViewer},
+        {"one_sided", Colour2D, 89, Over, own, oneSided},
+    };
+}
+
+Look LookOf(const WholeLook& whole)
+{
+    Look look = LookOf(whole.Switches, whole.TrackPosition);
+    look.Surface = whole.Surface;
+    look.Light = whole.Light;
+    return look;
 }

@@ -71,3 +71,20 @@ public:
 
 // "<switches>-<exponent>-<turn>" for a case's name.
 std::string CaseName(int switches, int trackPosition, const Turn& turn);
+
+// A look with the whole material and light, where they differ from the
+// preview's: in the 2D view or on the sphere, which the core profile's
+// comparison draws, at a turn where the part shows.
+struct WholeLook {
+    const char* Name;
+    int Switches;
+    int TrackPosition;
+    Turn View;
+    SurfaceMaterial Surface;
+    SceneLight Light;
+};
+
+void PrintTo(const WholeLook& look, std::ostream* out);
+std::vector<WholeLook> WholeLooks();
+// Its look: LookOf its switches and track with its material and light.
+Look LookOf(const WholeLook& whole);

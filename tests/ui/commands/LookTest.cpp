@@ -410,8 +410,8 @@ void LookTest::lookThatCannotBeOpenedChangesNothing_data()
                               << "<look>: The file is not JSON: ";
     QTest::newRow("unknown version")
         << "unknown version"
-        << "\nThe look has version 2; this program reads version 1."
-        << "<look>: The look has version 2; this program reads version 1.";
+        << "\nThe look has version 3; this program reads versions 1 and 2."
+        << "<look>: The look has version 3; this program reads versions 1 and 2.";
     QTest::newRow("value out of range")
         << "value out of range"
         << "\nThe look's \"specularColor.green\" is 300; it must be 0 "
@@ -449,7 +449,7 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
     } else if (fault == QStringLiteral("bad JSON")) {
         text = text.left(text.size() / 2);
     } else if (fault == QStringLiteral("unknown version")) {
-        file.insert(QStringLiteral("version"), 2);
+        file.insert(QStringLiteral("version"), 3);
         text = QJsonDocument(file).toJson();
     } else if (fault == QStringLiteral("value out of range")) {
         QJsonObject specular = file.value(QStringLiteral("specularColor")).toObject();

@@ -1,19 +1,30 @@
 // What a screen reader is told about each control, through the interfaces
 // Qt hands to the platform's accessibility bridge: names, descriptions,
-// roles and the values of the swatches and the track. The form's own
-// captions and hints stay as they are.
+// roles and the values of the swatches and the track, the menus' items and
+// the material and light panels' controls. The form's own captions and
+// hints stay as they are.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
+#include "model/MaterialPresets.h"
 #include "render/GL.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
+#include "ui/panels/LightPanel.h"
+#include "ui/panels/MaterialPanel.h"
 
 namespace {
 
@@ -24,6 +35,90 @@ QWidget* Control(TForm1& form, const QString& name)
     if (name.startsWith(QLatin1String("material.")))
         return form.materialItems->button(name.section(QLatin1Char('.'), 1).toInt());
     return form.findChild<QWidget*>(name);
+}
+
+// The panel the Material menu opens: "MaterialEditor" or "LightEditor".
+QWidget* OpenPanel(TForm1& form, const QString& panel)
+{
+    if (panel == QLatin1String("MaterialEditor")) {
+        form.EditMaterial1->trigger();
+        return form.MaterialEditor;
+    }
+    form.EditLight1->trigger();
+    return form.LightEditor;
+}
+
+// The controls of a panel a user changes: its fields and buttons.
+QList<QWidget*> PanelControls(QWidget& panel)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : panel.findChildren<QWidget*>())
+        if (qobject_cast<QAbstractSpinBox*>(w) != nullptr ||
+            qobject_cast<QAbstractButton*>(w) != nullptr)
+            controls.append(w);
+    return controls;
+}
+
+QString SpokenName(QObject* object)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(object);
+    return spoken != nullptr ? spoken->text(QAccessible::Name) : QString();
+}
+
+// The panels' controls by the name a screen reader says, with their roles.
+struct PanelRow {
+    QString panel;
+    QString name;
+    QAccessible::Role role;
+};
+
+// A colour field: its colour dialog's button, then a field for each
+// component.
+void AddColourRows(std::vector<PanelRow>& rows, const QString& panel, const QString& name)
+{
+    rows.push_back({panel, name, QAccessible::Button});
+    for (const char* component : {"red", "green", "blue", "alpha"})
+        rows.push_back(
+            {panel, name + QLatin1Char(' ') + QLatin1String(component), QAccessible::SpinBox});
+}
+
+const std::vector<PanelRow>& PanelRows()
+{
+    static const std::vector<PanelRow> rows = [] {
+        std::vector<PanelRow> r;
+        const QString material = QStringLiteral("MaterialEditor");
+        r.push_back({material, QStringLiteral("Colour material"), QAccessible::CheckBox});
+        r.push_back({material, QStringLiteral("Front and back"), QAccessible::RadioButton});
+        r.push_back({material, QStringLiteral("Separate back face"), QAccessible::RadioButton});
+        for (const char* side : {"Front", "Back"}) {
+            for (const char* part : {"ambient", "diffuse", "specular", "emission"})
+                AddColourRows(r, material,
+                              QLatin1String(side) + QLatin1Char(' ') + QLatin1String(part));
+            r.push_back({material, QLatin1String(side) + QStringLiteral(" shininess"),
+                         QAccessible::SpinBox});
+        }
+        const QString light = QStringLiteral("LightEditor");
+        for (const char* axis : {"x", "y", "z"})
+            r.push_back({light, QStringLiteral("Light position ") + QLatin1String(axis),
+                         QAccessible::SpinBox});
+        r.push_back({light, QStringLiteral("Directional light"), QAccessible::CheckBox});
+        for (const char* axis : {"x", "y", "z"})
+            r.push_back({light, QStringLiteral("Spot direction ") + QLatin1String(axis),
+                         QAccessible::SpinBox});
+        r.push_back({light, QStringLiteral("Spot cut-off"), QAccessible::SpinBox});
+        r.push_back({light, QStringLiteral("No spot cone"), QAccessible::CheckBox});
+        r.push_back({light, QStringLiteral("Spot exponent"), QAccessible::SpinBox});
+        for (const char* factor : {"constant", "linear", "quadratic"})
+            r.push_back({light, QStringLiteral("Attenuation ") + QLatin1String(factor),
+                         QAccessible::SpinBox});
+        for (const char* colour :
+             {"Light ambient", "Light diffuse", "Light specular", "Global ambient"})
+            AddColourRows(r, light, QLatin1String(colour));
+        r.push_back({light, QStringLiteral("Local viewer"), QAccessible::CheckBox});
+        r.push_back({light, QStringLiteral("Two-sided"), QAccessible::CheckBox});
+        return r;
+    }();
+    return rows;
 }
 
 }  // namespace
@@ -37,6 +132,13 @@ private slots:
     void swatchIsAButtonThatTellsItsColour();
     void trackTellsTheExponent();
     void statusTextIsWhatIsSpoken();
+    void menuItemsAreNamed_data();
+    void menuItemsAreNamed();
+    void everyPresetIsAnItemNamedForIt();
+    void panelControlIsNamed_data();
+    void panelControlIsNamed();
+    void panelHasNoControlOutsideTheTable_data();
+    void panelHasNoControlOutsideTheTable();
 };
 
 void AccessibilityTest::everyControlIsNamed_data()
@@ -165,6 +267,131 @@ void AccessibilityTest::statusTextIsWhatIsSpoken()
     QCOMPARE(status->text(QAccessible::Name), QString());
     form.RotBut->click();
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Rotating ..."));
+}
+
+void AccessibilityTest::menuItemsAreNamed_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("name");
+    // What the item's keys are said to be: its first shortcut, else its
+    // underlined letter.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("role");
+    struct Row {
+        const char* menu;
+        const char* name;
+        const char* keys;
+        QAccessible::Role role;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"Material1", "Edit Material...", "Alt+M",        QAccessible::MenuItem},
+        {"Material1", "Presets",          "Alt+P",        QAccessible::MenuItem},
+        {"Material1", "Edit Light...",    "Alt+L",        QAccessible::MenuItem},
+        {"Edit1",     "Undo",             "Ctrl+Z",       QAccessible::MenuItem},
+        {"Edit1",     "Redo",             "Ctrl+Shift+Z", QAccessible::MenuItem},
+    };
+    // clang-format on
+    for (const Row& row : rows)
+        QTest::newRow((std::string(row.menu) + " " + row.name).c_str())
+            << QString::fromLatin1(row.menu) << QString::fromLatin1(row.name)
+            << QString::fromLatin1(row.keys) << int(row.role);
+}
+
+// Each item is a child of its menu's interface, named without the
+// underlined letter's marker, with its shortcut.
+void AccessibilityTest::menuItemsAreNamed()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    QFETCH(int, role);
+    FormFixture f;
+    auto* shown = f.form->findChild<QMenu*>(menu);
+    QVERIFY2(shown != nullptr, qPrintable(menu));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(shown);
+    QVERIFY(spoken != nullptr);
+    QAccessibleInterface* item = nullptr;
+    for (int i = 0; i < spoken->childCount(); ++i)
+        if (QAccessibleInterface* child = spoken->child(i);
+            child != nullptr && child->text(QAccessible::Name) == name)
+            item = child;
+    if (item == nullptr)
+        QFAIL(qPrintable(QStringLiteral("no item named ") + name));
+    QCOMPARE(int(item->role()), role);
+    QCOMPARE(item->text(QAccessible::Accelerator), keys);
+}
+
+void AccessibilityTest::everyPresetIsAnItemNamedForIt()
+{
+    FormFixture f;
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(f.form->Presets1);
+    QVERIFY(spoken != nullptr);
+    const auto presets = MaterialPresets();
+    QCOMPARE(spoken->childCount(), int(presets.size()));
+    for (int i = 0; i < spoken->childCount(); ++i) {
+        const std::string_view expected = presets[size_t(i)].Name;
+        QCOMPARE(spoken->child(i)->text(QAccessible::Name),
+                 QString::fromUtf8(expected.data(), qsizetype(expected.size())));
+        QCOMPARE(spoken->child(i)->role(), QAccessible::MenuItem);
+    }
+}
+
+void AccessibilityTest::panelControlIsNamed_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    for (const PanelRow& row : PanelRows())
+        QTest::newRow(qPrintable(row.panel + QLatin1Char(' ') + row.name))
+            << row.panel << row.name << int(row.role);
+}
+
+// The panel opened from its menu item has one control of the row's name and
+// role, which Tab reaches.
+void AccessibilityTest::panelControlIsNamed()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    FormFixture f;
+    QWidget* shown = OpenPanel(*f.form, panel);
+    QVERIFY(shown != nullptr);
+    QTRY_VERIFY(shown->isVisible());
+    QCOMPARE(SpokenName(shown), shown->windowTitle());
+    QList<QWidget*> named;
+    for (QWidget* control : PanelControls(*shown))
+        if (SpokenName(control) == name)
+            named.append(control);
+    QCOMPARE(named.size(), qsizetype(1));
+    QCOMPARE(int(QAccessible::queryAccessibleInterface(named.front())->role()), role);
+    QVERIFY((named.front()->focusPolicy() & Qt::TabFocus) != 0);
+}
+
+void AccessibilityTest::panelHasNoControlOutsideTheTable_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("material") << QStringLiteral("MaterialEditor");
+    QTest::newRow("light") << QStringLiteral("LightEditor");
+}
+
+// A control added to a panel fails here until the table names it.
+void AccessibilityTest::panelHasNoControlOutsideTheTable()
+{
+    QFETCH(QString, panel);
+    FormFixture f;
+    QWidget* shown = OpenPanel(*f.form, panel);
+    QVERIFY(shown != nullptr);
+    QStringList table;
+    for (const PanelRow& row : PanelRows())
+        if (row.panel == panel)
+            table.append(row.name);
+    QStringList spoken;
+    for (QWidget* control : PanelControls(*shown))
+        spoken.append(SpokenName(control));
+    spoken.sort();
+    table.sort();
+    QCOMPARE(spoken, table);
 }
 
 QTEST_MAIN(AccessibilityTest)

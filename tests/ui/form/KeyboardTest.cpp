@@ -2,6 +2,8 @@
 // takes, what Enter, Space and the arrows do on each kind of control, the
 // tab strip, the menu key, and a click on the view that must leave the
 // keyboard where it was.
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -205,21 +207,24 @@ void KeyboardTest::walkFromStart()
 
 void KeyboardTest::aboutOpensFromTheKeyboard_data()
 {
-    QTest::addColumn<QString>("toAbout");  // from the open File menu
+    // From the open File menu: each arrow and the menu it opens, or "About1"
+    // for the menu bar's About, marked with no menu open.
+    QTest::addColumn<QStringList>("toAbout");
     QTest::addColumn<QString>("open");
-    QTest::newRow("Right, Enter") << "Right"
-                                  << "Return";
-    QTest::newRow("Left, Enter") << "Left"
-                                 << "Return";
-    QTest::newRow("Right, Space") << "Right"
-                                  << "space";
+    // To the left, round.
+    QTest::newRow("Left, Enter") << QStringList{"Left:About1"} << "Return";
+    QTest::newRow("Left, Space") << QStringList{"Left:About1"} << "space";
+    // To the right, through Material and Edit: Edit is the last menu.
+    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:About1"};
+    QTest::newRow("Right from the last menu, Enter") << right << "Return";
+    QTest::newRow("Right from the last menu, Space") << right << "space";
 }
 
-// Keys as the window system delivers them: F10 opens "File", an arrow moves
+// Keys as the window system delivers them: F10 opens "File", the arrows move
 // to "About", which has no menu of its own, and Enter or Space opens it.
 void KeyboardTest::aboutOpensFromTheKeyboard()
 {
-    QFETCH(QString, toAbout);
+    QFETCH(QStringList, toAbout);
     QFETCH(QString, open);
     FormFixture f;
     TForm1& form = *f.form;
@@ -228,12 +233,27 @@ void KeyboardTest::aboutOpensFromTheKeyboard()
     const auto key = [](const QString& name) {
         return RunXdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
     };
+    const auto menus = form.menuBar()->findChildren<QMenu*>();
+    const auto noMenuOpen = [&menus] {
+        return std::none_of(menus.begin(), menus.end(), [](QMenu* m) { return m->isVisible(); });
+    };
 
     QVERIFY(key(QStringLiteral("F10")));
     QTRY_VERIFY(form.File1->isVisible());
-    QVERIFY(key(toAbout));
-    QTRY_VERIFY(!form.File1->isVisible());
-    QTRY_COMPARE(form.menuBar()->activeAction(), form.About1);
+    // Each arrow once the one before has shown its menu.
+    for (const QString& step : toAbout) {
+        const QString arrow = step.section(QLatin1Char(':'), 0, 0);
+        const QString reached = step.section(QLatin1Char(':'), 1);
+        QVERIFY(key(arrow));
+        if (reached == form.About1->objectName()) {
+            QTRY_VERIFY(noMenuOpen());
+            QTRY_COMPARE(form.menuBar()->activeAction(), form.About1);
+        } else {
+            auto* menu = form.findChild<QMenu*>(reached);
+            QVERIFY2(menu != nullptr, qPrintable(reached));
+            QTRY_VERIFY2(menu->isVisible(), qPrintable(step));
+        }
+    }
     QVERIFY(key(open));
     QTRY_COMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("About Velloria"));

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "model/MaterialPresets.h"
 #include "tests/support/LookChanges.h"
 #include "ui/looks/LookFile.h"
 
@@ -34,24 +36,51 @@ LookFileContents PictureSphereLook()
 
 // A written look with one member replaced or, with an undefined value,
 // removed.
+// `value` put at `path` (names, or list indexes, below `at`), or the member
+// removed when it is undefined.
+QJsonValue Replaced(const QJsonValue& at, QStringList path, const QJsonValue& value)
+{
+    const QString name = path.takeFirst();
+    if (at.isArray()) {
+        QJsonArray array = at.toArray();
+        const int index = name.toInt();
+        array[index] = path.isEmpty() ? value : Replaced(array.at(index), path, value);
+        return array;
+    }
+    QJsonObject object = at.toObject();
+    if (path.isEmpty() && value.isUndefined())
+        object.remove(name);
+    else
+        object.insert(name, path.isEmpty() ? value : Replaced(object.value(name), path, value));
+    return object;
+}
+
+QByteArray FileWith(const LookFileContents& look, const QString& member, const QJsonValue& value)
+{
+    const QJsonValue file = QJsonDocument::fromJson(WriteLookFile(look)).object();
+    return QJsonDocument(Replaced(file, member.split(QLatin1Char('.')), value).toObject()).toJson();
+}
+
 QByteArray LookWith(const QString& member, const QJsonValue& value)
 {
-    QJsonObject file = QJsonDocument::fromJson(WriteLookFile(PictureSphereLook())).object();
-    const QStringList path = member.split(QLatin1Char('.'));
-    if (path.size() == 1) {
-        if (value.isUndefined())
-            file.remove(member);
-        else
-            file.insert(member, value);
-    } else {
-        QJsonObject inner = file.value(path[0]).toObject();
-        if (value.isUndefined())
-            inner.remove(path[1]);
-        else
-            inner.insert(path[1], value);
-        file.insert(path[0], inner);
-    }
-    return QJsonDocument(file).toJson();
+    return FileWith(PictureSphereLook(), member, value);
+}
+
+// A version 2 look: a preset on both sides, a directional light.
+LookFileContents WholeLook()
+{
+    LookFileContents look = PictureSphereLook();
+    look.Settings.Surface = WithPreset({}, MaterialPresets()[2]);
+    look.Settings.Surface.Front.Emission = {0.125f, 0.0f, 0.25f, 1.0f};
+    look.Settings.Light.Light.Position = {0.3f, -0.4f, 1.0f, 0.0f};
+    look.Settings.Light.Light.Attenuation = {1.0f, 0.25f, 0.0f};
+    look.Settings.Light.Model.LocalViewer = true;
+    return look;
+}
+
+QByteArray WholeLookWith(const QString& member, const QJsonValue& value)
+{
+    return FileWith(WholeLook(), member, value);
 }
 
 }  // namespace
@@ -74,6 +103,10 @@ private slots:
     void picturePathRules_data();
     void picturePathRules();
     void documentedExampleIsALook();
+    void versionTwoOnlyBeyondVersionOne_data();
+    void versionTwoOnlyBeyondVersionOne();
+    void versionTwoReadsBackTheSame();
+    void versionOneIgnoresVersionTwosMembers();
 };
 
 void LookFileTest::writtenLookReadsBackTheSame_data()
@@ -168,6 +201,7 @@ void LookFileTest::defaultBackgroundIsRecordedAsTheDefault()
     QCOMPARE(background.value(QStringLiteral("default")), QJsonValue(true));
     QCOMPARE(background.value(QStringLiteral("path")).toString(),
              QStringLiteral("/opt/velloria/share/velloria/data/bg.dat"));
+    QCOMPARE(QJsonDocument::fromJson(text).object().value(QStringLiteral("version")).toInt(), 1);
     const LookFileReading reading = ReadLookFile(text);
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
     QVERIFY(*reading.look == saved);
@@ -183,6 +217,21 @@ void LookFileTest::defaultBackgroundIsRecordedAsTheDefault()
     QVERIFY(!WriteLookFile(other).contains("\"default\""));
     QCOMPARE(LookFromFile(other, folder, "/usr/share/velloria/data/bg.dat").BackgroundFileName,
              look.BackgroundFileName);
+
+    // With a light of its own the look is version 2, still on the default
+    // background, and both come back.
+    Look lit = look;
+    lit.Light.Model.LocalViewer = true;
+    const LookFileContents litSaved = LookFileFor(lit, folder, lit.BackgroundFileName);
+    const QByteArray litText = WriteLookFile(litSaved);
+    QCOMPARE(QJsonDocument::fromJson(litText).object().value(QStringLiteral("version")).toInt(), 2);
+    const LookFileReading litReading = ReadLookFile(litText);
+    QVERIFY2(litReading.look.has_value(), qPrintable(litReading.error));
+    QVERIFY(litReading.look->BackgroundIsDefault);
+    const Look litOpened =
+        LookFromFile(*litReading.look, folder, "/usr/share/velloria/data/bg.dat");
+    QCOMPARE(litOpened.BackgroundFileName, std::string("/usr/share/velloria/data/bg.dat"));
+    QVERIFY(litOpened.Light == lit.Light);
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy_data()
@@ -202,11 +251,11 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
                                 << QStringLiteral("The file is not a look: it has no \"format\": "
                                                   "\"Velloria look\".");
     QTest::newRow("later version")
-        << LookWith(QStringLiteral("version"), 2)
-        << QStringLiteral("The look has version 2; this program reads version 1.");
+        << LookWith(QStringLiteral("version"), 4)
+        << QStringLiteral("The look has version 4; this program reads versions 1 and 2.");
     QTest::newRow("version 0") << LookWith(QStringLiteral("version"), 0)
                                << QStringLiteral("The look has version 0; this program reads "
-                                                 "version 1.");
+                                                 "versions 1 and 2.");
     QTest::newRow("version as text") << LookWith(QStringLiteral("version"), QStringLiteral("1"))
                                      << QStringLiteral("The look has no version number.");
     QTest::newRow("no version") << LookWith(QStringLiteral("version"), QJsonValue::Undefined)
@@ -215,7 +264,7 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     // settings would not read either.
     QTest::newRow("later version, other settings")
         << QByteArray(R"({"format": "Velloria look", "version": 3, "material": "Metal"})")
-        << QStringLiteral("The look has version 3; this program reads version 1.");
+        << QStringLiteral("The look has version 3; this program reads versions 1 and 2.");
 
     QTest::newRow("red above 255") << LookWith(QStringLiteral("materialColor.red"), 256)
                                    << QStringLiteral("The look's \"materialColor.red\" is 256; it "
@@ -268,6 +317,41 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     QTest::newRow("default background not a flag")
         << LookWith(QStringLiteral("backgroundPicture.default"), QStringLiteral("yes"))
         << QStringLiteral("The look's \"backgroundPicture.default\" must be true or false.");
+    // Version 2's members.
+    QTest::newRow("shininess past 128")
+        << WholeLookWith(QStringLiteral("surface.front.shininess"), 200)
+        << QStringLiteral("The look's \"surface.front.shininess\" is 200; it must be 0 to 128.");
+    QTest::newRow("colour above 1")
+        << WholeLookWith(QStringLiteral("surface.back.ambient.0"), 1.5)
+        << QStringLiteral("The look's \"surface.back.ambient.0\" is 1.5; it must be 0 to 1.");
+    QTest::newRow("colour component as text")
+        << WholeLookWith(QStringLiteral("surface.front.emission.2"), QStringLiteral("0.5"))
+        << QStringLiteral("The look's \"surface.front.emission.2\" must be a number from 0 to 1.");
+    QTest::newRow("colour of three")
+        << WholeLookWith(QStringLiteral("surface.front.diffuse"), QJsonArray{0.1, 0.2, 0.3})
+        << QStringLiteral("The look's \"surface.front.diffuse\" must be a list of 4 numbers.");
+    QTest::newRow("no colour material flag")
+        << WholeLookWith(QStringLiteral("surface.colorMaterial"), QJsonValue::Undefined)
+        << QStringLiteral("The look has no \"surface.colorMaterial\".");
+    QTest::newRow("surface not an object")
+        << WholeLookWith(QStringLiteral("surface"), 3)
+        << QStringLiteral("The look's \"surface\" must be an object.");
+    QTest::newRow("w neither 0 nor 1")
+        << WholeLookWith(QStringLiteral("light.position.3"), 0.5)
+        << QStringLiteral("The look's \"light.position.3\" must be 1 (a position) or 0 (a "
+                          "direction).");
+    QTest::newRow("cut-off past 90")
+        << WholeLookWith(QStringLiteral("light.spotCutoff"), 120)
+        << QStringLiteral("The look's \"light.spotCutoff\" must be 0 to 90, or 180 for no cone.");
+    QTest::newRow("negative attenuation")
+        << WholeLookWith(QStringLiteral("light.attenuation.1"), -0.5)
+        << QStringLiteral("The look's \"light.attenuation.1\" is -0.5; it must be 0 to 1e+06.");
+    QTest::newRow("no attenuation at all")
+        << WholeLookWith(QStringLiteral("light.attenuation"), QJsonArray{0, 0, 0})
+        << QStringLiteral("The look's \"light.attenuation\" must not be all 0.");
+    QTest::newRow("two-sided as a number")
+        << WholeLookWith(QStringLiteral("light.twoSided"), 1)
+        << QStringLiteral("The look's \"light.twoSided\" must be true or false.");
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy()
@@ -440,6 +524,58 @@ void LookFileTest::documentedExampleIsALook()
     QCOMPARE(reading.look->Settings.MaterialItem, PictureItem);
     QVERIFY(!reading.look->Settings.PictureFileName.empty());
     QCOMPARE(reading.look->MaterialRelative, QStringLiteral("tiles.bmp"));
+}
+
+void LookFileTest::versionTwoOnlyBeyondVersionOne_data()
+{
+    QTest::addColumn<bool>("surface");
+    QTest::addColumn<bool>("light");
+    QTest::newRow("the preview's own") << false << false;
+    QTest::newRow("a material of its own") << true << false;
+    QTest::newRow("a light of its own") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void LookFileTest::versionTwoOnlyBeyondVersionOne()
+{
+    QFETCH(bool, surface);
+    QFETCH(bool, light);
+    LookFileContents look = PictureSphereLook();
+    if (surface)
+        look.Settings.Surface.ColorMaterial = false;
+    if (light)
+        look.Settings.Light.Model.TwoSided = false;
+    const QJsonObject file = QJsonDocument::fromJson(WriteLookFile(look)).object();
+    QCOMPARE(file.value(QStringLiteral("version")).toInt(), surface || light ? 2 : 1);
+    // Each member on its own: only what is set is written.
+    QCOMPARE(file.contains(QStringLiteral("surface")), surface);
+    QCOMPARE(file.contains(QStringLiteral("light")), light);
+}
+
+void LookFileTest::versionTwoReadsBackTheSame()
+{
+    const LookFileContents look = WholeLook();
+    const LookFileReading reading = ReadLookFile(WriteLookFile(look));
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    // Floats exactly: the preset's six digits and the exponent 76.8.
+    QCOMPARE(*reading.look, look);
+    // A version 2 file with one member alone.
+    LookFileContents lightOnly = PictureSphereLook();
+    lightOnly.Settings.Light = look.Settings.Light;
+    const LookFileReading light = ReadLookFile(WriteLookFile(lightOnly));
+    QVERIFY2(light.look.has_value(), qPrintable(light.error));
+    QCOMPARE(*light.look, lightOnly);
+}
+
+void LookFileTest::versionOneIgnoresVersionTwosMembers()
+{
+    // A member of version 2's name in a version 1 file is not this
+    // program's: the look opens as the version 1 reader opened it.
+    QJsonObject file = QJsonDocument::fromJson(WriteLookFile(WholeLook())).object();
+    file.insert(QStringLiteral("version"), 1);
+    const LookFileReading reading = ReadLookFile(QJsonDocument(file).toJson());
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QCOMPARE(reading.look->Settings, PictureSphereLook().Settings);
 }
 
 QTEST_GUILESS_MAIN(LookFileTest)
