@@ -1,5 +1,7 @@
 #include "ui/view/PreviewView.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -141,7 +143,10 @@ void PreviewView::TopLevelShown(QWindow* topLevel)
     topLevel_ = topLevel;
     topLevelExposed_ = false;
     topLevel->installEventFilter(this);
-    nudgesLeft_ = 50;
+    // Up to ten seconds of nudges: a busy compositor may take that long to
+    // show the window's first frames. One timer makes them, so however
+    // many are asked for they come at most ten a second.
+    nudgesLeft_ = 100;
     nudge_.start(100);
 }
 
@@ -155,7 +160,9 @@ bool PreviewView::eventFilter(QObject* watched, QEvent* event)
         // exposed when the view's geometry changes.
         const bool exposed = topLevel_->isExposed();
         if (exposed && !topLevelExposed_) {
-            nudgesLeft_ = 20;
+            // Coming back on screen keeps what is left of the nudges after
+            // showing, and gives at least two seconds more.
+            nudgesLeft_ = std::max(nudgesLeft_, 20);
             nudge_.start(0);
         }
         topLevelExposed_ = exposed;
