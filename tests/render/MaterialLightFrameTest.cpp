@@ -64,7 +64,7 @@ LitScene StartScene()
     return scene;
 }
 
-LitScene With(LitMaterial material)
+LitScene With(const LitMaterial& material)
 {
     LitScene scene = StartScene();
     scene.Material = material;

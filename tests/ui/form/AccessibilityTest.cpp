@@ -316,8 +316,10 @@ void AccessibilityTest::menuItemsAreNamed()
         if (QAccessibleInterface* child = spoken->child(i);
             child != nullptr && child->text(QAccessible::Name) == name)
             item = child;
-    if (item == nullptr)
+    if (item == nullptr) {
         QFAIL(qPrintable(QStringLiteral("no item named ") + name));
+        return;  // QFAIL returns; said again for the static checks
+    }
     QCOMPARE(int(item->role()), role);
     QCOMPARE(item->text(QAccessible::Accelerator), keys);
 }
