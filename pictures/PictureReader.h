@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "pictures/DecodedPicture.h"
 #include "pictures/LoadControl.h"
 #include "pictures/PictureLimits.h"
+#include "pictures/StoredRows.h"
 
 // One kind of picture file. A reader is picked by the file's first bytes,
 // never by its name; see PictureReaders for how a reader is registered.
@@ -72,6 +74,19 @@ public:
         if (decoded.Ok())
             control.Advance(static_cast<uint64_t>(decoded.Image.SizeY));
         return decoded;
+    }
+
+    // For a file of `fileSize` bytes that starts with `head`: where its
+    // pixels lie as rows the file loader may convert as it reads them (see
+    // StoredRows), when this kind stores them so and `head` holds all that
+    // is needed to tell. The file must pass every check Describe would make
+    // of the whole of it under `limits`. Null otherwise, and by default:
+    // the loader then reads the whole file and calls Read.
+    virtual std::unique_ptr<const StoredRows> FindStoredRows(std::span<const uint8_t> /*head*/,
+                                                             uint64_t /*fileSize*/,
+                                                             const PictureLimits& /*limits*/) const
+    {
+        return nullptr;
     }
 
     // Decodes the picture sampled with `step` (see PictureSampling.h): every

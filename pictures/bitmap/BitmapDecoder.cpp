@@ -136,6 +136,39 @@ PictureDescription DescriptionOf(const bitmap::Header& header)
     return description;
 }
 
+// The rows of an uncompressed bitmap, converted as Decode converts them.
+class BitmapStoredRows : public StoredRows {
+public:
+    explicit BitmapStoredRows(const bitmap::Layout& layout)
+        : format_(layout.format), topDown_(layout.header.TopDown()),
+          width_(static_cast<size_t>(layout.header.width))
+    {
+        convert_ = bitmap::PrepareRows(layout, format_);
+        Description = DescriptionOf(layout.header);
+        Offset = layout.header.pixelOffset;
+        Stride = layout.stride;
+        Rows = static_cast<size_t>(layout.header.Rows());
+    }
+
+    void Convert(const uint8_t* stored, size_t first, size_t count, uint8_t* picture,
+                 LoadControl* control) const override
+    {
+        // Stored rows [first, first + count) are the picture's rows from
+        // `first` up or, top-down, the rows ending `first` rows below its top.
+        const size_t bottom = topDown_ ? Rows - first - count : first;
+        const bitmap::RowJob job{
+            convert_, &format_, stored,   Stride, picture + bottom * width_ * 3,
+            width_,   count,    topDown_, control};
+        job.Run(0, count);
+    }
+
+private:
+    bitmap::PixelFormat format_;
+    bitmap::RowConverter convert_ = nullptr;
+    bool topDown_;
+    size_t width_;
+};
+
 }  // namespace
 
 PictureDescription DescribeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits)
@@ -194,6 +227,18 @@ DecodedPicture BitmapReader::ReadWatched(std::span<const uint8_t> bytes,
                                          const PictureLimits& limits, LoadControl& control) const
 {
     return DecodeBitmap(bytes, limits, &control);
+}
+
+std::unique_ptr<const StoredRows> BitmapReader::FindStoredRows(std::span<const uint8_t> head,
+                                                               uint64_t fileSize,
+                                                               const PictureLimits& limits) const
+{
+    bitmap::Layout layout;
+    if (bitmap::Inspect(head, fileSize, PictureLimits::Tighter(limits, LargestBitmap), layout) !=
+            Refusal::None ||
+        layout.header.RunLength())
+        return nullptr;
+    return std::make_unique<BitmapStoredRows>(layout);
 }
 
 DecodedPicture BitmapReader::ReadSampled(std::span<const uint8_t> bytes,

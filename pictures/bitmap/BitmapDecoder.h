@@ -59,4 +59,8 @@ public:
                                LoadControl& control) const override;
     DecodedPicture ReadSampled(std::span<const uint8_t> bytes, const PictureLimits& limits,
                                int32_t step) const override;
+    // Uncompressed pictures whose headers and colour table lie in `head`.
+    std::unique_ptr<const StoredRows> FindStoredRows(std::span<const uint8_t> head,
+                                                     uint64_t fileSize,
+                                                     const PictureLimits& limits) const override;
 };

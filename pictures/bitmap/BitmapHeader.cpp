@@ -7,8 +7,10 @@ namespace bitmap {
 
 namespace {
 
-// Reads and checks the file header and the info header.
-Refusal ReadHeader(std::span<const uint8_t> bytes, const PictureLimits& limits, Header& header)
+// Reads and checks the file header and the info header of a file of
+// `fileSize` bytes that starts with `bytes`.
+Refusal ReadHeader(std::span<const uint8_t> bytes, uint64_t fileSize, const PictureLimits& limits,
+                   Header& header)
 {
     const uint8_t* data = bytes.data();
     header.headerSize = ReadU32(data + FileHeaderSize);
@@ -94,7 +96,7 @@ Refusal ReadHeader(std::span<const uint8_t> bytes, const PictureLimits& limits, 
         return Refusal::TooLarge;
     }
     // Pixel data, compressed or not, starts inside the file.
-    if (header.pixelOffset >= bytes.size()) {
+    if (header.pixelOffset >= fileSize) {
         return Refusal::PixelOffset;
     }
     return Refusal::None;
@@ -170,6 +172,12 @@ bool HasSignature(std::span<const uint8_t> head)
 
 Refusal Inspect(std::span<const uint8_t> bytes, const PictureLimits& limits, Layout& layout)
 {
+    return Inspect(bytes, bytes.size(), limits, layout);
+}
+
+Refusal Inspect(std::span<const uint8_t> bytes, uint64_t fileSize, const PictureLimits& limits,
+                Layout& layout)
+{
     // Too short for "BM" means some other kind of file.
     if (!HasSignature(bytes)) {
         return Refusal::NotRecognised;
@@ -180,7 +188,8 @@ Refusal Inspect(std::span<const uint8_t> bytes, const PictureLimits& limits, Lay
         return Refusal::HeaderCut;
     }
     Header& header = layout.header;
-    if (const Refusal refused = ReadHeader(bytes, limits, header); refused != Refusal::None) {
+    if (const Refusal refused = ReadHeader(bytes, fileSize, limits, header);
+        refused != Refusal::None) {
         return refused;
     }
     if (header.bitCount <= 8) {
@@ -194,8 +203,11 @@ Refusal Inspect(std::span<const uint8_t> bytes, const PictureLimits& limits, Lay
             return refused;
         }
     }
-    // The header check keeps pixelOffset below the file size.
-    layout.pixels = bytes.subspan(static_cast<size_t>(header.pixelOffset));
+    // The header check keeps pixelOffset below the file size; `bytes` may
+    // end before it.
+    layout.pixels = header.pixelOffset < bytes.size()
+                        ? bytes.subspan(static_cast<size_t>(header.pixelOffset))
+                        : std::span<const uint8_t>();
     if (header.RunLength()) {
         // What the stream holds shows only as it is decoded.
         return Refusal::None;
@@ -204,7 +216,7 @@ Refusal Inspect(std::span<const uint8_t> bytes, const PictureLimits& limits, Lay
     // the total stay small.
     const uint64_t stride = (uint64_t(header.width) * header.bitCount + 31) / 32 * 4;
     // Every row is read in full, so all of them must be in the file.
-    if (stride * uint64_t(header.Rows()) > layout.pixels.size()) {
+    if (stride * uint64_t(header.Rows()) > fileSize - header.pixelOffset) {
         return Refusal::PixelsCut;
     }
     layout.stride = static_cast<size_t>(stride);

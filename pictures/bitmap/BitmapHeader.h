@@ -19,4 +19,12 @@ bool HasSignature(std::span<const uint8_t> head);
 // for the first check that fails. Never reads outside `bytes`.
 Refusal Inspect(std::span<const uint8_t> bytes, const PictureLimits& limits, Layout& layout);
 
+// Inspect of the first bytes of a file of `fileSize` bytes: the checks of
+// where the pixels start and that every row is in the file are made against
+// `fileSize`, every other against `bytes`, so that a header, colour table or
+// masks reaching past `bytes` are refused as cut. `layout.pixels` holds what
+// of the pixel data `bytes` has, which may be nothing.
+Refusal Inspect(std::span<const uint8_t> bytes, uint64_t fileSize, const PictureLimits& limits,
+                Layout& layout);
+
 }  // namespace bitmap

@@ -6,9 +6,11 @@
 #include "pictures/files/PictureReaders.h"
 
 // Reads the picture file at `path` into memory of its own and decodes it with
-// the reader its first bytes call for (see DecodePicture). The file is read,
-// never mapped: another program truncating or rewriting it meanwhile cannot
-// take the bytes away from under the decoder. Fails with
+// the reader its first bytes call for (see DecodePicture); a picture whose
+// reader finds its pixels stored as rows (StoredRows) is converted a band of
+// rows at a time as it is read, so the whole file is never held. The file is
+// read, never mapped: another program truncating or rewriting it meanwhile
+// cannot take the bytes away from under the decoder. Fails with
 // - OpenFailedMessage(path), Refusal::CannotOpen: the file cannot be opened,
 //   is empty, or is not a regular file (a directory, FIFO or device; never
 //   blocks on a FIFO);

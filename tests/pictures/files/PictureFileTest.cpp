@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pictures/LoadControl.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/files/PictureFile.h"
 #include "tests/support/AddressSpaceLimit.h"
@@ -143,6 +144,127 @@ TEST(LoadPictureFile, PathWithFormatDirectivesLoads)
     WriteFile(path, SmallPicture());
     ExpectSmallPicture(LoadPictureFile(path.string()));
 }
+
+// Stored pixel bytes that are the same on every run: `count` of them.
+std::vector<uint8_t> PatternBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    uint32_t state = 12345;
+    for (uint8_t& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 16);
+    }
+    return bytes;
+}
+
+// The picture `builder` describes (width x height, `bitCount` bits), its
+// rows made up by PatternBytes.
+std::vector<uint8_t> PatternPicture(int32_t width, int32_t height, uint16_t bitCount,
+                                    BmpBuilder builder)
+{
+    const size_t rows = static_cast<size_t>(height < 0 ? -height : height);
+    return builder.Bits(PatternBytes(bmp_test::StoredRowBytes(width, bitCount) * rows)).Build();
+}
+
+std::vector<Rgb> GreyPalette(size_t entries)
+{
+    std::vector<Rgb> palette(entries);
+    for (size_t i = 0; i < entries; ++i)
+        palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                      static_cast<uint8_t>(255 - i)};
+    return palette;
+}
+
+struct FileKindCase {
+    const char* name;
+    std::vector<uint8_t> (*make)();
+};
+
+std::ostream& operator<<(std::ostream& os, const FileKindCase& c)
+{
+    return os << c.name;
+}
+
+class LoadPictureFileKinds : public testing::TestWithParam<FileKindCase> {};
+
+// Loading a file gives the picture decoding its bytes in memory gives,
+// whichever way the file is read: rows converted as they are read (in
+// bands side by side for a large file, top-down or bottom-up, with padded
+// rows), or the whole file read first (run-length pictures, a colour table
+// too long to be found among the first bytes).
+TEST_P(LoadPictureFileKinds, GivesWhatDecodingItsBytesGives)
+{
+    ScratchDirectory dir;
+    const std::vector<uint8_t> bytes = GetParam().make();
+    const std::string path = dir.Write("picture.bmp", bytes);
+    const DecodedPicture expected = DecodeBitmap(bytes);
+    ASSERT_TRUE(expected.Ok()) << expected.Error;
+
+    LoadControl control;
+    const DecodedPicture loaded =
+        LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+    EXPECT_EQ(loaded.Kind, "Bitmap");
+    EXPECT_EQ(loaded.BitsPerPixel, expected.BitsPerPixel);
+    ASSERT_EQ(loaded.Image.SizeX, expected.Image.SizeX);
+    ASSERT_EQ(loaded.Image.SizeY, expected.Image.SizeY);
+    const size_t pixelBytes = size_t(expected.Image.SizeX) * size_t(expected.Image.SizeY) * 3;
+    EXPECT_EQ(std::memcmp(loaded.Image.Data.get(), expected.Image.Data.get(), pixelBytes), 0);
+    // Every row was counted, and nothing else.
+    EXPECT_EQ(control.Fraction(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadPictureFileKinds,
+    testing::Values(
+        FileKindCase{"Small24", [] { return bmp_test::Bitmap24(37, 5); }},
+        FileKindCase{"Large24InBands", [] { return bmp_test::Bitmap24(2048, 2048); }},
+        FileKindCase{
+            "LargeTopDownPaddedRows",
+            [] { return PatternPicture(1999, -1500, 24, BmpBuilder::Info(1999, -1500, 24)); }},
+        FileKindCase{"LargePalette8",
+                     [] {
+                         return PatternPicture(
+                             3001, 3000, 8,
+                             BmpBuilder::Info(3001, 3000, 8).Palette(GreyPalette(256)));
+                     }},
+        FileKindCase{"Palette1",
+                     [] {
+                         return PatternPicture(77, -9, 1,
+                                               BmpBuilder::Info(77, -9, 1).Palette(GreyPalette(2)));
+                     }},
+        FileKindCase{"Palette4CoreHeader",
+                     [] {
+                         return PatternPicture(13, 7, 4,
+                                               BmpBuilder::Core(13, 7, 4).Palette(GreyPalette(16)));
+                     }},
+        FileKindCase{"BitFields16",
+                     [] {
+                         return PatternPicture(33, 20, 16,
+                                               BmpBuilder::Info(33, 20, 16)
+                                                   .Compression(bmp_test::CompressionBitFields)
+                                                   .Masks(0xF800, 0x07E0, 0x001F));
+                     }},
+        FileKindCase{"Masks32V5Header",
+                     [] { return PatternPicture(21, -11, 32, BmpBuilder::V5(21, -11, 32)); }},
+        FileKindCase{
+            "PixelsPastTheFirstBytes",
+            [] {
+                // 100,000 bytes between the header and the rows.
+                BmpBuilder builder = BmpBuilder::Info(300, 200, 24);
+                builder.PixelOffset(static_cast<uint32_t>(builder.NaturalPixelOffset() + 100000))
+                    .Bits(std::vector<uint8_t>(100000, 0x5A));
+                return PatternPicture(300, 200, 24, builder);
+            }},
+        FileKindCase{"ColourTableLongerThanTheFirstBytes",
+                     [] {
+                         return PatternPicture(
+                             64, 64, 8,
+                             BmpBuilder::Info(64, 64, 8).ColorsUsed(20000).Palette(
+                                 GreyPalette(20000)));
+                     }},
+        FileKindCase{"RunLength", [] { return bmp_test::BitmapRle8(300, 200); }}),
+    [](const testing::TestParamInfo<FileKindCase>& info) { return std::string(info.param.name); });
 
 // A file that opens but is not a bitmap gets the decoder's message, not the
 // open failure.
