@@ -154,9 +154,10 @@ int main(int argc, char** argv)
                              bench::Duration(mipmaps),
                          ratio, "<= 0.4", ratio <= 0.4});
     }
-    // The file's bytes are copied from the page cache into fresh pages of our
-    // own, page-aligned, before they are decoded; a mapping would save the
-    // copy but lets another program truncating the file crash the loader.
+    // The file's rows are copied from the page cache a band at a time into a
+    // small buffer of each reading thread, reused from band to band, and
+    // converted from there; a mapping would save the copy but lets another
+    // program truncating the file crash the loader.
     const double decode = bench::MedianOf(medians, "load_decode4096");
     const double file = bench::MedianOf(medians, "load_file4096");
     bench::PrintRow({"LoadPictureFile 4096x4096 24-bit file, vs decoding in memory",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ constexpr size_t PiecewiseReadFrom = size_t(8) << 20;
 // Pieces start on this boundary, a huge page of the buffer.
 constexpr size_t ReadPieceAlignment = size_t(2) << 20;
 
+// What pieces read side by side come to: one that failed to read fails the
+// whole read, else one that ended short means the file was cut.
+Refusal ReadRefusal(const std::vector<Refusal>& pieces)
+{
+    for (const Refusal refusal : {Refusal::ReadFailed, Refusal::FileChanged})
+        if (std::find(pieces.begin(), pieces.end(), refusal) != pieces.end())
+            return refusal;
+    return Refusal::None;
+}
+
 // Reads `size` bytes from the start of the file, in pieces side by side when
 // the file is large. A piece that ends short of its end means the file was
 // cut; one that fails to read fails the whole read.
@@ -74,11 +85,7 @@ Refusal ReadWhole(int fd, uint8_t* into, size_t size)
         const size_t to = std::min(size, end * ReadPieceAlignment);
         refused[next++] = ReadAt(fd, into + from, to - from, off_t(from));
     });
-    if (std::find(refused.begin(), refused.end(), Refusal::ReadFailed) != refused.end())
-        return Refusal::ReadFailed;
-    if (std::find(refused.begin(), refused.end(), Refusal::FileChanged) != refused.end())
-        return Refusal::FileChanged;
-    return Refusal::None;
+    return ReadRefusal(refused);
 }
 
 // A picture file opened for reading: its state when it was opened, its
@@ -200,6 +207,30 @@ constexpr size_t StoredRowsHead = size_t(64) << 10;
 // processor's cache when they are converted.
 constexpr size_t StoredRowsBuffer = size_t(256) << 10;
 
+// Memory mapped for one load alone: a buffer freed into the C library's heap
+// would stay in the process after the load.
+class MappedBuffer {
+public:
+    explicit MappedBuffer(size_t size)
+        : size_(size),
+          bytes_(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {}
+    ~MappedBuffer()
+    {
+        if (bytes_ != MAP_FAILED)
+            ::munmap(bytes_, size_);
+    }
+    MappedBuffer(const MappedBuffer&) = delete;
+    MappedBuffer& operator=(const MappedBuffer&) = delete;
+
+    // Null when no memory could be had.
+    uint8_t* get() const { return bytes_ == MAP_FAILED ? nullptr : static_cast<uint8_t*>(bytes_); }
+
+private:
+    size_t size_;
+    void* bytes_;
+};
+
 // The picture read as its reader's stored rows (see StoredRows), each band
 // converted as soon as it is read, in bands side by side for large pictures;
 // nothing when the reader does not read the file this way.
@@ -241,32 +272,30 @@ std::optional<DecodedPicture> LoadStoredRows(const OpenedFile& opened, const Pic
         control->ExpectPicture(description.Width, description.Height);
 
     const unsigned pieces = BandsFor(opened.size, PiecewiseReadFrom, MostReadPieces);
+    // A band's buffer for each thread, side by side.
+    const size_t bandBytes = std::min(bandRows, rows->Rows) * rows->Stride;
+    const MappedBuffer bands(bandBytes * pieces);
+    if (bands.get() == nullptr)
+        return DecodedPicture::Refused(Refusal::NoMemory);
     std::vector<Refusal> refused(pieces, Refusal::None);
     std::atomic<unsigned> next = 0;
     RunRowBands(rows->Rows, pieces, [&](size_t begin, size_t end) {
-        Refusal& outcome = refused[next++];
-        PictureBytes stored;
-        try {
-            stored = AllocatePictureBuffer(std::min(end - begin, bandRows) * rows->Stride);
-        } catch (const std::bad_alloc&) {
-            outcome = Refusal::NoMemory;
-            return;
-        }
+        const unsigned piece = next++;
+        Refusal& outcome = refused[piece];
+        uint8_t* const stored = bands.get() + piece * bandBytes;
         for (size_t row = begin; row < end; row += bandRows) {
             if (control != nullptr && control->Cancelled())
                 return;
             const size_t count = std::min(bandRows, end - row);
-            outcome = ReadAt(opened.fd(), stored.get(), count * rows->Stride,
+            outcome = ReadAt(opened.fd(), stored, count * rows->Stride,
                              off_t(rows->Offset + row * rows->Stride));
             if (outcome != Refusal::None)
                 return;
-            rows->Convert(stored.get(), row, count, decoded.Image.Data.get(), control);
+            rows->Convert(stored, row, count, decoded.Image.Data.get(), control);
         }
     });
-    // The refusals of the whole read, in the same order.
-    for (const Refusal first : {Refusal::NoMemory, Refusal::ReadFailed, Refusal::FileChanged})
-        if (std::find(refused.begin(), refused.end(), first) != refused.end())
-            return DecodedPicture::Refused(first);
+    if (const Refusal refusal = ReadRefusal(refused); refusal != Refusal::None)
+        return DecodedPicture::Refused(refusal);
     std::vector<uint8_t> headAgain(head.size());
     if (ReadAt(opened.fd(), headAgain.data(), headAgain.size(), 0) != Refusal::None ||
         !UnchangedSinceOpened(opened, head, headAgain))
