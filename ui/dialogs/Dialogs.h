@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "render/MessageSink.h"
+#include "messages/MessageSink.h"
 
 class QWidget;
 

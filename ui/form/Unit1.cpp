@@ -26,7 +26,6 @@
 #include "ui/commands/ExportMenu.h"
 #include "ui/commands/ViewPicture.h"
 #include "ui/dialogs/PictureCaption.h"
-#include "ui/dialogs/PicturePreview.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/DrawnExtensionIconStyle.h"
 #include "ui/form/FormAccessibility.h"
@@ -435,7 +434,7 @@ QSize TForm1::ViewPixelSize() const
 
 QImage TForm1::ShownPicture()
 {
-    return ImageFromRgb(view_->Picture(Settings));
+    return view_->Picture(Settings);
 }
 
 // ---- The picture loads ----

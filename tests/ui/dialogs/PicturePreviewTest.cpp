@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "codecs/qt/ImageFromRgb.h"
 #include "codecs/qt/QtPictureReaders.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "tests/support/AddressSpaceLimit.h"
