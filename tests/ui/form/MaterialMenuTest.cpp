@@ -99,6 +99,7 @@ private slots:
     void menusComeAfterFile();
     void presetSetsTheMaterialAndRedraws();
     void panelsFollowTheLook();
+    void redrawOfTheSameLookLeavesThePanelsAlone();
     void shiftDragMovesTheLightAndSaysSo();
     void trackDragIsOneStep();
     void undoRedoSequences_data();
@@ -159,6 +160,43 @@ void MaterialMenuTest::panelsFollowTheLook()
     // The light panel sets the light the frame draws.
     f.form->LightEditor->TwoSided->click();
     QVERIFY(!f.form->Settings.Light.Model.TwoSided);
+}
+
+void MaterialMenuTest::redrawOfTheSameLookLeavesThePanelsAlone()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.EditMaterial1->trigger();
+    form.EditLight1->trigger();
+    form.RotButClick();
+    // A number typed in either panel and not yet confirmed (leaving the
+    // field would confirm it).
+    const std::pair<QDoubleSpinBox*, QString> typed[] = {
+        {form.MaterialEditor->Front.Emission->Component(0), QStringLiteral("0.75")},
+        {form.LightEditor->Position[0], QStringLiteral("1.5")}};
+    for (const auto& [field, text] : typed) {
+        field->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        // Turning the model draws the same look again, frame after frame.
+        const Look before = form.Settings;
+        const int swaps = f.SwapsDuring([&] {
+            form.PerspectiveMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+            form.PerspectiveMouseMove(Qt::NoModifier, 130, 110);
+            form.PerspectiveMouseMove(Qt::NoModifier, 160, 120);
+            form.PerspectiveMouseUp(Qt::LeftButton, Qt::NoModifier, 160, 120);
+        });
+        QVERIFY(swaps >= 2);
+        QVERIFY(form.Settings == before);
+        QCOMPARE(field->cleanText(), text);
+        // Confirmed, the typed number is the look's.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(form.Settings != before);
+    }
+    QCOMPARE(form.Settings.Surface.Front.Emission[0], 0.75f);
+    QCOMPARE(form.Settings.Light.Light.Position[0], 1.5f);
 }
 
 void MaterialMenuTest::shiftDragMovesTheLightAndSaysSo()
