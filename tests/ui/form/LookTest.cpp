@@ -608,12 +608,10 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
 
 void LookTest::lookThatCannotBeSavedSaysWhere()
 {
-    QTemporaryDir folder;
     FormFixture f;
-    const QString blocker = folder.filePath(QStringLiteral("notes.txt"));
-    QFile notes(blocker);
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.close();
+    // A path under a file, which no user can write, not even root.
+    const QString blocker = f.WriteBlockingFile();
+    QVERIFY(!blocker.isEmpty());
     const QString path = blocker + QStringLiteral("/look.json");
     f.dialogs.saveAnswers = {path};
     f.form->SaveLook1->trigger();
