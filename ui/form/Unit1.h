@@ -275,6 +275,9 @@ private:
     void ConnectHandlers();
     void FitTabPages();
     void CentreOnScreen();
+    // Centres the window again once the window manager has told the size
+    // of its frame, some time after it is first shown; once a run.
+    void CentreOnceFramed();
     // A load has put its picture into the slot: the look names it, and a
     // dropped material picture chooses "Picture" as the first time but
     // without the dialog; the view shows it.
