@@ -113,7 +113,7 @@ bool FormFixture::WaitForPictureLoads(int timeoutMs)
 
 QString FormFixture::WriteBlockingFile()
 {
-    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QString path = dir.filePath(QStringLiteral("notes.txt"));
     QFile notes(path);
     if (!notes.open(QIODevice::WriteOnly) || notes.write("notes\n") != 6) {
         qWarning("could not write %s", qPrintable(path));
