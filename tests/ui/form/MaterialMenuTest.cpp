@@ -100,6 +100,7 @@ private slots:
     void presetSetsTheMaterialAndRedraws();
     void panelsFollowTheLook();
     void redrawOfTheSameLookLeavesThePanelsAlone();
+    void undoAndRedoShowOnTheOpenPanels();
     void shiftDragMovesTheLightAndSaysSo();
     void trackDragIsOneStep();
     void undoRedoSequences_data();
@@ -197,6 +198,26 @@ void MaterialMenuTest::redrawOfTheSameLookLeavesThePanelsAlone()
     }
     QCOMPARE(form.Settings.Surface.Front.Emission[0], 0.75f);
     QCOMPARE(form.Settings.Light.Light.Position[0], 1.5f);
+}
+
+void MaterialMenuTest::undoAndRedoShowOnTheOpenPanels()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.EditMaterial1->trigger();
+    form.EditLight1->trigger();
+    const double shininess = form.MaterialEditor->Front.Shininess->value();
+    const double x = form.LightEditor->Position[0]->value();
+    form.track->setValue(100);
+    form.LightEditor->Position[0]->setValue(x + 0.5);
+    QVERIFY(form.MaterialEditor->Front.Shininess->value() != shininess);
+    // Each step back shows on the panel that shows the setting.
+    form.Undo1->trigger();
+    QCOMPARE(form.LightEditor->Position[0]->value(), x);
+    form.Undo1->trigger();
+    QCOMPARE(form.MaterialEditor->Front.Shininess->value(), shininess);
+    form.Redo1->trigger();
+    QCOMPARE(form.MaterialEditor->Front.Shininess->value(), 28.0);
 }
 
 void MaterialMenuTest::shiftDragMovesTheLightAndSaysSo()
