@@ -12,11 +12,13 @@
 #include "app/BackgroundPlaces.h"
 #include "app/ExitStatus.h"
 #include "app/ExportFormats.h"
+#include "messages/MessageSink.h"
 #include "render/EglBinding.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
 #include "ui/commands/OpenedLook.h"
 #include "ui/commands/PicturePng.h"
+#include "ui/view/FramePicture.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ int RenderLookPicture(const CommandLineRequest& request, std::FILE* errors)
         };
         QString error;
         try {
-            const QImage picture = ReadBackPicture(frame, context, request.Size);
+            const QImage picture = DrawPicture(frame, context, request.Size);
             error = picture.isNull() ? notSaved(OutOfMemory()) : SavePng(picture, request.Output);
         } catch (const std::bad_alloc&) {
             error = notSaved(OutOfMemory());

@@ -20,12 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
+#include "bench/LoadingForm.h"
 #include "bench/ShownForm.h"
-#include "render/TextureSlots.h"
 #include "tests/support/CountingBinding.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "ui/form/Unit1.h"
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
@@ -104,29 +102,17 @@ DragGaps DragUntil(TForm1& form, SwapClock& binding, double least, Done done)
 
 int main(int argc, char** argv)
 {
-    const std::string dir = bench::MakeScratchDirectory("velloria-drag-load");
-    const std::string path = dir + "/picture.bmp";
-    if (!bench::WriteFile(path, bench::Bitmap24(Side, Side))) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return 1;
-    }
-
     QApplication application(argc, argv);
-    ScriptedDialogs dialogs;
-    dialogs.pictureAnswers.push_back(QString::fromStdString(path));
     SwapClock* binding = nullptr;
-    TForm1 form(dialogs, bench::WrappedProgramBinding(binding),
-                std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    if (binding == nullptr || !bench::ShowStartedForm(form) || !bench::ArmRotateTool(form))
+    bench::LoadingForm setup("velloria-drag-load", Side, bench::WrappedProgramBinding(binding));
+    if (binding == nullptr || !setup.Ready() || !bench::ArmRotateTool(setup.Form()))
         return 1;
+    TForm1& form = setup.Form();
 
     // The load runs off the GUI thread: the click returns at once.
     form.Button1Click();
     const DragGaps during = DragUntil(form, *binding, 0.0, [&] { return !form.PictureLoading(); });
-    const bool loaded = dialogs.messages.empty() && form.Textures()[MaterialSlot] != 0 &&
-                        form.Settings.PictureFileName == path;
-    if (!loaded)
-        std::fprintf(stderr, "the picture was not loaded\n");
+    const bool loaded = setup.Loaded();
     const DragGaps idle = DragUntil(form, *binding, during.Seconds, [] { return true; });
 
     std::fprintf(stderr,
@@ -139,6 +125,5 @@ int main(int argc, char** argv)
          bench::Duration(during.Longest) + " (load " + bench::Duration(during.Seconds) + ")",
          "the same drag, no load " + bench::Duration(idle.Longest), during.Longest / idle.Longest,
          "gap <= 50 ms", loaded && during.Longest <= 0.050});
-    bench::RemoveTree(dir);
     return 0;
 }

@@ -20,11 +20,10 @@
 
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
-#include "bench/ShownForm.h"
+#include "bench/LoadingForm.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
 #include "tests/support/ProcessMemory.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "ui/form/Unit1.h"
 #include "ui/view/PreviewView.h"
 
@@ -82,19 +81,12 @@ template <typename Load, typename Done> Gaps MeasureGaps(Load load, Done done)
 
 int main(int argc, char** argv)
 {
-    const std::string dir = bench::MakeScratchDirectory("velloria-gap");
-    const std::string path = dir + "/picture.bmp";
-    if (!bench::WriteFile(path, bench::Bitmap24(Side, Side))) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return 1;
-    }
-
     QApplication application(argc, argv);
-    ScriptedDialogs dialogs;
-    dialogs.pictureAnswers.push_back(QString::fromStdString(path));
-    TForm1 form(dialogs, {}, std::string(VELLORIA_SOURCE_DIR) + "/data/bg.dat");
-    if (!bench::ShowStartedForm(form))
+    bench::LoadingForm setup("velloria-gap", Side);
+    if (!setup.Ready())
         return 1;
+    TForm1& form = setup.Form();
+    const std::string& path = setup.PicturePath();
 
     glFinish();
     const double before = ProcessStatusBytes("VmRSS");
@@ -104,10 +96,7 @@ int main(int argc, char** argv)
     glFinish();
     const double peak = ProcessStatusBytes("VmHWM");
     const double after = ProcessStatusBytes("VmRSS");
-    const bool loaded = dialogs.messages.empty() && form.Textures()[MaterialSlot] != 0 &&
-                        form.Settings.PictureFileName == path;
-    if (!loaded)
-        std::fprintf(stderr, "the picture was not loaded\n");
+    const bool loaded = setup.Loaded();
     if (!peakReset)
         std::fprintf(stderr, "VmHWM could not be reset: the peak is the process's\n");
 
@@ -146,6 +135,5 @@ int main(int argc, char** argv)
          (peak - before) / (decoded + texture), "<= 1.25",
          loaded && peakReset && peak - before <= allowed});
 
-    bench::RemoveTree(dir);
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
+#include "bench/FrameViews.h"
 #include "bench/MedianRunner.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/levels/MipmapChain.h"
@@ -27,7 +28,6 @@
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "render/TextureUpload.h"
-#include "tests/support/RecordingMessages.h"
 
 namespace {
 
@@ -146,12 +146,9 @@ void LevelZeroUpload(benchmark::State& state, const RgbImage* picture)
 int main(int argc, char** argv)
 {
     EglBinding binding(64, 64);
-    RecordingMessages messages;
-    RenderContext context;
-    if (!SetupRenderContext(context, binding, messages)) {
-        std::fprintf(stderr, "no OpenGL context over EGL\n");
+    bench::FrameView view(binding);
+    if (!view.Setup())
         return 1;
-    }
     const DecodedPicture decoded = DecodeBitmap(bench::Bitmap24(Side, Side));
     if (!decoded.Ok()) {
         std::fprintf(stderr, "the picture did not decode: %s\n", decoded.Error.c_str());
@@ -191,6 +188,6 @@ int main(int argc, char** argv)
     texture.ReportOnly = true;
     bench::PrintRow(texture);
 
-    ReleaseRenderContext(context, messages);
+    ReleaseRenderContext(view.Context, view.Messages);
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "bench/BenchBitmaps.h"
 #include "bench/BenchTable.h"
+#include "bench/FrameViews.h"
 #include "bench/MedianRunner.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/files/PictureFile.h"
@@ -25,7 +26,6 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
-#include "tests/support/RecordingMessages.h"
 
 namespace {
 
@@ -102,12 +102,9 @@ void MipmapsAlone(benchmark::State& state, Setup* setup)
 int main(int argc, char** argv)
 {
     EglBinding binding(64, 64);
-    RecordingMessages messages;
-    RenderContext context;
-    if (!SetupRenderContext(context, binding, messages)) {
-        std::fprintf(stderr, "no OpenGL context over EGL\n");
+    bench::FrameView view(binding);
+    if (!view.Setup())
         return 1;
-    }
 
     const std::string dir = bench::MakeScratchDirectory("velloria-upload");
     std::vector<std::unique_ptr<Setup>> setups;
@@ -121,7 +118,7 @@ int main(int argc, char** argv)
             return 1;
         }
         setup->decoded = DecodeBitmap(setup->bytes);
-        setup->context = &context;
+        setup->context = &view.Context;
         setups.push_back(std::move(setup));
     }
 
@@ -165,6 +162,6 @@ int main(int argc, char** argv)
                      "<= 1.5", file / decode <= 1.5});
 
     bench::RemoveTree(dir);
-    ReleaseRenderContext(context, messages);
+    ReleaseRenderContext(view.Context, view.Messages);
     return 0;
 }

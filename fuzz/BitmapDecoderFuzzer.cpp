@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/TouchedPicture.h"
 #include "pictures/PictureSampling.h"
 #include "pictures/files/PictureReaders.h"
 
@@ -76,12 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
         __builtin_trap();
     }
-    // Touching the first and the last byte lets the address sanitizer check
-    // that the buffer really holds SizeX * SizeY pixels.
-    const size_t pixelBytes = size_t(image.SizeX) * size_t(image.SizeY) * 3;
-    volatile uint8_t first = image.Data[0];
-    volatile uint8_t last = image.Data[pixelBytes - 1];
-    (void)first;
-    (void)last;
+    TouchFirstAndLastByte(image);
     return 0;
 }

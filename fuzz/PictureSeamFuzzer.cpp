@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 
 #include "codecs/qt/QtPictureReaders.h"
+#include "fuzz/TouchedPicture.h"
 #include "pictures/files/PictureReaders.h"
 
 namespace {
@@ -66,12 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         image.Data == nullptr || !FuzzLimits.Allow(image.SizeX, image.SizeY)) {
         __builtin_trap();
     }
-    // Touching the first and the last byte lets the address sanitizer check
-    // that the buffer really holds SizeX * SizeY pixels.
-    const size_t pixelBytes = size_t(image.SizeX) * size_t(image.SizeY) * 3;
-    volatile uint8_t first = image.Data[0];
-    volatile uint8_t last = image.Data[pixelBytes - 1];
-    (void)first;
-    (void)last;
+    TouchFirstAndLastByte(image);
     return 0;
 }

@@ -21,23 +21,28 @@ public:
     size_t UndoSteps() const { return undo_.size(); }
 
     // The look has changed to `after`: one step, which clears what was
-    // undone. A change to the same look is no step. Ends a drag.
-    void Record(Look after)
+    // undone. A change to the same look is no step. Ends a drag. Returns
+    // whether `after` differs from the current look, which it now is.
+    bool Record(Look after)
     {
         dragging_ = false;
-        Push(std::move(after));
+        return Push(std::move(after));
     }
 
     // The look has changed to `after` in the course of a continuous drag (a
     // track, a colour field, the light): the first change of the drag is a
-    // step, the rest amend it, until EndDrag or a Record.
-    void RecordDrag(Look after)
+    // step, the rest amend it, until EndDrag or a Record. Returns whether
+    // `after` differs from the current look, which it now is.
+    bool RecordDrag(Look after)
     {
         if (dragging_) {
+            if (after == current_)
+                return false;
             current_ = std::move(after);
-            return;
+            return true;
         }
         dragging_ = Push(std::move(after));
+        return dragging_;
     }
 
     void EndDrag() { dragging_ = false; }

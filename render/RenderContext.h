@@ -1,7 +1,7 @@
 #pragma once
 
+#include "messages/MessageSink.h"
 #include "render/GLBinding.h"
-#include "render/MessageSink.h"
 
 // The handles of the view's OpenGL binding. The surface and the context are
 // owned by the binding; these flags say which of them are held.

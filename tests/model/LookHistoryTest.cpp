@@ -67,6 +67,7 @@ const Case Cases[] = {
     {"DragRedoneWhole", {Drag(100), Drag(80), EndDrag, Undo, Redo}, {80, ""}, 0, true, false},
     {"TwoDragsTwoSteps", {Drag(100), EndDrag, Drag(90), EndDrag, Undo}, {100, ""}, 0, true, true},
     {"ChangeEndsADrag", {Drag(100), Set(40), Drag(30), Undo}, {40, ""}, 0, true, true},
+    {"DragStayingPutChangesNothing", {Drag(100), Drag(100), EndDrag, Undo}, {118, ""}, 0, false, true},
     {"DragBackToStartIsStillAStep", {Drag(100), Drag(118), EndDrag, Drag(90), Undo}, {118, ""}, 0, true, true},
     {"PictureUndone", {Set(118, "a.bmp"), Set(118, "b.bmp"), Undo}, {118, "a.bmp"}, 0, true, true},
     {"PictureGoneIsSkipped", {Set(118, "a.bmp"), Set(118, "b.bmp"), Gone("a.bmp"), Undo}, {118, ""}, 1, false, true},
@@ -87,13 +88,19 @@ TEST_P(LookHistoryTest, LeavesTheLook)
     // A look can be brought back when its picture, if any, is still there.
     const auto restorable = [&gone](const TestLook& look) { return !gone.contains(look.Picture); };
     for (const Action& action : c.Actions) {
+        const TestLook before = history.Current();
         switch (action.What) {
-        case Act::Set:
-            history.Record({action.Shininess, action.Picture});
+        case Act::Set: {
+            // Each record says whether the look changed.
+            const bool changed = history.Record({action.Shininess, action.Picture});
+            EXPECT_EQ(changed, history.Current() != before);
             break;
-        case Act::Drag:
-            history.RecordDrag({action.Shininess, history.Current().Picture});
+        }
+        case Act::Drag: {
+            const bool changed = history.RecordDrag({action.Shininess, history.Current().Picture});
+            EXPECT_EQ(changed, history.Current() != before);
             break;
+        }
         case Act::EndDrag:
             history.EndDrag();
             break;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/MessageSink.h"
+#include "messages/MessageSink.h"
 
 // One message box as the user would have seen it.
 struct ShownMessage {

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -108,6 +109,17 @@ int FormFixture::SwapsDuring(const std::function<void()>& action)
 bool FormFixture::WaitForPictureLoads(int timeoutMs)
 {
     return QTest::qWaitFor([this] { return !form->PictureLoading(); }, timeoutMs);
+}
+
+QString FormFixture::WriteBlockingFile()
+{
+    QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(path);
+    if (!notes.open(QIODevice::WriteOnly) || notes.write("notes\n") != 6) {
+        qWarning("could not write %s", qPrintable(path));
+        return {};
+    }
+    return path;
 }
 
 QString FormFixture::WritePicture(const QString& name, QColor left, QColor right, QSize size,

@@ -32,6 +32,11 @@ public:
     QString WritePicture(const QString& name, QColor left, QColor right, QSize size = {64, 64},
                          const char* format = "BMP");
 
+    // Writes "notes\n" to notes.txt in the test's directory and returns its
+    // path: a path under it is one that no user can write, not even root.
+    // Empty, with a warning, when the file could not be written.
+    QString WriteBlockingFile();
+
     // Waits until the picture loads started so far have ended (the slots
     // hold their pictures, or the "Error" box has been shown); false when
     // they are still running after `timeoutMs`.

@@ -3,14 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "render/FramePixels.h"
 #include "ui/commands/SafeSave.h"
-#include "ui/dialogs/PicturePreview.h"
-
-QImage ReadBackPicture(const FrameInputs& frame, RenderContext& target, QSize size)
-{
-    return ImageFromRgb(RenderFrameAndReadBack(frame, target, size.width(), size.height()));
-}
 
 QString SavePng(const QImage& picture, const QString& path)
 {

@@ -77,9 +77,7 @@ bool ViewPicture::Save(const QString& path)
 
 void ViewPicture::SaveClick()
 {
-    const QString proposed =
-        lastSaved_.isEmpty() ? QDir(folder_()).filePath(QString::fromLatin1(ProposedPictureName))
-                             : lastSaved_;
+    const QString proposed = ProposedFile(lastSaved_, folder_(), ProposedPictureName);
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
         &window_, QStringLiteral("Save Picture"), QString::fromLatin1(PngFilter), proposed);
     if (chosen)

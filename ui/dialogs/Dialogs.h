@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <optional>
 
+#include <QDir>
 #include <QString>
 
-#include "render/MessageSink.h"
+#include "messages/MessageSink.h"
 
 class QWidget;
+
+// The file a save dialog proposes: the one saved last in this run, else
+// `name` in `folder`.
+inline QString ProposedFile(const QString& lastSaved, const QString& folder, const char* name)
+{
+    return lastSaved.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(name)) : lastSaved;
+}
 
 // Every modal dialog the window opens goes through here, so tests can answer
 // them by script instead of blocking on a real dialog.

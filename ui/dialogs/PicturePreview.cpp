@@ -10,6 +10,7 @@
 #include <new>
 #include <span>
 
+#include "codecs/qt/ImageFromRgb.h"
 #include "pictures/Refusal.h"
 #include "pictures/files/PictureFile.h"
 #include "pictures/files/PictureReaders.h"
@@ -64,21 +65,6 @@ QString TooLargeCaption(const QString& path, qint64 size)
 }
 
 }  // namespace
-
-QImage ImageFromRgb(const RgbImage& image)
-{
-    QImage result(image.SizeX, image.SizeY, QImage::Format_RGB888);
-    // A QImage that cannot be allocated is null; its rows are not there.
-    if (result.isNull())
-        return result;
-    const qsizetype rowBytes = qsizetype(image.SizeX) * 3;
-    for (int y = 0; y < image.SizeY; ++y) {
-        // The picture's rows run bottom-up; the image's top-down.
-        const uint8_t* row = image.Data.get() + qsizetype(image.SizeY - 1 - y) * rowBytes;
-        std::copy(row, row + rowBytes, result.scanLine(y));
-    }
-    return result;
-}
 
 PicturePreview::PicturePreview(QWidget* parent)
     : QWidget(parent), picture_(new QLabel(this)), caption_(new QLabel(this))

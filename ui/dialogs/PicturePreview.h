@@ -1,15 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
-
-#include "pictures/RgbImage.h"
 
 class QFileDialog;
 class QLabel;
-
-// The picture as a Qt image, top row first; a null image when there is no
-// memory for it.
-QImage ImageFromRgb(const RgbImage& image);
 
 // A thumbnail of a picture file, decoded by the program's own loader so that
 // what is previewed is what will load; a file the loader refuses shows the

@@ -15,13 +15,20 @@ void TForm1::RecordLookChange()
     if (!historyStarted_)
         return;
     // A drag of the track, of a panel's field or of the light is one step.
-    if (lightDragging_ || track->isSliderDown() || PanelWindow::Dragging())
-        History.RecordDrag(Settings);
-    else
-        History.Record(Settings);
+    const bool changed = lightDragging_ || track->isSliderDown() || PanelWindow::Dragging()
+                             ? History.RecordDrag(Settings)
+                             : History.Record(Settings);
     Undo1->setEnabled(History.CanUndo());
     Redo1->setEnabled(History.CanRedo());
-    // The panels follow the look, whatever changed it.
+    // The panels follow the look, whatever changed it; a frame drawn again
+    // for the same look (the view exposed, the model turned) leaves them,
+    // and a field being typed in, alone.
+    if (changed)
+        ShowLookOnPanels();
+}
+
+void TForm1::ShowLookOnPanels()
+{
     if (MaterialEditor != nullptr)
         MaterialEditor->SetMaterial(MaterialShown(Settings));
     if (LightEditor != nullptr)
@@ -57,6 +64,9 @@ void TForm1::StepHistory(bool back)
     if (step.Shown) {
         loads_->DropAll(Label2->text());
         ShowLook(*step.Shown);
+        // The step is the history's look already, so no change is recorded
+        // for it: the panels are shown it here.
+        ShowLookOnPanels();
     }
     Undo1->setEnabled(History.CanUndo());
     Redo1->setEnabled(History.CanRedo());

@@ -1,5 +1,5 @@
 // The "Material" menu: the material and light panels, the presets, and the
-// light moved by a drag.
+// light moved by a drag; the colours of the design's swatches.
 #include <cmath>
 
 #include <QMenu>
@@ -7,6 +7,7 @@
 #include <QSlider>
 
 #include "model/MaterialPresets.h"
+#include "ui/dialogs/Dialogs.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/Unit1.h"
 #include "ui/panels/LightPanel.h"
@@ -125,4 +126,17 @@ void TForm1::KeepSwatchesInStep()
     const QSignalBlocker quiet(track);
     track->setValue(static_cast<int>(position));
     Settings.TrackPosition = static_cast<int>(position);
+}
+
+void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed)
+{
+    if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
+        cdColor = *chosen;
+        swatch.SetColor(*chosen);
+        color = SplitColor(*chosen);
+        if (followed != nullptr)
+            *followed = true;
+    }
+    // Redrawn also when the dialog was cancelled.
+    RenderFrame();
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "ui/dialogs/PictureCaption.h"
+
 std::string StartupBackground::Chosen() const
 {
     for (const std::string& place : Places)
@@ -19,4 +21,12 @@ QString StartupBackground::PlacesLookedIn() const
     for (const std::string& place : Places)
         shown << QDir::cleanPath(QFileInfo(QFile::decodeName(place.c_str())).absoluteFilePath());
     return QStringLiteral("Looked in: ") + shown.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+QString StartupBackground::Detail(const std::string& error) const
+{
+    const QString chosen = QFile::decodeName(Chosen().c_str());
+    if (!QFileInfo(chosen).isFile())
+        return PlacesLookedIn();
+    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error);
 }

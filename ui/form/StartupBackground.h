@@ -21,4 +21,8 @@ struct StartupBackground {
     std::string Chosen() const;
     // "Looked in: A, B." with each place as an absolute path.
     QString PlacesLookedIn() const;
+    // Under the box of a start-up background that could not be loaded
+    // with `error`: why the file chosen was refused, or every place looked
+    // in when none held a file.
+    QString Detail(const std::string& error) const;
 };

@@ -61,10 +61,7 @@ bool TForm1::SaveMaterialMtl(const QString& path)
 
 void TForm1::SaveMaterialMtl1Click()
 {
-    const QString proposed =
-        lastMtlSaved_.isEmpty()
-            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedMtlName))
-            : lastMtlSaved_;
+    const QString proposed = ProposedFile(lastMtlSaved_, DialogFolder(), ProposedMtlName);
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
         this, QStringLiteral("Save Material as MTL"), QString::fromLatin1(MtlFilter), proposed);
     if (chosen)
@@ -115,10 +112,7 @@ bool TForm1::ExportWebPage(const QString& path)
 
 void TForm1::ExportWebPage1Click()
 {
-    const QString proposed =
-        lastWebPageSaved_.isEmpty()
-            ? QDir(DialogFolder()).filePath(QString::fromLatin1(ProposedWebPageName))
-            : lastWebPageSaved_;
+    const QString proposed = ProposedFile(lastWebPageSaved_, DialogFolder(), ProposedWebPageName);
     const std::optional<QString> chosen = dialogs_.ChooseFileToSave(
         this, QStringLiteral("Export Web Page"), QString::fromLatin1(WebPageFilter), proposed);
     if (chosen)

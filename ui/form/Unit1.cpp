@@ -18,15 +18,12 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include "codecs/qt/QtPictureReaders.h"
 #include "model/MaterialReport.h"
 #include "ui/commands/ExportMenu.h"
 #include "ui/commands/ViewPicture.h"
-#include "ui/dialogs/PictureCaption.h"
-#include "ui/dialogs/PicturePreview.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/DrawnExtensionIconStyle.h"
 #include "ui/form/FormAccessibility.h"
@@ -36,20 +33,6 @@
 #include "ui/view/PreviewView.h"
 #include "ui/view/QtGLBinding.h"
 #include "ui/view/ViewSurface.h"
-
-namespace {
-
-// Under the start-up background's box: why the file found could not be
-// loaded, or every place looked in when none held a file.
-QString StartupDetail(const StartupBackground& background, const std::string& error)
-{
-    const QString chosen = QFile::decodeName(background.Chosen().c_str());
-    if (!QFileInfo(chosen).isFile())
-        return background.PlacesLookedIn();
-    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error);
-}
-
-}  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
                const StartupBackground& background, QWidget* owner)
@@ -98,8 +81,8 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     const std::string error = view_->LoadSlot(backgroundPath, BackgroundSlot);
     if (!error.empty()) {
         dialogs_.ShowDetailedMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                        QString::fromLocal8Bit(error),
-                                        StartupDetail(background, error), MessageIcon::None);
+                                        QString::fromLocal8Bit(error), background.Detail(error),
+                                        MessageIcon::None);
         startupFailed_ = true;
         return;
     }
@@ -223,21 +206,6 @@ void TForm1::ConnectHandlers()
     });
 }
 
-const TextureSlots& TForm1::Textures() const
-{
-    return view_->Slots();
-}
-
-PictureLoader& TForm1::Loader()
-{
-    return loads_->Loader();
-}
-
-int TForm1::MaterialItemIndex() const
-{
-    return materialItems->checkedId();
-}
-
 // ---- Layout, window and menu ----
 
 void TForm1::FormResize()
@@ -257,20 +225,7 @@ void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     view_->TopLevelShown(windowHandle());
-    if (centredWithFrame_)
-        return;
-    centredWithFrame_ = true;
-    // The window manager tells the size of its frame only some time after
-    // the window is first shown; centre again once it is known.
-    auto* wait = new QTimer(this);
-    wait->setInterval(20);
-    connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
-        if (frameGeometry().size() != size())
-            CentreOnScreen();
-        if (frameGeometry().size() != size() || ++tries >= 25)
-            wait->deleteLater();
-    });
-    wait->start();
+    CentreOnceFramed();
 }
 
 void TForm1::FormDestroy()
@@ -367,46 +322,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::ChooseAboutOnMenuBar()
-{
-    focusBeforeMenuBar_ = QApplication::focusWidget();
-    aboutChosen_ = true;
-    menuBar()->setFocus(Qt::MenuBarFocusReason);
-    menuBar()->setActiveAction(About1);
-}
-
-void TForm1::LeaveMenuBar()
-{
-    aboutChosen_ = false;
-    menuBar()->setActiveAction(nullptr);
-    if (focusBeforeMenuBar_ != nullptr)
-        focusBeforeMenuBar_->setFocus(Qt::MenuBarFocusReason);
-}
-
-bool TForm1::MenuBarKey(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        LeaveMenuBar();
-        About1->trigger();
-        return true;
-    case Qt::Key_Escape:
-        LeaveMenuBar();
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        // On to File, or back to Edit.
-        aboutChosen_ = false;
-        menuBar()->setActiveAction(event.key() == Qt::Key_Right ? File1->menuAction()
-                                                                : Edit1->menuAction());
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     // Enter that no focused control took for itself reaches the window: the
@@ -428,27 +343,7 @@ void TForm1::RenderFrame()
     view_->Draw(Settings);
 }
 
-QSize TForm1::ViewPixelSize() const
-{
-    return view_->PixelSize();
-}
-
-QImage TForm1::ShownPicture()
-{
-    return ImageFromRgb(view_->Picture(Settings));
-}
-
 // ---- The picture loads ----
-
-bool TForm1::PictureLoading() const
-{
-    return loads_->Busy();
-}
-
-void TForm1::CancelPictureLoads()
-{
-    loads_->Cancel();
-}
 
 void TForm1::PictureLoaded(int slot, const std::string& path, bool dropped)
 {
@@ -519,19 +414,6 @@ void TForm1::Button2Click()
     if (const std::optional<std::string> path =
             loads_->Choose(QStringLiteral("Select background texture .")))
         loads_->Load(*path, BackgroundSlot);
-}
-
-void TForm1::ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed)
-{
-    if (const std::optional<uint32_t> chosen = dialogs_.ChooseColor(this, cdColor)) {
-        cdColor = *chosen;
-        swatch.SetColor(*chosen);
-        color = SplitColor(*chosen);
-        if (followed != nullptr)
-            *followed = true;
-    }
-    // Redrawn also when the dialog was cancelled.
-    RenderFrame();
 }
 
 void TForm1::Panel1Click()

@@ -275,6 +275,9 @@ private:
     void ConnectHandlers();
     void FitTabPages();
     void CentreOnScreen();
+    // Centres the window again once the window manager has told the size
+    // of its frame, some time after it is first shown; once a run.
+    void CentreOnceFramed();
     // A load has put its picture into the slot: the look names it, and a
     // dropped material picture chooses "Picture" as the first time but
     // without the dialog; the view shows it.
@@ -292,9 +295,11 @@ private:
     // could not be read, or nothing.
     LookPictures LoadLookPictures(const Look& look, const Look* shown);
     void BuildMaterialMenus();
-    // Settings changed to what the view now draws: a step of the history (of
-    // a drag while one goes on), and the panels follow.
+    // Settings as the view now draws them: a step of the history (of a drag
+    // while one goes on) when they changed, and then the panels follow.
     void RecordLookChange();
+    // The open panels show Settings.
+    void ShowLookOnPanels();
     // The design's swatch and track take the panel's front specular colour
     // and exponent when they can show them.
     void KeepSwatchesInStep();

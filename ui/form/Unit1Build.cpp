@@ -401,3 +401,21 @@ void TForm1::CentreOnScreen()
     move(display.x() + (display.width() - outer.width()) / 2,
          display.y() + (display.height() - outer.height()) / 2);
 }
+
+void TForm1::CentreOnceFramed()
+{
+    if (centredWithFrame_)
+        return;
+    centredWithFrame_ = true;
+    // The window manager tells the size of its frame only some time after
+    // the window is first shown; centre again once it is known.
+    auto* wait = new QTimer(this);
+    wait->setInterval(20);
+    connect(wait, &QTimer::timeout, this, [this, wait, tries = 0]() mutable {
+        if (frameGeometry().size() != size())
+            CentreOnScreen();
+        if (frameGeometry().size() != size() || ++tries >= 25)
+            wait->deleteLater();
+    });
+    wait->start();
+}

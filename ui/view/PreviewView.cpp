@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "render/FramePixels.h"
 #include "render/LightDrag.h"
 #include "render/SceneState.h"
+#include "ui/view/FramePicture.h"
 #include "ui/view/ViewSurface.h"
 
 PreviewView::PreviewView(QFrame& panel, QWidget& container, ViewSurface& surface,
@@ -105,14 +105,14 @@ void PreviewView::Draw(const Look& look)
     RenderFrame(Inputs(look), context_);
 }
 
-RgbImage PreviewView::Picture(const Look& look)
+QImage PreviewView::Picture(const Look& look)
 {
     const QSize size = PixelSize();
     RenderContext target = context_;
     target.ContextHeld = MakeCurrent();
     if (target.ContextHeld && size != reshapedPixels_)
         Reshape();
-    return RenderFrameAndReadBack(Inputs(look), target, size.width(), size.height());
+    return DrawPicture(Inputs(look), target, size);
 }
 
 void PreviewView::Turn(int dx, int dy)

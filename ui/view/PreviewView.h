@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QTimer>
 
+#include "messages/MessageSink.h"
 #include "model/Look.h"
 #include "model/SceneLight.h"
-#include "pictures/RgbImage.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
-#include "render/MessageSink.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
@@ -72,9 +72,10 @@ public:
     // seen (it is drawn again when exposed).
     void Draw(const Look& look);
     // Draws the frame of `look` as Draw does and reads it back at the view's
-    // device-pixel size, whether the surface is on screen or not. Empty
-    // without a context; throws std::bad_alloc when the pixels do not fit.
-    RgbImage Picture(const Look& look);
+    // device-pixel size, whether the surface is on screen or not (see
+    // DrawPicture). Null without a context; throws std::bad_alloc when the
+    // pixels do not fit.
+    QImage Picture(const Look& look);
 
     // Turns the model as a drag of (dx, dy) view pixels does.
     void Turn(int dx, int dy);

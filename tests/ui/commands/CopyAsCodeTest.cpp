@@ -14,6 +14,24 @@
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ShininessReadout.h"
 
+namespace {
+
+// Ctrl+Shift+`key` in the memo, shown on its page and with the focus, over
+// a clipboard that holds something else.
+void PressInTheFocusedMemo(FormFixture& f, Qt::Key key)
+{
+    TForm1& form = *f.form;
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    form.Tab->setCurrentIndex(1);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Memo1->setFocus();
+    QTRY_VERIFY(form.Memo1->hasFocus());
+    QTest::keyClick(form.Memo1, key, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+}  // namespace
+
 class CopyAsCodeTest : public QObject {
     Q_OBJECT
 
@@ -60,14 +78,9 @@ void CopyAsCodeTest::copiesTheCallsOfTheCurrentLook()
 void CopyAsCodeTest::shortcutCopiesWhenTheMemoHasTheFocus()
 {
     FormFixture f;
-    TForm1& form = *f.form;
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    form.Tab->setCurrentIndex(1);
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Memo1->setFocus();
-    QTRY_VERIFY(form.Memo1->hasFocus());
-    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    PressInTheFocusedMemo(f, Qt::Key_C);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(
         QGuiApplication::clipboard()->text().contains(QStringLiteral("glEnable(GL_LIGHT1);")));
 }
@@ -144,14 +157,9 @@ void CopyAsCodeTest::copiesTheShadersOfTheCurrentLook()
 void CopyAsCodeTest::glslShortcutCopiesTheGlsl120Shaders()
 {
     FormFixture f;
-    TForm1& form = *f.form;
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    form.Tab->setCurrentIndex(1);
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Memo1->setFocus();
-    QTRY_VERIFY(form.Memo1->hasFocus());
-    QTest::keyClick(form.Memo1, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    PressInTheFocusedMemo(f, Qt::Key_G);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("#version 120\n")));
 }
 

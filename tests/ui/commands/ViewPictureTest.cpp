@@ -168,12 +168,8 @@ void ViewPictureTest::pictureThatCannotBeWrittenSaysWhereAndTheWindowGoesOn()
     FormFixture f;
     TForm1& form = *f.form;
     // A path under a file, which no user can write, not even root.
-    const QString blocker = f.dir.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile notes(blocker);
-        QVERIFY(notes.open(QIODevice::WriteOnly));
-        notes.write("notes\n");
-    }
+    const QString blocker = f.WriteBlockingFile();
+    QVERIFY(!blocker.isEmpty());
     const QString underFile = blocker + QStringLiteral("/view.png");
     f.dialogs.saveAnswers = {underFile};
     form.SavePicture1->trigger();

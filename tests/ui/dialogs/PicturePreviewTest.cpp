@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "codecs/qt/ImageFromRgb.h"
 #include "codecs/qt/QtPictureReaders.h"
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "tests/support/AddressSpaceLimit.h"
@@ -53,12 +54,17 @@ QImage Gradient(QSize size, QImage::Format format)
 
 namespace {
 
-void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
+void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
-             qint64(bytes.size()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    WriteFile(path,
+              QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 // The child's side of underAnAddressSpaceLimit: previews the file with the
@@ -157,10 +163,7 @@ void PicturePreviewTest::showsKindSizeAndDepth()
     QTemporaryDir dir;
     // Named as a bitmap: the preview goes by the contents.
     const QString path = dir.filePath(QStringLiteral("picture.bmp"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    file.close();
+    WriteFile(path, contents);
 
     PicturePreview preview;
     preview.ShowFile(path);
@@ -210,10 +213,7 @@ void PicturePreviewTest::showsTheLoadersMessageForARefusedFile()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.bmp"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-    file.close();
+    WriteFile(path, contents);
 
     PicturePreview preview;
     preview.ShowFile(path);

@@ -1,6 +1,7 @@
 // File, "Save Look..." and "Open Look..." on the real window: a look saved
 // from one window opens in another as it was, controls, report and view; a
-// look that cannot be opened changes nothing and says why.
+// look that cannot be opened changes nothing and says why. With them, each
+// setting of the look both ways between the look and the window's controls.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +31,9 @@
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/looks/LookFile.h"
+#include "ui/panels/LightPanel.h"
+#include "ui/panels/MaterialPanel.h"
+#include "ui/panels/RgbaField.h"
 
 namespace {
 
@@ -234,6 +239,110 @@ QString FirstMessage(const ScriptedDialogs& dialogs)
     return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
 }
 
+// Pictures in the test's folder in place of the names in the look table's
+// rows (LookChanges), so that looks of the table can be opened.
+struct TablePictures {
+    explicit TablePictures(const FormFixture& f)
+        : Wood(WriteBitmap(f.dir.path(), QStringLiteral("wood.bmp"), Qt::darkRed, Qt::cyan)),
+          Bricks(WriteBitmap(f.dir.path(), QStringLiteral("bricks.bmp"), Qt::white, Qt::black)),
+          Background(f.backgroundPath)
+    {}
+
+    // `look` with a row's picture names replaced by these pictures.
+    Look In(Look look) const
+    {
+        if (!look.PictureFileName.empty())
+            look.PictureFileName = LookPath(Wood);
+        look.BackgroundFileName = LookPath(look.BackgroundFileName.empty() ? Background : Bricks);
+        return look;
+    }
+
+    QString Wood;
+    QString Bricks;
+    QString Background;
+};
+
+// Opens `look` through "Open Look..." from a file in the test's folder.
+void OpenLook(FormFixture& f, const Look& look)
+{
+    const QString path = f.dir.filePath(QStringLiteral("look.json"));
+    QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false}));
+    f.dialogs.openAnswers = {path};
+    f.form->OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+}
+
+// Types `text` into a panel's field and confirms it, as the keyboard does.
+void TypeInPanel(QDoubleSpinBox* field, const QString& text)
+{
+    field->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// How a user changes each setting of the look in the window, from the look
+// of its row of LookChanges: one entry per setting in the look's order, so
+// that a setting added to Look does not compile here until it says how its
+// control changes it.
+struct ControlChange {
+    const char* Setting;
+    void (*Change)(FormFixture& f, const TablePictures& pictures);
+};
+
+const std::array<ControlChange, LookSettingCount>& ControlChanges()
+{
+    static const ControlChange changes[] = {
+        {"MaterialItem",
+         [](FormFixture& f, const TablePictures&) {
+             f.form->materialItems->button(PictureItem)->click();
+         }},
+        {"MaterialColor",
+         [](FormFixture& f, const TablePictures&) {
+             f.dialogs.colorAnswers = {0x000000FFu};
+             QTest::mouseClick(f.form->Panel1, Qt::LeftButton);
+         }},
+        {"SpecularColor",
+         [](FormFixture& f, const TablePictures&) {
+             f.dialogs.colorAnswers = {0x00000000u};
+             QTest::mouseClick(f.form->Panel2, Qt::LeftButton);
+         }},
+        {"TrackPosition",
+         [](FormFixture& f, const TablePictures&) { QTest::keyClick(f.form->track, Qt::Key_End); }},
+        {"Glass", [](FormFixture& f, const TablePictures&) { f.form->Check2->click(); }},
+        {"SphereMode", [](FormFixture& f, const TablePictures&) { f.form->CheckBox1->click(); }},
+        {"EnvMapping", [](FormFixture& f, const TablePictures&) { f.form->CheckBox2->click(); }},
+        {"View3D", [](FormFixture& f, const TablePictures&) { f.form->Check1->click(); }},
+        {"PictureFileName",
+         [](FormFixture& f, const TablePictures& pictures) {
+             f.dialogs.pictureAnswers = {pictures.Wood};
+             f.form->Button1->click();
+         }},
+        {"BackgroundFileName",
+         [](FormFixture& f, const TablePictures& pictures) {
+             f.dialogs.pictureAnswers = {pictures.Bricks};
+             f.form->Button2->click();
+         }},
+        {"Surface",
+         [](FormFixture& f, const TablePictures&) {
+             f.form->EditMaterial1->trigger();
+             TypeInPanel(f.form->MaterialEditor->Front.Emission->Component(0),
+                         QStringLiteral("0.25"));
+         }},
+        {"Light",
+         [](FormFixture& f, const TablePictures&) {
+             f.form->EditLight1->trigger();
+             TypeInPanel(f.form->LightEditor->Position[0], QStringLiteral("1.5"));
+         }},
+    };
+    static_assert(std::size(changes) == LookSettingCount, "a control change for each setting");
+    static const std::array<ControlChange, LookSettingCount> table = std::to_array(changes);
+    return table;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -258,6 +367,8 @@ private slots:
     void missingBackgroundOpensWithTheDefault();
     void everySettingIsShownByTheControls_data();
     void everySettingIsShownByTheControls();
+    void everySettingFollowsItsControl_data();
+    void everySettingFollowsItsControl();
 };
 
 void LookTest::openedLookIsTheSavedOne_data()
@@ -497,12 +608,10 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
 
 void LookTest::lookThatCannotBeSavedSaysWhere()
 {
-    QTemporaryDir folder;
     FormFixture f;
-    const QString blocker = folder.filePath(QStringLiteral("notes.txt"));
-    QFile notes(blocker);
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.close();
+    // A path under a file, which no user can write, not even root.
+    const QString blocker = f.WriteBlockingFile();
+    QVERIFY(!blocker.isEmpty());
     const QString path = blocker + QStringLiteral("/look.json");
     f.dialogs.saveAnswers = {path};
     f.form->SaveLook1->trigger();
@@ -708,29 +817,49 @@ void LookTest::everySettingIsShownByTheControls()
     const LookChange& change = LookChanges()[size_t(row)];
     FormFixture f;
     TForm1& form = *f.form;
-    // Pictures that are there in place of the table's names.
-    const std::string wood =
-        LookPath(WriteBitmap(f.dir.path(), QStringLiteral("wood.bmp"), Qt::darkRed, Qt::cyan));
-    const std::string bricks =
-        LookPath(WriteBitmap(f.dir.path(), QStringLiteral("bricks.bmp"), Qt::white, Qt::black));
-    const auto withPictures = [&](Look look) {
-        if (!look.PictureFileName.empty())
-            look.PictureFileName = wood;
-        look.BackgroundFileName =
-            look.BackgroundFileName.empty() ? LookPath(f.backgroundPath) : bricks;
-        return look;
-    };
+    const TablePictures pictures(f);
     // The changed look, then back: each setting is shown both ways.
-    for (const Look& look : {withPictures(change.Changed), withPictures(change.Base)}) {
-        const QString path = f.dir.filePath(QStringLiteral("look.json"));
-        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false}));
-        f.dialogs.openAnswers = {path};
-        form.OpenLook1->trigger();
-        QVERIFY(f.WaitForPictureLoads());
-        QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    for (const Look& look : {pictures.In(change.Changed), pictures.In(change.Base)}) {
+        OpenLook(f, look);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(form.Settings == look, change.Setting);
         QVERIFY2(ControlsLook(form) == look, change.Setting);
     }
+}
+
+void LookTest::everySettingFollowsItsControl_data()
+{
+    everySettingIsShownByTheControls_data();
+}
+
+void LookTest::everySettingFollowsItsControl()
+{
+    QFETCH(int, row);
+    const LookChange& change = LookChanges()[size_t(row)];
+    const ControlChange& control = ControlChanges()[size_t(row)];
+    QCOMPARE(QLatin1String(control.Setting), QLatin1String(change.Setting));
+    FormFixture f;
+    const TablePictures pictures(f);
+    const Look base = pictures.In(change.Base);
+    OpenLook(f, base);
+    if (QTest::currentTestFailed())
+        return;
+    control.Change(f, pictures);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(f.WaitForPictureLoads());
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    // The control's change is in Settings, which the frame, the report and
+    // a saved look take, and it is the only change there.
+    const std::array<bool, LookSettingCount> changed = DifferingSettings(base, f.form->Settings);
+    for (size_t setting = 0; setting < changed.size(); ++setting)
+        QVERIFY2(changed[setting] == (setting == size_t(row)),
+                 qPrintable(QStringLiteral("%1 %2 after its control's change of %3")
+                                .arg(QLatin1String(LookChanges()[setting].Setting),
+                                     changed[setting] ? QStringLiteral("changed")
+                                                      : QStringLiteral("did not change"),
+                                     QLatin1String(change.Setting))));
 }
 
 QTEST_MAIN(LookTest)

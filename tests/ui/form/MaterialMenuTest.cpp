@@ -99,6 +99,8 @@ private slots:
     void menusComeAfterFile();
     void presetSetsTheMaterialAndRedraws();
     void panelsFollowTheLook();
+    void redrawOfTheSameLookLeavesThePanelsAlone();
+    void undoAndRedoShowOnTheOpenPanels();
     void shiftDragMovesTheLightAndSaysSo();
     void trackDragIsOneStep();
     void undoRedoSequences_data();
@@ -159,6 +161,63 @@ void MaterialMenuTest::panelsFollowTheLook()
     // The light panel sets the light the frame draws.
     f.form->LightEditor->TwoSided->click();
     QVERIFY(!f.form->Settings.Light.Model.TwoSided);
+}
+
+void MaterialMenuTest::redrawOfTheSameLookLeavesThePanelsAlone()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.EditMaterial1->trigger();
+    form.EditLight1->trigger();
+    form.RotButClick();
+    // A number typed in either panel and not yet confirmed (leaving the
+    // field would confirm it).
+    const std::pair<QDoubleSpinBox*, QString> typed[] = {
+        {form.MaterialEditor->Front.Emission->Component(0), QStringLiteral("0.75")},
+        {form.LightEditor->Position[0], QStringLiteral("1.5")}};
+    for (const auto& [field, text] : typed) {
+        field->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        // Turning the model draws the same look again, frame after frame.
+        const Look before = form.Settings;
+        const int swaps = f.SwapsDuring([&] {
+            form.PerspectiveMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 100);
+            form.PerspectiveMouseMove(Qt::NoModifier, 130, 110);
+            form.PerspectiveMouseMove(Qt::NoModifier, 160, 120);
+            form.PerspectiveMouseUp(Qt::LeftButton, Qt::NoModifier, 160, 120);
+        });
+        QVERIFY(swaps >= 2);
+        QVERIFY(form.Settings == before);
+        QCOMPARE(field->cleanText(), text);
+        // Confirmed, the typed number is the look's.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(form.Settings != before);
+    }
+    QCOMPARE(form.Settings.Surface.Front.Emission[0], 0.75f);
+    QCOMPARE(form.Settings.Light.Light.Position[0], 1.5f);
+}
+
+void MaterialMenuTest::undoAndRedoShowOnTheOpenPanels()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.EditMaterial1->trigger();
+    form.EditLight1->trigger();
+    const double shininess = form.MaterialEditor->Front.Shininess->value();
+    const double x = form.LightEditor->Position[0]->value();
+    form.track->setValue(100);
+    form.LightEditor->Position[0]->setValue(x + 0.5);
+    QVERIFY(form.MaterialEditor->Front.Shininess->value() != shininess);
+    // Each step back shows on the panel that shows the setting.
+    form.Undo1->trigger();
+    QCOMPARE(form.LightEditor->Position[0]->value(), x);
+    form.Undo1->trigger();
+    QCOMPARE(form.MaterialEditor->Front.Shininess->value(), shininess);
+    form.Redo1->trigger();
+    QCOMPARE(form.MaterialEditor->Front.Shininess->value(), 28.0);
 }
 
 void MaterialMenuTest::shiftDragMovesTheLightAndSaysSo()

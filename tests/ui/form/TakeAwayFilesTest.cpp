@@ -64,12 +64,8 @@ void TakeAwayFilesTest::fileThatCannotBeWrittenSaysWhichAndChangesNothing()
     FormFixture f;
     TForm1& form = *f.form;
     // A path under a file, which no user can write, not even root.
-    const QString blocker = f.dir.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile notes(blocker);
-        QVERIFY(notes.open(QIODevice::WriteOnly));
-        notes.write("notes\n");
-    }
+    const QString blocker = f.WriteBlockingFile();
+    QVERIFY(!blocker.isEmpty());
     const QString mtl = blocker + QStringLiteral("/look.mtl");
     f.dialogs.saveAnswers = {mtl};
     form.SaveMaterialMtl1->trigger();
