@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "pictures/LoadControl.h"
+
 // The places the start-up background is looked for, in order. The first
 // that holds a file is loaded; when none does, the first is, so that its
 // "Error" box names the file as the program knows it, and the box's detail
@@ -16,6 +18,8 @@ struct StartupBackground {
     explicit StartupBackground(std::vector<std::string> places) : Places(std::move(places)) {}
 
     std::vector<std::string> Places;
+    // The clock the load's time budget runs on (a test may make time pass).
+    LoadControl::Clock Clock = std::chrono::steady_clock::now;
 
     // The place to load: the first holding a file, else the first.
     std::string Chosen() const;

@@ -23,8 +23,11 @@
 
 #include "codecs/qt/QtPictureReaders.h"
 #include "model/MaterialReport.h"
+#include "pictures/Refusal.h"
 #include "ui/commands/ExportMenu.h"
+#include "ui/commands/LookCommands.h"
 #include "ui/commands/ViewPicture.h"
+#include "ui/dialogs/DialogFolders.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/dialogs/PicturePreview.h"
 #include "ui/form/ColorSwatch.h"
@@ -41,12 +44,13 @@ namespace {
 
 // Under the start-up background's box: why the file found could not be
 // loaded, or every place looked in when none held a file.
-QString StartupDetail(const StartupBackground& background, const std::string& error)
+QString StartupDetail(const StartupBackground& background, const std::string& error,
+                      Refusal reason)
 {
     const QString chosen = QFile::decodeName(background.Chosen().c_str());
     if (!QFileInfo(chosen).isFile())
         return background.PlacesLookedIn();
-    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error);
+    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error, reason);
 }
 
 }  // namespace
@@ -79,6 +83,12 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     viewPicture_ = std::make_unique<ViewPicture>(
         *this, dialogs_, [this] { return ShownPicture(); }, [this] { return DialogFolder(); });
     exportMenu_ = std::make_unique<ExportMenu>(*Memo1, [this] { return Settings; });
+    looks_ = std::make_unique<LookCommands>(
+        *this, dialogs_, *loads_,
+        LookCommands::Shown{Settings, FirstPictureChoice,
+                            [this](const Look& look) { ShowOnControls(look); },
+                            [this] { RenderFrame(); }},
+        defaultBackground_);
     CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
     CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
     CopyAsGlsl120 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl120"));
@@ -95,11 +105,14 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     }
 
     const std::string backgroundPath = background.Chosen();
-    const std::string error = view_->LoadSlot(backgroundPath, BackgroundSlot);
+    LoadControl control(background.Clock);
+    const std::string error = view_->LoadSlot(backgroundPath, BackgroundSlot, control);
     if (!error.empty()) {
-        dialogs_.ShowDetailedMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                        QString::fromLocal8Bit(error),
-                                        StartupDetail(background, error), MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(
+            QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
+            StartupDetail(background, error,
+                          control.TimedOut() ? Refusal::TookTooLong : Refusal::None),
+            MessageIcon::None);
         startupFailed_ = true;
         return;
     }
@@ -431,6 +444,31 @@ void TForm1::RenderFrame()
 QSize TForm1::ViewPixelSize() const
 {
     return view_->PixelSize();
+}
+
+QString TForm1::DialogFolder() const
+{
+    return FirstFolderOf({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation});
+}
+
+void TForm1::SaveLook1Click()
+{
+    looks_->SaveClick();
+}
+
+void TForm1::OpenLook1Click()
+{
+    looks_->OpenClick();
+}
+
+bool TForm1::SaveLook(const QString& path)
+{
+    return looks_->Save(path);
+}
+
+bool TForm1::OpenLook(const QString& path)
+{
+    return looks_->Open(path);
 }
 
 QImage TForm1::ShownPicture()

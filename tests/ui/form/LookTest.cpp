@@ -289,7 +289,10 @@ void LookTest::openedLookIsTheSavedOne()
     FormFixture f;
     f.dialogs.openAnswers = {lookPath};
     // The view shows the look at once, without Draw.
-    QVERIFY(f.SwapsDuring([&f] { f.form->OpenLook1->trigger(); }) > 0);
+    QVERIFY(f.SwapsDuring([&f] {
+        f.form->OpenLook1->trigger();
+        QVERIFY(f.WaitForPictureLoads());
+    }) > 0);
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     const QImage shown = f.GrabView().convertToFormat(QImage::Format_RGB888);
     const Seen opened = SeenIn(*f.form);
@@ -318,6 +321,7 @@ void LookTest::lookMovedWithItsPicturesReadsThemFromBesideIt()
     FormFixture f;
     f.dialogs.openAnswers = {moved.filePath(QStringLiteral("look.json"))};
     f.form->OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     const Seen opened = SeenIn(*f.form);
     QCOMPARE(QString::fromStdString(opened.pictureFileName),
@@ -348,6 +352,7 @@ void LookTest::saveAndOpenDialogs()
     form.SaveLook1->trigger();
     QCOMPARE(f.dialogs.saveDialogs[2].place, lookPath);
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.openDialogs.size(), size_t(1));
     QCOMPARE(f.dialogs.openDialogs[0].title, QStringLiteral("Open Look"));
     QCOMPARE(f.dialogs.openDialogs[0].place, folder.path());
@@ -377,9 +382,11 @@ void LookTest::lookDialogsStartInTheDocumentsFolder()
     TForm1& form = *f.form;
     form.SaveLook1->trigger();
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QVERIFY(QDir(home.path()).rmdir(QStringLiteral("Documents")));
     form.SaveLook1->trigger();
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.saveDialogs.size(), size_t(2));
     QCOMPARE(f.dialogs.openDialogs.size(), size_t(2));
     QCOMPARE(f.dialogs.saveDialogs[0].place,
@@ -472,6 +479,7 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
 
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     const QString expected = QStringLiteral("The look %1 was not opened: ").arg(lookPath) +
@@ -571,6 +579,7 @@ void LookTest::specialFileIsRefusedAtOnce()
     {
         const Deadline deadline("Open Look on a special file", std::chrono::seconds(10));
         form.OpenLook1->trigger();
+        QVERIFY(f.WaitForPictureLoads());
     }
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
@@ -600,6 +609,7 @@ void LookTest::lookLeavesTheFirstPictureChoiceSpent()
     QVERIFY(WriteLook(lookPath, look));
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
     QVERIFY(!form.FirstPictureChoice);
@@ -626,6 +636,7 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     const Seen before = SeenIn(form);
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("The look %1 was not opened: \nThe look's "

@@ -278,6 +278,7 @@ void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
     QVERIFY(QFile::copy(bad, good));
     f.dialogs.openAnswers = {look};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(2));
     QVERIFY2(f.dialogs.messages[1].text.contains(QStringLiteral("background picture")),
              qPrintable(f.dialogs.messages[1].text));
@@ -533,7 +534,9 @@ void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
     QVERIFY(form.PictureLoading());
     f.dialogs.openAnswers = {look};
     form.OpenLook1->trigger();
-    QVERIFY(!form.PictureLoading());
+    // The picture's load is dropped for the look's.
+    QVERIFY(!form.Loader().Busy());
+    QVERIFY(f.WaitForPictureLoads());
     gate.Open();
     QVERIFY(QTest::qWaitFor([&] { return form.Loader().WorkerCount() == 0; }, 30000));
     QCoreApplication::processEvents();
