@@ -66,9 +66,9 @@ void TForm1::StepHistory(bool back)
             else
                 History.SkipRedo();
             EnableHistoryCommands();
-            dialogs_.ShowDetailedMessageBox(
-                this, QStringLiteral("Error"), QStringLiteral("A step was skipped: %1").arg(end.Error),
-                end.Detail, MessageIcon::None);
+            dialogs_.ShowDetailedMessageBox(this, QStringLiteral("Error"),
+                                            QStringLiteral("A step was skipped: %1").arg(end.Error),
+                                            end.Detail, MessageIcon::None);
             StepHistory(back);
         },
         [this, back] {

@@ -44,8 +44,7 @@ namespace {
 
 // Under the start-up background's box: why the file found could not be
 // loaded, or every place looked in when none held a file.
-QString StartupDetail(const StartupBackground& background, const std::string& error,
-                      Refusal reason)
+QString StartupDetail(const StartupBackground& background, const std::string& error, Refusal reason)
 {
     const QString chosen = QFile::decodeName(background.Chosen().c_str());
     if (!QFileInfo(chosen).isFile())

@@ -92,6 +92,8 @@ public:
     PictureLoader& Loader();
     // The look commands, with the look waiting for its pictures.
     LookCommands& Looks() { return *looks_; }
+    // The picture loads, with the loader of the looks' pictures.
+    PictureLoads& Loads() { return *loads_; }
 
     // The controls, by their form names.
     QFrame* ToolBar = nullptr;

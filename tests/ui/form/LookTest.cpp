@@ -27,6 +27,7 @@
 
 #include "tests/support/LookChanges.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/looks/WrittenLook.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/looks/LookFile.h"
 
@@ -187,14 +188,6 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
     QVERIFY(f.dialogs.messages.empty());
 }
 
-// Writes `look` as a look file at `path`.
-bool WriteLook(const QString& path, const LookFileContents& look)
-{
-    QFile out(path);
-    const QByteArray text = WriteLookFile(look);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
-}
-
 // Ends the process, saying why, unless it is let go within its deadline: a
 // command that blocks for good fails the test at once instead of holding it
 // until the test run's time-out.
@@ -228,11 +221,6 @@ private:
     bool over_ = false;
     std::thread watch_;
 };
-
-QString FirstMessage(const ScriptedDialogs& dialogs)
-{
-    return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
-}
 
 }  // namespace
 

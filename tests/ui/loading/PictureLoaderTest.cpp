@@ -76,9 +76,11 @@ protected:
                 return binding_.CreateSharedContext();
             },
             [this] { return binding_.MakeCurrent(); });
-        QObject::connect(loader_.get(), &PictureLoader::Finished,
-                         [this](int slot, const std::string& path, const std::string& error,
-                                Refusal reason) { ended_.push_back({slot, path, error, reason}); });
+        QObject::connect(
+            loader_.get(), &PictureLoader::Finished,
+            [this](int slot, const std::string& path, const std::string& error, Refusal reason) {
+                ended_.push_back({slot, path, error, reason});
+            });
     }
     void TearDown() override
     {
