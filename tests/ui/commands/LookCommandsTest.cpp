@@ -51,6 +51,20 @@ QString LookOf(FormFixture& f, const QString& name, const QString& material,
     return WriteLook(path, look) ? path : QString();
 }
 
+// A red material picture on a blue background, and the look of them.
+struct RedOnBlue {
+    QString red;
+    QString blue;
+    QString look;
+};
+
+RedOnBlue WriteRedOnBlue(FormFixture& f)
+{
+    const QString red = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red);
+    const QString blue = f.WritePicture(QStringLiteral("blue.bmp"), Qt::blue, Qt::blue);
+    return {red, blue, LookOf(f, QStringLiteral("look.json"), red, blue)};
+}
+
 // Textures alive in the view's context.
 int LiveViewTextures(TForm1& form)
 {
@@ -75,9 +89,7 @@ void LookCommandsTest::lookIsShownOnlyOnceBothPicturesAreIn()
     FormFixture f;
     const OpenAtEnd openGates{&materialGate, &backgroundGate};
     TForm1& form = *f.form;
-    const QString red = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red);
-    const QString blue = f.WritePicture(QStringLiteral("blue.bmp"), Qt::blue, Qt::blue);
-    const QString look = LookOf(f, QStringLiteral("look.json"), red, blue);
+    const auto [red, blue, look] = WriteRedOnBlue(f);
     form.Loads().StagedLoader().SetPreparer(
         HeldAt({{red, {&materialGate}}, {blue, {&backgroundGate}}}));
     const Showing before = ShowingOf(form);
@@ -121,13 +133,11 @@ void LookCommandsTest::lookIsShownOnlyOnceBothPicturesAreIn()
 
 void LookCommandsTest::escapeWhileTheLookLoadsChangesNothing()
 {
-    Gate materialGate, backgroundGate;
+    Gate backgroundGate;
     FormFixture f;
-    const OpenAtEnd openGates{&materialGate, &backgroundGate};
+    const OpenAtEnd openGates{&backgroundGate};
     TForm1& form = *f.form;
-    const QString red = f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red);
-    const QString blue = f.WritePicture(QStringLiteral("blue.bmp"), Qt::blue, Qt::blue);
-    const QString look = LookOf(f, QStringLiteral("look.json"), red, blue);
+    const auto [red, blue, look] = WriteRedOnBlue(f);
     // The material picture in before Esc, the background held.
     form.Loads().StagedLoader().SetPreparer(HeldAt({{blue, {&backgroundGate}}}));
     // Esc is the window's key.
