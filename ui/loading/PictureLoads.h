@@ -27,7 +27,9 @@ class QWidget;
 // they take longer than a moment, Esc drops them all, and the latest load of
 // a slot wins, together with what it was for (a dropped material picture
 // also chooses "Picture"). A load that fails shows the loader's "Error" box
-// and changes nothing. Every call is made on the GUI thread.
+// and changes nothing. A staged set (a look's pictures) loads the same way
+// into slots of its own and is placed whole or not at all. Every call is made
+// on the GUI thread.
 class PictureLoads : public QObject {
     Q_OBJECT
 public:
@@ -83,9 +85,6 @@ public:
     // later Load or LoadStaged. Without a view the files are read and
     // checked here and now. `done` is called exactly once, also for a drop.
     void LoadStaged(std::vector<StagedPicture> pictures, StagedDone done);
-    // True while a staged set loads.
-    bool StagedBusy() const { return staged_.has_value(); }
-
     // True while a load runs, staged sets' included.
     bool Busy() const;
     // Esc: the loads are dropped and the status line says what it said
