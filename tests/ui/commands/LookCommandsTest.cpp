@@ -2,6 +2,12 @@
 // goes on showing the look it had, controls and view, until both pictures
 // are in, and then shows the whole look in one step; Esc, a picture that
 // cannot be read and a newer look change nothing of it.
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -9,8 +15,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/support/LoadGate.h"
+#include "tests/support/TickingClock.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/loading/HeldLoads.h"
 #include "tests/ui/looks/WrittenLook.h"
@@ -81,6 +89,8 @@ private slots:
     void pictureThatFailsDropsTheOneLoaded();
     void newerLookWins();
     void undoWaitsForItsPictureAndLosesToAChange();
+    void pictureOutOfTimeSaysSo();
+    void closingWhileTheLookLoadsEndsCleanly();
 };
 
 void LookCommandsTest::lookIsShownOnlyOnceBothPicturesAreIn()
@@ -289,6 +299,60 @@ void LookCommandsTest::undoWaitsForItsPictureAndLosesToAChange()
     QCOMPARE(form.track->value(), track);
     QCOMPARE(QString::fromStdString(form.Settings.PictureFileName), red);
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void LookCommandsTest::pictureOutOfTimeSaysSo()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const auto [red, blue, look] = WriteRedOnBlue(f);
+    // The background's clock moves past the whole budget each time it is
+    // asked.
+    TickingClock clock(LoadTimeBudget + std::chrono::seconds(1));
+    const std::string slow = QFile::encodeName(blue).toStdString();
+    form.Loads().StagedLoader().SetPreparer(
+        [&clock, slow](const std::string& path, int32_t largest, LoadControl& control) {
+            if (path != slow)
+                return PreparePicture(path, largest, control);
+            LoadControl timed(clock.Clock());
+            return PreparePicture(path, largest, timed);
+        });
+    const Showing before = ShowingOf(form);
+    f.dialogs.openAnswers = {look};
+    form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("The look %1 was not opened: its background picture %2 could not "
+                            "be read.\nImage file conversion error.")
+                 .arg(look, blue));
+    QVERIFY2(f.dialogs.messages[0].detail.startsWith(blue + QStringLiteral(": ")) &&
+                 f.dialogs.messages[0].detail.contains(QStringLiteral("takes too long to decode")),
+             qPrintable(f.dialogs.messages[0].detail));
+    QVERIFY(ShowingOf(form) == before);
+}
+
+void LookCommandsTest::closingWhileTheLookLoadsEndsCleanly()
+{
+    // Opened only if the test fails before the window is gone.
+    Gate gate;
+    auto f = std::make_unique<FormFixture>();
+    OpenAtEnd openGate{&gate};
+    TForm1& form = *f->form;
+    const auto [red, blue, look] = WriteRedOnBlue(*f);
+    std::atomic<bool> returned{false};
+    form.Loads().StagedLoader().SetPreparer(HeldAt({{blue, {&gate}}}, &returned));
+    f->dialogs.openAnswers = {look};
+    form.OpenLook1->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+
+    // File, Exit while the look's background is held: the message loop
+    // ends as usual, and the window's end stops the worker and waits for it.
+    QTimer::singleShot(0, &form, [&form] { form.Exit1->trigger(); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form.isVisible());
+    f.reset();
+    QVERIFY(returned);
 }
 
 QTEST_MAIN(LookCommandsTest)
