@@ -84,6 +84,7 @@ int LiveViewTextures(TForm1& form)
 class LookCommandsTest : public QObject {
     Q_OBJECT
 private slots:
+    void lookIsShownOnlyOnceBothPicturesAreIn_data();
     void lookIsShownOnlyOnceBothPicturesAreIn();
     void escapeWhileTheLookLoadsChangesNothing();
     void pictureThatFailsDropsTheOneLoaded();
@@ -93,12 +94,23 @@ private slots:
     void closingWhileTheLookLoadsEndsCleanly();
 };
 
+void LookCommandsTest::lookIsShownOnlyOnceBothPicturesAreIn_data()
+{
+    // Uploaded on a texture thread, or by the window between its events
+    // where no context shares the view's textures.
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("texture thread") << true;
+    QTest::newRow("window uploads") << false;
+}
+
 void LookCommandsTest::lookIsShownOnlyOnceBothPicturesAreIn()
 {
+    QFETCH(bool, shared);
     Gate materialGate, backgroundGate;
     FormFixture f;
     const OpenAtEnd openGates{&materialGate, &backgroundGate};
     TForm1& form = *f.form;
+    f.binding->shareTextures = shared;
     const auto [red, blue, look] = WriteRedOnBlue(f);
     form.Loads().StagedLoader().SetPreparer(
         HeldAt({{red, {&materialGate}}, {blue, {&backgroundGate}}}));
