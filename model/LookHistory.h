@@ -70,6 +70,16 @@ public:
         return Move(redo_, undo_, restorable);
     }
 
+    // The look Undo or Redo tries first, or null when there is none: for a
+    // caller that brings a look back in its own time, then takes the step
+    // (Undo or Redo with nothing refused) or skips it.
+    const Look* NextUndo() const { return undo_.empty() ? nullptr : &undo_.back(); }
+    const Look* NextRedo() const { return redo_.empty() ? nullptr : &redo_.back(); }
+    // Drops NextUndo (NextRedo) from the history, as Undo (Redo) drops a
+    // look that `restorable` refuses; the current look stays.
+    void SkipUndo() { Skip(undo_); }
+    void SkipRedo() { Skip(redo_); }
+
     Step Undo()
     {
         return Undo([](const Look&) { return true; });
@@ -100,6 +110,13 @@ private:
         current_ = std::move(after);
         redo_.clear();
         return true;
+    }
+
+    void Skip(std::vector<Look>& from)
+    {
+        dragging_ = false;
+        if (!from.empty())
+            from.pop_back();
     }
 
     template <class Restorable>

@@ -40,9 +40,16 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
 }
 
 std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
-                            const RenderContext& context)
+                            const RenderContext& context, LoadControl& control)
 {
-    DecodedPicture picture = LoadPictureFile(path);
+    // Reading and decoding have the load's time budget, as on the loader's
+    // workers; the upload is not counted.
+    control.StartTimeBudget(LoadTimeBudget);
+    DecodedPicture picture =
+        LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);
+    control.EndTimeBudget();
+    if (control.TimedOut())
+        return RefusalMessage(Refusal::TookTooLong);
     if (!picture.Ok())
         return picture.Error;
     if (!context.Ready())
@@ -50,6 +57,13 @@ std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int in
     // The decoded pixels become level 0, or are freed once scaled; each
     // level is freed as soon as it is uploaded.
     return UploadTextureSlot(slots, index, std::move(picture.Image));
+}
+
+std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
+                            const RenderContext& context)
+{
+    LoadControl control;
+    return LoadTextureSlot(slots, path, index, context, control);
 }
 
 void MoveTextureSlot(TextureSlots& staged, TextureSlots& slots, int index)

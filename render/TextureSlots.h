@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pictures/LoadControl.h"
 #include "pictures/RgbImage.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
@@ -30,7 +31,11 @@ std::string UploadTextureSlot(TextureSlots& slots, int index, const RgbImage& im
 // Reads the picture file at `path` (LoadPictureFile) into slots[index]. Returns an empty string on
 // success, or the loader's message; on failure the slot is left as it was.
 // Without a ready context the file is still read and checked, but no GL call
-// is made.
+// is made. Reading and decoding have LoadTimeBudget on `control`'s clock
+// (the first form's control is its own): a load stopped by it fails with the
+// message of Refusal::TookTooLong, and control.TimedOut() is then true.
+std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
+                            const RenderContext& context, LoadControl& control);
 std::string LoadTextureSlot(TextureSlots& slots, const std::string& path, int index,
                             const RenderContext& context);
 

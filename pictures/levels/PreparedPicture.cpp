@@ -21,6 +21,7 @@ PreparedPicture Prepare(const std::string& path, int32_t largest, LoadControl& c
             LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);
         if (!picture.Ok()) {
             result.Error = picture.Error;
+            result.Reason = picture.Reason;
             return result;
         }
         if (control.Cancelled()) {
@@ -30,6 +31,7 @@ PreparedPicture Prepare(const std::string& path, int32_t largest, LoadControl& c
         return PrepareLevels(std::move(picture.Image), largest, &control);
     } catch (const std::bad_alloc&) {
         result.Error = OutOfMemoryMessage;
+        result.Reason = Refusal::NoMemory;
         return result;
     }
 }
@@ -45,6 +47,7 @@ PreparedPicture PrepareLevels(RgbImage image, int32_t largest, LoadControl* cont
     } catch (const std::bad_alloc&) {
         result.Levels.clear();
         result.Error = OutOfMemoryMessage;
+        result.Reason = Refusal::NoMemory;
         return result;
     }
     result.Cancelled = control != nullptr && control->Cancelled();
@@ -64,6 +67,7 @@ PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadCon
         result.Levels.clear();
         result.Cancelled = false;
         result.Error = RefusalMessage(Refusal::TookTooLong);
+        result.Reason = Refusal::TookTooLong;
     }
     return result;
 }

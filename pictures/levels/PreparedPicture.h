@@ -4,14 +4,18 @@
 #include <string>
 
 #include "pictures/LoadControl.h"
+#include "pictures/Refusal.h"
 #include "pictures/levels/MipmapChain.h"
 
 // A picture file made ready for its texture: read, decoded, brought to its
 // texture size and made into levels. Error is empty exactly when Levels
-// holds the texture's levels, or when the load was cancelled.
+// holds the texture's levels, or when the load was cancelled; Reason says
+// why the file was refused (None when it was not, or the reason is not the
+// file's).
 struct PreparedPicture {
     MipmapLevels Levels;
     std::string Error;
+    Refusal Reason = Refusal::None;
     bool Cancelled = false;
 };
 

@@ -48,7 +48,7 @@ QString WriteLook(FormFixture& f, const QString& members, const QString& materia
 bool ShowWithLook(FormFixture& f, const QString& look)
 {
     ShowWindowWithLook(*f.form, look);
-    return QTest::qWaitForWindowExposed(f.form.get()) &&
+    return f.WaitForPictureLoads() && QTest::qWaitForWindowExposed(f.form.get()) &&
            QTest::qWaitFor([&f] { return f.form->PerspectiveSurface->isExposed(); }, 10000) &&
            f.Settle();
 }

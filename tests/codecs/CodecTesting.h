@@ -19,6 +19,7 @@
 #include "pictures/files/PictureReaders.h"
 #include "tests/codecs/CodecSamples.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/support/TickingClock.h"
 
 namespace codec_test {
 
@@ -101,21 +102,6 @@ inline void ExpectPreviewsSampleTheWhole(const Bytes& bytes, std::initializer_li
             << "sampled for " << longest;
     }
 }
-
-// A clock for a load's time budget that moves on a second each time it is
-// asked: a decode that looks at its control n times has taken n seconds.
-class TickingClock {
-public:
-    LoadControl::Clock Clock()
-    {
-        return [this] {
-            return std::chrono::steady_clock::time_point(std::chrono::seconds(ticks_++));
-        };
-    }
-
-private:
-    std::atomic<int64_t> ticks_{0};
-};
 
 // Read watched, `bytes` (a width x height picture) advances the control to
 // its end; cancelled before it starts, or with no time left, the read fails

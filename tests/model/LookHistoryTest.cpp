@@ -140,6 +140,35 @@ TEST(LookHistory, KeepsTheLatestStepsUpToItsLimit)
     EXPECT_EQ(history.Current().Shininess, 2);
 }
 
+// A caller that brings a look back in its own time looks at the next step,
+// then skips it (its picture is gone) or takes it.
+TEST(LookHistory, NextStepIsSkippedOrTakenLater)
+{
+    LookHistory<TestLook> history(TestLook{});
+    history.Record({1, "a.bmp"});
+    history.Record({2, "b.bmp"});
+    history.Record({3, ""});
+    ASSERT_NE(history.NextUndo(), nullptr);
+    EXPECT_EQ(*history.NextUndo(), (TestLook{2, "b.bmp"}));
+    EXPECT_EQ(history.NextRedo(), nullptr);
+    // Looking changes nothing.
+    EXPECT_EQ(history.Current(), (TestLook{3, ""}));
+    EXPECT_EQ(history.UndoSteps(), 3u);
+
+    history.SkipUndo();
+    EXPECT_EQ(history.Current(), (TestLook{3, ""}));
+    EXPECT_EQ(*history.NextUndo(), (TestLook{1, "a.bmp"}));
+    EXPECT_EQ(history.Undo().Shown, (TestLook{1, "a.bmp"}));
+    EXPECT_EQ(*history.NextRedo(), (TestLook{3, ""}));
+    history.SkipRedo();
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.Current(), (TestLook{1, "a.bmp"}));
+    // Nothing to skip: nothing changes.
+    history.SkipRedo();
+    EXPECT_EQ(history.Current(), (TestLook{1, "a.bmp"}));
+    EXPECT_EQ(history.UndoSteps(), 1u);
+}
+
 TEST(LookHistory, ResetForgetsEveryStep)
 {
     LookHistory<TestLook> history(TestLook{});

@@ -2,18 +2,22 @@
 // cannot be read leaves it alone and says why.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pictures/Refusal.h"
 #include "pictures/files/PictureReaders.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/FakePictureReader.h"
+#include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TickingClock.h"
 
 namespace {
 
@@ -96,6 +100,23 @@ TEST_F(TextureSlotFileTest, WithoutReadyContextTheFileIsCheckedButNoTextureIsMad
     EXPECT_EQ(LoadTextureSlot(slots_, missing, MaterialSlot, notReady),
               "Failed to open DIB file " + missing + ".\n");
     EXPECT_EQ(slots_, before_);
+}
+
+TEST_F(TextureSlotFileTest, ALoadPastItsTimeBudgetIsRefusedAndLeavesTheSlot)
+{
+    const std::string path = WriteFile("slow.bmp", bmp_test::Bitmap24(64, 64));
+    // Past the whole budget each time the load looks at its clock.
+    TickingClock clock(LoadTimeBudget + std::chrono::seconds(1));
+    LoadControl late(clock.Clock());
+    EXPECT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, Context, late), ConversionErrorMessage);
+    EXPECT_TRUE(late.TimedOut());
+    EXPECT_EQ(slots_, before_);
+
+    // In time, the same file loads.
+    LoadControl inTime;
+    EXPECT_EQ(LoadTextureSlot(slots_, path, MaterialSlot, Context, inTime), "");
+    EXPECT_FALSE(inTime.TimedOut());
+    EXPECT_NE(slots_[MaterialSlot], before_[MaterialSlot]);
 }
 
 // A kind of picture the picture library does not know, registered on the

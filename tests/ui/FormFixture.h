@@ -80,3 +80,9 @@ inline bool Near(QColor a, QColor b, int tolerance = 8)
 {
     return Near(Rgb{a.red(), a.green(), a.blue()}, Rgb{b.red(), b.green(), b.blue()}, tolerance);
 }
+
+// The text of the first box shown, or nothing: for a failure's message.
+inline QString FirstMessage(const ScriptedDialogs& dialogs)
+{
+    return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
+}

@@ -80,42 +80,49 @@ LookFileBytes ReadLookFileBytes(const QString& path)
 
 }  // namespace
 
+std::vector<SlotPicture> LookPicturesToRead(const Look& look, const Look* shown)
+{
+    std::vector<SlotPicture> pictures;
+    // The material picture first, as the look file lists them.
+    if (shown == nullptr || shown->PictureFileName != look.PictureFileName)
+        pictures.push_back({MaterialSlot, look.PictureFileName});
+    if (shown == nullptr || shown->BackgroundFileName != look.BackgroundFileName)
+        pictures.push_back({BackgroundSlot, look.BackgroundFileName});
+    return pictures;
+}
+
+LookPictures LookPictureRefused(int slot, const std::string& path, const std::string& error,
+                                Refusal reason)
+{
+    const QString place = LookPathText(path);
+    LookPictures pictures;
+    pictures.error = QStringLiteral("its %1 %2 could not be read.\n%3")
+                         .arg(slot == MaterialSlot ? QStringLiteral("material picture")
+                                                   : QStringLiteral("background picture"),
+                              place, QString::fromLocal8Bit(error));
+    pictures.detail = RefusalDetail(place, error, reason);
+    return pictures;
+}
+
 LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots& staged,
                               const RenderContext& target,
                               const std::function<void()>& beforePicture)
 {
-    struct Part {
-        const char* name;
-        const std::string& path;
-        int slot;
-        bool same;  // the shown look has it in its slot already
-    };
-    const Part parts[] = {
-        {"material picture", look.PictureFileName, MaterialSlot,
-         shown != nullptr && shown->PictureFileName == look.PictureFileName},
-        {"background picture", look.BackgroundFileName, BackgroundSlot,
-         shown != nullptr && shown->BackgroundFileName == look.BackgroundFileName},
-    };
     LookPictures pictures;
-    for (const Part& part : parts) {
-        if (part.same)
-            continue;
-        pictures.changed[static_cast<size_t>(part.slot)] = true;
-        if (part.path.empty())
+    for (const SlotPicture& picture : LookPicturesToRead(look, shown)) {
+        pictures.changed[static_cast<size_t>(picture.Slot)] = true;
+        if (picture.Path.empty())
             continue;
         if (beforePicture)
             beforePicture();
-        const std::string error = LoadTextureSlot(staged, part.path, part.slot, target);
+        LoadControl control;
+        const std::string error =
+            LoadTextureSlot(staged, picture.Path, picture.Slot, target, control);
         if (!error.empty()) {
             if (target.Ready())
                 DeleteTextureSlots(staged);
-            const QString place = LookPathText(part.path);
-            pictures.changed = {};
-            pictures.error =
-                QStringLiteral("its %1 %2 could not be read.\n%3")
-                    .arg(QLatin1String(part.name), place, QString::fromLocal8Bit(error));
-            pictures.detail = RefusalDetail(place, error);
-            return pictures;
+            return LookPictureRefused(picture.Slot, picture.Path, error,
+                                      control.TimedOut() ? Refusal::TookTooLong : Refusal::None);
         }
     }
     return pictures;
@@ -125,13 +132,29 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
                         const std::string& defaultBackground,
                         const std::function<void()>& beforePicture)
 {
-    OpenedLook opened;
-    const auto refuse = [&opened, &path](const QString& why, const QString& detail) {
-        opened.look.reset();
-        opened.error = QStringLiteral("The look %1 was not opened: %2").arg(path, why);
-        opened.detail = detail;
-        opened.missingBackground.clear();
+    OpenedLook opened = ReadLook(path, defaultBackground);
+    if (!opened.look)
         return opened;
+    const LookPictures pictures =
+        ReadLookPictures(*opened.look, nullptr, staged, target, beforePicture);
+    if (!pictures.error.isEmpty())
+        return RefusedLook(path, pictures.error, pictures.detail);
+    return opened;
+}
+
+OpenedLook RefusedLook(const QString& path, const QString& why, const QString& detail)
+{
+    OpenedLook refused;
+    refused.error = QStringLiteral("The look %1 was not opened: %2").arg(path, why);
+    refused.detail = detail;
+    return refused;
+}
+
+OpenedLook ReadLook(const QString& path, const std::string& defaultBackground)
+{
+    OpenedLook opened;
+    const auto refuse = [&path](const QString& why, const QString& detail) {
+        return RefusedLook(path, why, detail);
     };
     const auto lookDetail = [&path](const QString& why) {
         return path + QStringLiteral(": ") + why.trimmed();
@@ -152,9 +175,5 @@ OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderC
         opened.missingBackground = LookPathText(look.BackgroundFileName);
         look.BackgroundFileName = defaultBackground;
     }
-
-    const LookPictures pictures = ReadLookPictures(look, nullptr, staged, target, beforePicture);
-    if (!pictures.error.isEmpty())
-        return refuse(pictures.error, pictures.detail);
     return opened;
 }

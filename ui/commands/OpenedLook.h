@@ -3,10 +3,13 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QString>
 
 #include "model/Look.h"
+#include "pictures/Refusal.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
 #include "ui/looks/LookFile.h"
@@ -29,8 +32,7 @@ struct OpenedLook {
     QString missingBackground;
 };
 
-// The pictures of a look read for showing it: what Open Look, the command
-// line and a step of the history read.
+// The pictures of a look read for showing it, or why one could not be.
 struct LookPictures {
     // The slots whose picture differs from the one the shown look has:
     // staged[slot] holds its texture (0 for a look without that picture), to
@@ -43,6 +45,32 @@ struct LookPictures {
     QString detail;
 };
 
+// Reads the look file at `path` at once, without its pictures: the file (a
+// regular file no larger than a look, opened without waiting, so that this
+// never blocks) and its settings. A look that names the default background,
+// or whose background picture is no longer there, gets `defaultBackground`.
+OpenedLook ReadLook(const QString& path, const std::string& defaultBackground);
+
+// The look at `path` refused: the "Error" box's text for `why`, and its
+// detail line.
+OpenedLook RefusedLook(const QString& path, const QString& why, const QString& detail);
+
+// A picture of a look, by the slot it goes into; an empty path for a look
+// without that picture.
+struct SlotPicture {
+    int Slot = 0;
+    std::string Path;
+};
+
+// The pictures of `look` that `shown` (null: none) does not hold already,
+// the material picture first.
+std::vector<SlotPicture> LookPicturesToRead(const Look& look, const Look* shown);
+
+// Why the look's picture `path` for `slot` was refused, in LookPictures'
+// words, from the loader's message `error` and its `reason`.
+LookPictures LookPictureRefused(int slot, const std::string& path, const std::string& error,
+                                Refusal reason);
+
 // Reads the pictures of `look` that `shown` (null: none) does not hold
 // already, each into staged[slot] of its own. Without a ready `target` the
 // pictures are still read and checked, but no texture is made.
@@ -52,10 +80,10 @@ LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots&
                               const RenderContext& target,
                               const std::function<void()>& beforePicture = {});
 
-// Reads the look file at `path` and its pictures, each into staged[slot] of
-// its own, so that whoever shows the look changes its slots only once both
-// have loaded (ReadLookPictures). A look that names the default background, or whose
-// background picture is no longer there, gets `defaultBackground`. Without a
+// Reads the look file at `path` (ReadLook) and its pictures here and now,
+// each into staged[slot] of its own, so that whoever shows the look changes
+// its slots only once both have loaded (ReadLookPictures): what the command
+// line does, which has no view and no event loop to wait in. Without a
 // ready `target` the pictures are still read and checked, but no texture is
 // made. `beforePicture`, when given, runs before each picture is read. On a
 // refusal the textures staged so far are deleted.

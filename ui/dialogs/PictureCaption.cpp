@@ -94,9 +94,19 @@ PictureDescription SampledRefusal(const SampledPicture& picture, const std::stri
     return refused;
 }
 
-QString RefusalDetail(const QString& path, const std::string& message)
+QString RefusalDetail(const QString& path, const std::string& message, Refusal reason)
 {
     const std::string file = QFile::encodeName(path).toStdString();
+    // A load stopped by its time budget: the file itself reads the same
+    // again, and decoding it again here could take as long; its header
+    // gives the kind.
+    if (reason == Refusal::TookTooLong) {
+        PictureDescription refused = PictureDescription::Refused(reason, file);
+        if (QFileInfo(path).isFile())
+            refused.Kind = DescribePictureFile(file).Kind;
+        return path + QStringLiteral(": ") + RefusalSentenceOfFile(path, refused) +
+               QLatin1Char('.');
+    }
     PictureDescription refused =
         QFileInfo(path).isFile() ? SampledRefusal(LoadSampledPictureFile(file, DetailSample), file)
                                  : PictureDescription::Refused(Refusal::CannotOpen, file);

@@ -30,5 +30,7 @@ PictureDescription SampledRefusal(const SampledPicture& picture, const std::stri
 // The detail line of an "Error" box that refused the file at `path` with the
 // loader's `message`: the file and, in words, the reason, as the picture
 // dialog's preview says it ("/p/notes.bmp: Not a picture: the file starts
-// with text.").
-QString RefusalDetail(const QString& path, const std::string& message);
+// with text."). The reason is the file's as it reads now, except for a load
+// that `reason` says ran out of time, which the file does not show.
+QString RefusalDetail(const QString& path, const std::string& message,
+                      Refusal reason = Refusal::None);

@@ -23,10 +23,10 @@ QString StartupBackground::PlacesLookedIn() const
     return QStringLiteral("Looked in: ") + shown.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
-QString StartupBackground::Detail(const std::string& error) const
+QString StartupBackground::Detail(const std::string& error, Refusal reason) const
 {
     const QString chosen = QFile::decodeName(Chosen().c_str());
     if (!QFileInfo(chosen).isFile())
         return PlacesLookedIn();
-    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error);
+    return RefusalDetail(QFileInfo(chosen).absoluteFilePath(), error, reason);
 }

@@ -22,7 +22,9 @@
 
 #include "codecs/qt/QtPictureReaders.h"
 #include "model/MaterialReport.h"
+#include "pictures/Refusal.h"
 #include "ui/commands/ExportMenu.h"
+#include "ui/commands/LookCommands.h"
 #include "ui/commands/ViewPicture.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/form/DrawnExtensionIconStyle.h"
@@ -62,6 +64,12 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     viewPicture_ = std::make_unique<ViewPicture>(
         *this, dialogs_, [this] { return ShownPicture(); }, [this] { return DialogFolder(); });
     exportMenu_ = std::make_unique<ExportMenu>(*Memo1, [this] { return Settings; });
+    looks_ = std::make_unique<LookCommands>(
+        *this, dialogs_, *loads_,
+        LookCommands::Shown{Settings, FirstPictureChoice,
+                            [this](const Look& look) { ShowOnControls(look); },
+                            [this] { RenderFrame(); }},
+        defaultBackground_);
     CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
     CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
     CopyAsGlsl120 = Memo1->findChild<QAction*>(QStringLiteral("CopyAsGlsl120"));
@@ -78,11 +86,13 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
     }
 
     const std::string backgroundPath = background.Chosen();
-    const std::string error = view_->LoadSlot(backgroundPath, BackgroundSlot);
+    LoadControl control(background.Clock);
+    const std::string error = view_->LoadSlot(backgroundPath, BackgroundSlot, control);
     if (!error.empty()) {
-        dialogs_.ShowDetailedMessageBox(QApplication::activeWindow(), QStringLiteral("Error"),
-                                        QString::fromLocal8Bit(error), background.Detail(error),
-                                        MessageIcon::None);
+        dialogs_.ShowDetailedMessageBox(
+            QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
+            background.Detail(error, control.TimedOut() ? Refusal::TookTooLong : Refusal::None),
+            MessageIcon::None);
         startupFailed_ = true;
         return;
     }
@@ -341,6 +351,16 @@ void TForm1::RenderFrame()
     // Every change of the look is drawn at once: here it becomes a step.
     RecordLookChange();
     view_->Draw(Settings);
+}
+
+void TForm1::SaveLook1Click()
+{
+    looks_->SaveClick();
+}
+
+void TForm1::OpenLook1Click()
+{
+    looks_->OpenClick();
 }
 
 // ---- The picture loads ----

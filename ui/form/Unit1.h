@@ -14,7 +14,7 @@
 #include "ui/form/StartupBackground.h"
 #include "ui/view/PreviewView.h"
 
-struct LookPictures;
+class LookCommands;
 class ColorSwatch;
 class ExportMenu;
 class LightPanel;
@@ -90,6 +90,10 @@ public:
     const TextureSlots& Textures() const;
     // The picture loads' loader, with its workers.
     PictureLoader& Loader();
+    // The look commands, with the look waiting for its pictures.
+    LookCommands& Looks() { return *looks_; }
+    // The picture loads, with the loader of the looks' pictures.
+    PictureLoads& Loads() { return *loads_; }
 
     // The controls, by their form names.
     QFrame* ToolBar = nullptr;
@@ -227,10 +231,10 @@ public:
     void CopyPicture1Click();
     bool SavePicture(const QString& path);
 
-    // Looks kept in files (LookCommands.cpp). OpenLook reads the file and its
-    // pictures and applies the whole look only when every part could be
-    // read; otherwise an "Error" box says which part failed and nothing
-    // changes.
+    // Looks kept in files (LookCommands). OpenLook reads the file at once
+    // and its pictures off the GUI thread, and applies the whole look only
+    // when every part could be read; otherwise an "Error" box says which
+    // part failed and nothing changes.
     void SaveLook1Click();
     void OpenLook1Click();
     bool SaveLook(const QString& path);
@@ -287,13 +291,6 @@ private:
     void ChooseSwatchColor(ColorSwatch& swatch, RgbColor& color, bool* followed = nullptr);
     // Sets the controls to show `look`; their changes set Settings.
     void ShowOnControls(const Look& look);
-    // Sets the editor and its controls to `look`, with its pictures already
-    // in their slots, and draws it.
-    void ShowLook(const Look& look);
-    // Loads the pictures of `look` that `shown` (null: none) does not show
-    // into the view's slots, all or none (ReadLookPictures). Returns why one
-    // could not be read, or nothing.
-    LookPictures LoadLookPictures(const Look& look, const Look* shown);
     void BuildMaterialMenus();
     // Settings as the view now draws them: a step of the history (of a drag
     // while one goes on) when they changed, and then the panels follow.
@@ -304,8 +301,11 @@ private:
     // and exponent when they can show them.
     void KeepSwatchesInStep();
     void StepHistory(bool back);
+    void EnableHistoryCommands();
     LookHistory<Look> History{Look{}};
     bool historyStarted_ = false;
+    // A step of the history waits for its pictures.
+    bool historyStepWaiting_ = false;
     bool lightDragging_ = false;
     // Where Save Picture's dialog starts in a run that has saved none: the
     // Pictures folder, else the home folder. The look dialogs start in the
@@ -314,7 +314,6 @@ private:
     QString DialogFolder() const;
     QString lastMtlSaved_;
     QString lastWebPageSaved_;
-    QString lastLookFile_;
     // The background picture the window started with, absolute: looks
     // record it as the default background, and one whose background
     // picture is missing shows it.
@@ -327,6 +326,7 @@ private:
     PictureLoads* loads_ = nullptr;
     std::unique_ptr<ViewPicture> viewPicture_;
     std::unique_ptr<ExportMenu> exportMenu_;
+    std::unique_ptr<LookCommands> looks_;
     // "About" has no menu: reached from File by an arrow key, it is chosen
     // on the menu bar, which has the keys until Enter or Space opens it or
     // Escape leaves it, and the focus goes back where it was.

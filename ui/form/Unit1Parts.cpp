@@ -2,6 +2,10 @@
 // textures, size and picture, the picture loads, the material item chosen.
 #include <QButtonGroup>
 
+#include <QStandardPaths>
+
+#include "ui/commands/LookCommands.h"
+#include "ui/dialogs/DialogFolders.h"
 #include "ui/form/Unit1.h"
 #include "ui/loading/PictureLoads.h"
 #include "ui/view/PreviewView.h"
@@ -39,4 +43,19 @@ bool TForm1::PictureLoading() const
 void TForm1::CancelPictureLoads()
 {
     loads_->Cancel();
+}
+
+QString TForm1::DialogFolder() const
+{
+    return FirstFolderOf({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation});
+}
+
+bool TForm1::SaveLook(const QString& path)
+{
+    return looks_->Save(path);
+}
+
+bool TForm1::OpenLook(const QString& path)
+{
+    return looks_->Open(path);
 }

@@ -112,7 +112,7 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
         if (load == nullptr || load->Id != id)
             continue;
         if (!picture->Error.empty()) {
-            End(slot, picture->Error);
+            End(slot, picture->Error, picture->Reason);
         } else if (picture->Cancelled) {
         } else if (TextureThread* thread = Thread()) {
             thread->Upload(std::move(picture->Levels), load->Control,
@@ -244,10 +244,10 @@ void PictureLoader::UploadSome()
         uploadTimer_.stop();
 }
 
-void PictureLoader::End(int slot, const std::string& error)
+void PictureLoader::End(int slot, const std::string& error, Refusal reason)
 {
     const std::unique_ptr<Load> load = std::move(loads_[slot]);
-    emit Finished(slot, load->Path, error);
+    emit Finished(slot, load->Path, error, reason);
 }
 
 void PictureLoader::CancelAll()

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "pictures/LoadControl.h"
+#include "pictures/Refusal.h"
 #include "pictures/levels/PreparedPicture.h"
 #include "render/TextureSlots.h"
 #include "render/TextureThread.h"
@@ -79,8 +80,10 @@ public:
 
 signals:
     // A load has ended: slots[slot] holds the new texture when `error` is
-    // empty, and is unchanged otherwise (`error` is the loader's message).
-    void Finished(int slot, const std::string& path, const std::string& error);
+    // empty, and is unchanged otherwise (`error` is the loader's message,
+    // `reason` why the file was refused: None when the failure was not the
+    // file's, or the reason is not known).
+    void Finished(int slot, const std::string& path, const std::string& error, Refusal reason);
 
 private:
     struct Load {
@@ -127,7 +130,7 @@ private:
     void Finish(int slot, GLuint name);
     void JoinWorker(uint64_t id);
     void UploadSome();
-    void End(int slot, const std::string& error);
+    void End(int slot, const std::string& error, Refusal reason = Refusal::None);
 
     TextureSlots& textures_;
     SharedContextSource sharedContext_;

@@ -37,7 +37,11 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     progressTimer_->setInterval(ProgressIntervalMs);
     cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
     cancelKey_->setEnabled(false);
+    stagedLoader_ = new PictureLoader(
+        stagedSlots_, [&view] { return view.SharedContext(); },
+        [&view] { return view.MakeCurrent(); }, this);
     connect(loader_, &PictureLoader::Finished, this, &PictureLoads::Finished);
+    connect(stagedLoader_, &PictureLoader::Finished, this, &PictureLoads::StagedFinished);
     connect(progressTimer_, &QTimer::timeout, this, &PictureLoads::ShowProgress);
     connect(cancelKey_, &QShortcut::activated, this, &PictureLoads::Cancel);
 }
@@ -63,15 +67,64 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
         materialDropPending_ = droppedMaterial;
     if (!Busy())
         statusBefore_ = status_.text();
+    // A set of pictures still loading for a command loses to this choice.
+    EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
     // Said also while a load without a view is read here and now.
     status_.setText(QStringLiteral("Loading texture ..."));
     if (!view_.Ready()) {
         // Without a view there is nothing to upload, but the file is still
         // read and checked.
-        Finished(slot, path, view_.LoadSlot(path, slot));
+        LoadControl control;
+        const std::string error = view_.LoadSlot(path, slot, control);
+        Finished(slot, path, error, control.TimedOut() ? Refusal::TookTooLong : Refusal::None);
         return;
     }
     loader_->Start(slot, path, view_.LargestSide());
+    Started();
+}
+
+void PictureLoads::LoadStaged(std::vector<StagedPicture> pictures, StagedDone done)
+{
+    if (!Busy())
+        statusBefore_ = status_.text();
+    // The latest command wins for both slots.
+    loader_->CancelAll();
+    EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
+    status_.setText(QStringLiteral("Loading texture ..."));
+    if (!view_.Ready()) {
+        // Nowhere to put textures, but every file is read and checked.
+        for (const StagedPicture& picture : pictures) {
+            if (picture.Path.empty())
+                continue;
+            LoadControl control;
+            const std::string error = view_.LoadSlot(picture.Path, picture.Slot, control);
+            if (!error.empty()) {
+                status_.setText(statusBefore_);
+                done({StagedEnd::How::Failed, picture.Slot, picture.Path, error,
+                      control.TimedOut() ? Refusal::TookTooLong : Refusal::None});
+                return;
+            }
+        }
+        status_.setText(statusBefore_);
+        done(StagedEnd::Of(StagedEnd::How::Loaded));
+        return;
+    }
+    staged_ = StagedSet{std::move(pictures), 0, 0, std::move(done)};
+    for (const StagedPicture& picture : staged_->Pictures) {
+        if (picture.Path.empty())
+            continue;
+        ++staged_->Loading;
+        stagedLoader_->Start(picture.Slot, picture.Path, view_.LargestSide());
+    }
+    if (staged_->Loading == 0) {
+        PlaceStaged();
+        return;
+    }
+    Started();
+}
+
+void PictureLoads::Started()
+{
     cancelKey_->setEnabled(true);
     if (!progressTimer_->isActive()) {
         progress_.setValue(0);
@@ -82,7 +135,55 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
 
 bool PictureLoads::Busy() const
 {
-    return loader_->Busy();
+    return loader_->Busy() || staged_.has_value();
+}
+
+void PictureLoads::StagedFinished(int slot, const std::string& path, const std::string& error,
+                                  Refusal reason)
+{
+    if (!staged_)
+        return;
+    if (!error.empty()) {
+        EndStaged({StagedEnd::How::Failed, slot, path, error, reason});
+        return;
+    }
+    if (++staged_->Loaded == staged_->Loading)
+        PlaceStaged();
+}
+
+void PictureLoads::PlaceStaged()
+{
+    StagedSet set = std::move(*staged_);
+    staged_.reset();
+    EndWhenIdle();
+    // Both slots change in one step: the view never draws half of the set.
+    std::vector<GLuint> replaced;
+    TextureSlots& shown = view_.Slots();
+    for (const StagedPicture& picture : set.Pictures) {
+        GLuint& slot = shown[static_cast<size_t>(picture.Slot)];
+        if (slot != 0)
+            replaced.push_back(slot);
+        slot = std::exchange(stagedSlots_[static_cast<size_t>(picture.Slot)], 0);
+    }
+    set.Done(StagedEnd::Of(StagedEnd::How::Loaded));
+    // The view has drawn the set, no longer what it replaced.
+    if (!replaced.empty() && view_.MakeCurrent())
+        for (const GLuint name : replaced)
+            DeleteTexture(name);
+}
+
+void PictureLoads::EndStaged(const StagedEnd& end)
+{
+    if (!staged_)
+        return;
+    const StagedDone done = std::move(staged_->Done);
+    staged_.reset();
+    stagedLoader_->CancelAll();
+    if ((stagedSlots_[0] != 0 || stagedSlots_[1] != 0) && view_.MakeCurrent())
+        DeleteTextureSlots(stagedSlots_);
+    stagedSlots_ = {0, 0};
+    EndWhenIdle();
+    done(end);
 }
 
 void PictureLoads::ShowProgress()
@@ -92,14 +193,21 @@ void PictureLoads::ShowProgress()
         progress_.hide();
         return;
     }
-    progress_.setValue(int(loader_->Progress() * 100.0));
+    // A staged set's pictures that have loaded count whole; the loader
+    // counts only those still loading.
+    double fraction = loader_->Progress();
+    if (staged_) {
+        const double loaded = double(staged_->Loaded);
+        fraction = (loaded + stagedLoader_->Progress() * (double(staged_->Loading) - loaded)) /
+                   double(staged_->Loading);
+    }
+    progress_.setValue(int(fraction * 100.0));
     if (started_.elapsed() >= ProgressDelayMs)
         progress_.show();
 }
 
-void PictureLoads::Finished(int slot, const std::string& path, const std::string& error)
+void PictureLoads::EndWhenIdle()
 {
-    const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
     // The last load has ended: the status line says again what it said
     // before the first of them.
     if (!Busy()) {
@@ -107,10 +215,17 @@ void PictureLoads::Finished(int slot, const std::string& path, const std::string
         ShowProgress();
         status_.setText(statusBefore_);
     }
+}
+
+void PictureLoads::Finished(int slot, const std::string& path, const std::string& error,
+                            Refusal reason)
+{
+    const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
+    EndWhenIdle();
     if (!error.empty()) {
         dialogs_.ShowDetailedMessageBox(
             QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
-            RefusalDetail(QFile::decodeName(path.c_str()), error), MessageIcon::None);
+            RefusalDetail(QFile::decodeName(path.c_str()), error, reason), MessageIcon::None);
         return;
     }
     shown_(slot, path, dropped);
@@ -135,6 +250,7 @@ void PictureLoads::DropAll(const QString& status)
 void PictureLoads::Drop()
 {
     loader_->CancelAll();
+    EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
     cancelKey_->setEnabled(false);
     ShowProgress();
 }
@@ -144,5 +260,7 @@ void PictureLoads::Shutdown()
     // A load still running ends here: its worker stops at its next row and
     // the texture it was uploading is deleted while the context exists.
     // Shutting down again finds nothing running.
+    EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
     loader_->Shutdown();
+    stagedLoader_->Shutdown();
 }

@@ -3,10 +3,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include "pictures/Refusal.h"
+#include "render/TextureSlots.h"
 
 class Dialogs;
 class PictureLoader;
@@ -23,7 +27,9 @@ class QWidget;
 // they take longer than a moment, Esc drops them all, and the latest load of
 // a slot wins, together with what it was for (a dropped material picture
 // also chooses "Picture"). A load that fails shows the loader's "Error" box
-// and changes nothing. Every call is made on the GUI thread.
+// and changes nothing. A staged set (a look's pictures) loads the same way
+// into slots of its own and is placed whole or not at all. Every call is made
+// on the GUI thread.
 class PictureLoads : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +50,42 @@ public:
     // Starts loading `path` into the view's slot `slot`; without a view the
     // file is read and checked here and now.
     void Load(const std::string& path, int slot, bool droppedMaterial = false);
-    // True while a load runs.
+    // A picture of a set that is shown whole or not at all: the view's slot
+    // and the file; an empty path leaves the slot without a picture.
+    struct StagedPicture {
+        int Slot = 0;
+        std::string Path;
+    };
+    // How a staged set ended. Loaded: its textures are in the view's slots
+    // (the textures they replace go once the receiver has drawn). Failed:
+    // nothing changed; the picture at fault, the loader's message and why
+    // the file was refused. Dropped: by Esc, a newer load or command, or
+    // the window's end; nothing changed.
+    struct StagedEnd {
+        enum class How { Loaded, Failed, Dropped };
+        How Outcome = How::Loaded;
+        int Slot = 0;
+        std::string Path;
+        std::string Error;
+        Refusal Reason = Refusal::None;
+        static StagedEnd Of(How outcome)
+        {
+            StagedEnd end;
+            end.Outcome = outcome;
+            return end;
+        }
+    };
+    using StagedDone = std::function<void(const StagedEnd&)>;
+    // Loads `pictures` off the GUI thread into slots of their own, not the
+    // view's, dropping every load under way (the latest wins, for both
+    // slots). Once all have loaded they are moved into the view's slots in
+    // one step and `done` is told, before the textures they replace are
+    // deleted; a failure of any drops those loaded so far. Counted in the
+    // status line and the progress bar as any load, and dropped by Esc or a
+    // later Load or LoadStaged. Without a view the files are read and
+    // checked here and now. `done` is called exactly once, also for a drop.
+    void LoadStaged(std::vector<StagedPicture> pictures, StagedDone done);
+    // True while a load runs, staged sets' included.
     bool Busy() const;
     // Esc: the loads are dropped and the status line says what it said
     // before them; the slots keep their textures.
@@ -59,9 +100,31 @@ public:
     void Shutdown();
 
     PictureLoader& Loader() { return *loader_; }
+    // The loader of the staged sets, into slots of its own.
+    PictureLoader& StagedLoader() { return *stagedLoader_; }
 
 private:
-    void Finished(int slot, const std::string& path, const std::string& error);
+    // A staged set under way: its pictures, how many have loaded, and whom
+    // to tell.
+    struct StagedSet {
+        std::vector<StagedPicture> Pictures;
+        size_t Loading = 0;
+        size_t Loaded = 0;
+        StagedDone Done;
+    };
+
+    void Finished(int slot, const std::string& path, const std::string& error, Refusal reason);
+    void StagedFinished(int slot, const std::string& path, const std::string& error,
+                        Refusal reason);
+    // Every staged picture is in: into the view's slots, and the set ends.
+    void PlaceStaged();
+    // Ends the staged set, if any, with `end`; what it staged is deleted.
+    void EndStaged(const StagedEnd& end);
+    // Starts the loads' progress bar and Esc, as a load begins.
+    void Started();
+    // After a load's end: once none runs, the status line says again what
+    // it said before the first of them.
+    void EndWhenIdle();
     void ShowProgress();
     void Drop();
 
@@ -72,6 +135,10 @@ private:
     QWidget& window_;
     Shown shown_;
     PictureLoader* loader_ = nullptr;
+    PictureLoader* stagedLoader_ = nullptr;
+    // The staged set's slots, and the set under way.
+    TextureSlots stagedSlots_ = {0, 0};
+    std::optional<StagedSet> staged_;
     QShortcut* cancelKey_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QElapsedTimer started_;

@@ -125,6 +125,11 @@ SpotLight PreviewView::LightMovedByDrag(const SpotLight& light, int dx, int dy) 
     return ::LightMovedByDrag(light, orientation_, dx, dy);
 }
 
+std::string PreviewView::LoadSlot(const std::string& path, int slot, LoadControl& control)
+{
+    return LoadTextureSlot(slots_, path, slot, context_, control);
+}
+
 std::string PreviewView::LoadSlot(const std::string& path, int slot)
 {
     return LoadTextureSlot(slots_, path, slot, context_);

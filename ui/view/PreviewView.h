@@ -89,7 +89,9 @@ public:
     const TextureSlots& Slots() const { return slots_; }
     // Reads the picture file at `path` into Slots()[slot] at once (the
     // loader's message, or empty), with the view's context current; without
-    // a context the file is still read and checked.
+    // a context the file is still read and checked. The read has the time
+    // budget of LoadTextureSlot, on `control`'s clock.
+    std::string LoadSlot(const std::string& path, int slot, LoadControl& control);
     std::string LoadSlot(const std::string& path, int slot);
     // The largest texture side the view's context takes, with it current;
     // 1 without a context.

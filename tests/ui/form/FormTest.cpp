@@ -21,6 +21,7 @@
 
 #include "render/GL.h"
 #include "tests/support/GLFaults.h"
+#include "tests/support/TickingClock.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/view/PreviewView.h"
@@ -45,6 +46,7 @@ private slots:
     void contextLostAfterSetupIsShownOnceAndDrawsNothing();
     void missingBackgroundStopsStartUp();
     void backgroundIsTakenFromTheFirstPlaceHoldingIt();
+    void backgroundPastItsTimeBudgetStopsStartUp();
     void backgroundFoundNowhereNamesThePlacesLookedIn();
     void backgroundTheDriverCannotBuildStopsStartUp();
     void exitClosesTheWindow();
@@ -409,6 +411,29 @@ void FormTest::backgroundIsTakenFromTheFirstPlaceHoldingIt()
     QVERIFY(!form.StartupFailed());
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(QString::fromStdString(form.Settings.BackgroundFileName), present);
+}
+
+void FormTest::backgroundPastItsTimeBudgetStopsStartUp()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bg.dat"));
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(QColor(20, 120, 200));
+    QVERIFY(tile.save(path, "BMP"));
+    // Past the whole budget each time the load looks at its clock.
+    TickingClock clock(LoadTimeBudget + std::chrono::seconds(1));
+    StartupBackground background(QFile::encodeName(path).toStdString());
+    background.Clock = clock.Clock();
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, {}, background);
+    QVERIFY(form.StartupFailed());
+    QCOMPARE(dialogs.messages.size(), size_t(1));
+    QCOMPARE(dialogs.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Image file conversion error."));
+    QVERIFY2(dialogs.messages[0].detail.startsWith(path + QStringLiteral(": ")) &&
+                 dialogs.messages[0].detail.contains(QStringLiteral("takes too long to decode")),
+             qPrintable(dialogs.messages[0].detail));
+    QCOMPARE(form.Textures()[BackgroundSlot], GLuint(0));
 }
 
 void FormTest::backgroundFoundNowhereNamesThePlacesLookedIn()

@@ -29,6 +29,7 @@
 
 #include "tests/support/LookChanges.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/looks/WrittenLook.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/looks/LookFile.h"
 #include "ui/panels/LightPanel.h"
@@ -192,14 +193,6 @@ void Arrange(FormFixture& f, Setup setup, const QString& folder)
     QVERIFY(f.dialogs.messages.empty());
 }
 
-// Writes `look` as a look file at `path`.
-bool WriteLook(const QString& path, const LookFileContents& look)
-{
-    QFile out(path);
-    const QByteArray text = WriteLookFile(look);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
-}
-
 // Ends the process, saying why, unless it is let go within its deadline: a
 // command that blocks for good fails the test at once instead of holding it
 // until the test run's time-out.
@@ -233,11 +226,6 @@ private:
     bool over_ = false;
     std::thread watch_;
 };
-
-QString FirstMessage(const ScriptedDialogs& dialogs)
-{
-    return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
-}
 
 // Pictures in the test's folder in place of the names in the look table's
 // rows (LookChanges), so that looks of the table can be opened.
@@ -400,7 +388,10 @@ void LookTest::openedLookIsTheSavedOne()
     FormFixture f;
     f.dialogs.openAnswers = {lookPath};
     // The view shows the look at once, without Draw.
-    QVERIFY(f.SwapsDuring([&f] { f.form->OpenLook1->trigger(); }) > 0);
+    QVERIFY(f.SwapsDuring([&f] {
+        f.form->OpenLook1->trigger();
+        QVERIFY(f.WaitForPictureLoads());
+    }) > 0);
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     const QImage shown = f.GrabView().convertToFormat(QImage::Format_RGB888);
     const Seen opened = SeenIn(*f.form);
@@ -429,6 +420,7 @@ void LookTest::lookMovedWithItsPicturesReadsThemFromBesideIt()
     FormFixture f;
     f.dialogs.openAnswers = {moved.filePath(QStringLiteral("look.json"))};
     f.form->OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     const Seen opened = SeenIn(*f.form);
     QCOMPARE(QString::fromStdString(opened.pictureFileName),
@@ -459,6 +451,7 @@ void LookTest::saveAndOpenDialogs()
     form.SaveLook1->trigger();
     QCOMPARE(f.dialogs.saveDialogs[2].place, lookPath);
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.openDialogs.size(), size_t(1));
     QCOMPARE(f.dialogs.openDialogs[0].title, QStringLiteral("Open Look"));
     QCOMPARE(f.dialogs.openDialogs[0].place, folder.path());
@@ -488,9 +481,11 @@ void LookTest::lookDialogsStartInTheDocumentsFolder()
     TForm1& form = *f.form;
     form.SaveLook1->trigger();
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QVERIFY(QDir(home.path()).rmdir(QStringLiteral("Documents")));
     form.SaveLook1->trigger();
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.saveDialogs.size(), size_t(2));
     QCOMPARE(f.dialogs.openDialogs.size(), size_t(2));
     QCOMPARE(f.dialogs.saveDialogs[0].place,
@@ -583,6 +578,7 @@ void LookTest::lookThatCannotBeOpenedChangesNothing()
 
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
     const QString expected = QStringLiteral("The look %1 was not opened: ").arg(lookPath) +
@@ -680,6 +676,7 @@ void LookTest::specialFileIsRefusedAtOnce()
     {
         const Deadline deadline("Open Look on a special file", std::chrono::seconds(10));
         form.OpenLook1->trigger();
+        QVERIFY(f.WaitForPictureLoads());
     }
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Error"));
@@ -709,6 +706,7 @@ void LookTest::lookLeavesTheFirstPictureChoiceSpent()
     QVERIFY(WriteLook(lookPath, look));
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     QCOMPARE(form.MaterialItemIndex(), int(SingleColorItem));
     QVERIFY(!form.FirstPictureChoice);
@@ -735,6 +733,7 @@ void LookTest::lookPictureLeadingOutOfItsFolderIsRefused()
     const Seen before = SeenIn(form);
     f.dialogs.openAnswers = {lookPath};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(1));
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("The look %1 was not opened: \nThe look's "

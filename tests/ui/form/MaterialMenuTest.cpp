@@ -290,9 +290,11 @@ void MaterialMenuTest::undoRedoSequences()
             break;
         case Act::Undo:
             form.Undo1->trigger();
+            QVERIFY(f.WaitForPictureLoads());
             break;
         case Act::Redo:
             form.Redo1->trigger();
+            QVERIFY(f.WaitForPictureLoads());
             break;
         case Act::PictureGone:
             QVERIFY(QFile::remove(f.dir.filePath(QString::fromLatin1(action.Picture))));

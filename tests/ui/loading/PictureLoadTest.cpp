@@ -26,57 +26,15 @@
 #include "render/GL.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/LoadGate.h"
+#include "tests/support/TickingClock.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/loading/HeldLoads.h"
 #include "ui/dialogs/PictureDialogSetup.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/loading/PictureLoader.h"
 #include "ui/view/ViewSurface.h"
 
 namespace {
-
-// How a held load waits: at its gate; with `FinishAnyway` it then builds its
-// levels even if it was cancelled, as a worker that had just finished when a
-// later choice came would have.
-struct Hold {
-    Gate* At = nullptr;
-    bool FinishAnyway = false;
-};
-
-// The worker's step for tests: the loads of the paths in `holds` wait as
-// their Hold says; every other load runs at once. `returned` is set as any
-// worker's step ends.
-PictureLoader::Preparer HeldAt(const std::map<QString, Hold>& holds,
-                               std::atomic<bool>* returned = nullptr)
-{
-    std::map<std::string, Hold> byPath;
-    for (const auto& [path, hold] : holds)
-        byPath[QFile::encodeName(path).toStdString()] = hold;
-    return [byPath, returned](const std::string& path, int32_t largest, LoadControl& control) {
-        PreparedPicture picture;
-        const auto held = byPath.find(path);
-        if (held != byPath.end() && held->second.FinishAnyway) {
-            held->second.At->Pass(control, false);
-            LoadControl ignored;
-            picture = PreparePicture(path, largest, ignored);
-        } else {
-            if (held != byPath.end())
-                held->second.At->Pass(control, true);
-            picture = PreparePicture(path, largest, control);
-        }
-        if (returned != nullptr)
-            *returned = true;
-        return picture;
-    };
-}
-
-// Texture names alive in the view's context.
-int LiveTextures()
-{
-    int live = 0;
-    for (GLuint name = 1; name < 256; ++name)
-        live += glIsTexture(name) == GL_TRUE ? 1 : 0;
-    return live;
-}
 
 // A text file named as a bitmap, which the loader refuses; empty when it
 // could not be written.
@@ -116,6 +74,7 @@ private slots:
     void withoutASharedContextTheWindowUploadsBetweenEvents();
     void aLookOpenedWhileAPictureLoadsWins();
     void manyQuickChoicesKeepOneWorkerASlot();
+    void loadPastItsTimeBudgetSaysSo();
 };
 
 void PictureLoadTest::latestOfTwoQuickChoicesWins()
@@ -278,6 +237,7 @@ void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
     QVERIFY(QFile::copy(bad, good));
     f.dialogs.openAnswers = {look};
     form.OpenLook1->trigger();
+    QVERIFY(f.WaitForPictureLoads());
     QCOMPARE(f.dialogs.messages.size(), size_t(2));
     QVERIFY2(f.dialogs.messages[1].text.contains(QStringLiteral("background picture")),
              qPrintable(f.dialogs.messages[1].text));
@@ -533,7 +493,9 @@ void PictureLoadTest::aLookOpenedWhileAPictureLoadsWins()
     QVERIFY(form.PictureLoading());
     f.dialogs.openAnswers = {look};
     form.OpenLook1->trigger();
-    QVERIFY(!form.PictureLoading());
+    // The picture's load is dropped for the look's.
+    QVERIFY(!form.Loader().Busy());
+    QVERIFY(f.WaitForPictureLoads());
     gate.Open();
     QVERIFY(QTest::qWaitFor([&] { return form.Loader().WorkerCount() == 0; }, 30000));
     QCoreApplication::processEvents();
@@ -575,6 +537,32 @@ void PictureLoadTest::manyQuickChoicesKeepOneWorkerASlot()
     QVERIFY2(Greenish(f.ViewPixel(0.45, 0.45)), qPrintable(f.ViewPixel(0.45, 0.45).name()));
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 2, 10000);
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void PictureLoadTest::loadPastItsTimeBudgetSaysSo()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const TextureSlots before = form.Textures();
+    // The load's clock moves past the whole budget each time it is asked.
+    TickingClock clock(LoadTimeBudget + std::chrono::seconds(1));
+    form.Loader().SetPreparer([&clock](const std::string& path, int32_t largest, LoadControl&) {
+        LoadControl timed(clock.Clock());
+        return PreparePicture(path, largest, timed);
+    });
+    const QString slow = f.WritePicture(QStringLiteral("slow.bmp"), Qt::red, Qt::blue);
+    f.dialogs.pictureAnswers = {slow};
+    form.Button2->click();
+    QVERIFY(f.WaitForPictureLoads());
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Image file conversion error."));
+    // The file reads well again: the detail says what stopped it, not that
+    // it changed.
+    QVERIFY2(f.dialogs.messages[0].detail.startsWith(slow + QStringLiteral(": ")) &&
+                 f.dialogs.messages[0].detail.contains(
+                     QStringLiteral("takes too long to decode: stopped after 60 seconds")),
+             qPrintable(f.dialogs.messages[0].detail));
+    QCOMPARE(form.Textures(), before);
 }
 
 QTEST_MAIN(PictureLoadTest)

@@ -22,6 +22,7 @@
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TickingClock.h"
 #include "ui/loading/PictureLoader.h"
 
 namespace {
@@ -44,6 +45,7 @@ struct Ended {
     int Slot = -1;
     std::string Path;
     std::string Error;
+    Refusal Reason = Refusal::None;
 };
 
 // Whether the loader has a texture thread (the shared context it asks for)
@@ -74,10 +76,11 @@ protected:
                 return binding_.CreateSharedContext();
             },
             [this] { return binding_.MakeCurrent(); });
-        QObject::connect(loader_.get(), &PictureLoader::Finished,
-                         [this](int slot, const std::string& path, const std::string& error) {
-                             ended_.push_back({slot, path, error});
-                         });
+        QObject::connect(
+            loader_.get(), &PictureLoader::Finished,
+            [this](int slot, const std::string& path, const std::string& error, Refusal reason) {
+                ended_.push_back({slot, path, error, reason});
+            });
     }
     void TearDown() override
     {
@@ -154,8 +157,24 @@ TEST_P(PictureLoaderTest, AFileThatCannotBeReadLeavesTheSlot)
     ASSERT_TRUE(Load(BackgroundSlot, missing));
     ASSERT_EQ(ended_.size(), 2u);
     EXPECT_EQ(ended_[1].Error, OpenFailedMessage(missing));
+    EXPECT_EQ(ended_[1].Reason, Refusal::CannotOpen);
     EXPECT_EQ(slots_[BackgroundSlot], shown);
     EXPECT_TRUE(IsTexture(shown));
+}
+
+TEST_P(PictureLoaderTest, ALoadOutOfTimeEndsWithThatReason)
+{
+    // The load's clock moves past the whole budget each time it is asked.
+    TickingClock clock(LoadTimeBudget + std::chrono::seconds(1));
+    loader_->SetPreparer([&clock](const std::string& path, int32_t largest, LoadControl&) {
+        LoadControl timed(clock.Clock());
+        return PreparePicture(path, largest, timed);
+    });
+    ASSERT_TRUE(Load(MaterialSlot, Picture("slow.bmp", 64, 64)));
+    ASSERT_EQ(ended_.size(), 1u);
+    EXPECT_EQ(ended_[0].Error, ConversionErrorMessage);
+    EXPECT_EQ(ended_[0].Reason, Refusal::TookTooLong);
+    EXPECT_EQ(slots_[MaterialSlot], 0u);
 }
 
 TEST_P(PictureLoaderTest, TheLatestLoadOfASlotWinsOnOneWorker)
