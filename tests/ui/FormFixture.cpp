@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "render/GL.h"
 #include "ui/view/PreviewView.h"
@@ -122,6 +123,15 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
     if (!image.save(path, format))
         qWarning("could not write %s", qPrintable(path));
     return path;
+}
+
+void FormFixture::WheelOverView(int delta)
+{
+    ViewSurface& surface = *form->PerspectiveSurface;
+    const QPointF middle(surface.width() / 2.0, surface.height() / 2.0);
+    QWheelEvent wheel(middle, surface.mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&surface, &wheel);
 }
 
 QImage FormFixture::GrabView()
