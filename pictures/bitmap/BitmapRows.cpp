@@ -148,6 +148,49 @@ __attribute__((target("avx2"))) void BgrRowShuffled8(const uint8_t* __restrict s
     BgrRowShuffled(src + i, dst + i, (bytes - i) / 3, format);
 }
 
+// Twenty pixels a step with one byte permutation of 64 bytes (AVX-512
+// VBMI): 60 bytes of the row in one 64-byte store (and 4 the next step
+// overwrites). Steps stop while the 64 bytes still lie inside the row; the
+// 8-pixel steps finish it.
+struct PixelReversal {
+    std::array<uint8_t, 64> order{};
+};
+
+constexpr PixelReversal MakePixelReversal()
+{
+    PixelReversal reversal;
+    for (size_t t = 0; t < reversal.order.size(); ++t)
+        reversal.order[t] = static_cast<uint8_t>(t < 60 ? t + 2 - 2 * (t % 3) : t);
+    return reversal;
+}
+
+constexpr PixelReversal Reversal = MakePixelReversal();
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+BgrStep20(const uint8_t* __restrict src, uint8_t* __restrict dst, __m512i order)
+{
+    // The two-register permutation over the one register: GCC 12 warns of
+    // the undefined register inside the one-register intrinsic.
+    const __m512i pixels = _mm512_loadu_si512(src);
+    _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(pixels, order, pixels));
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+BgrRowPermuted(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width,
+               const PixelFormat& format)
+{
+    const __m512i order = _mm512_loadu_si512(Reversal.order.data());
+    const size_t bytes = width * 3;
+    size_t i = 0;
+    for (; i + 124 <= bytes; i += 120) {
+        BgrStep20(src + i, dst + i, order);
+        BgrStep20(src + i + 60, dst + i + 60, order);
+    }
+    for (; i + 64 <= bytes; i += 60)
+        BgrStep20(src + i, dst + i, order);
+    BgrRowShuffled8(src + i, dst + i, (bytes - i) / 3, format);
+}
+
 bool HasShuffle()
 {
     return __builtin_cpu_supports("ssse3");
@@ -156,6 +199,12 @@ bool HasShuffle()
 bool HasWideShuffle()
 {
     return __builtin_cpu_supports("avx2");
+}
+
+bool HasBytePermutation()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
 }
 
 #endif
@@ -322,6 +371,8 @@ std::vector<RowConverter> BgrRowConverters()
         converters.push_back(BgrRowShuffled);
     if (HasWideShuffle())
         converters.push_back(BgrRowShuffled8);
+    if (HasWideShuffle() && HasBytePermutation())
+        converters.push_back(BgrRowPermuted);
 #endif
     return converters;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "render/GL.h"
@@ -123,6 +124,14 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
     if (!image.save(path, format))
         qWarning("could not write %s", qPrintable(path));
     return path;
+}
+
+void FormFixture::TurnByDrag(QPoint from, QPoint to)
+{
+    form->RotBut->click();
+    QTest::mousePress(form->PerspectiveSurface, Qt::LeftButton, {}, from);
+    QTest::mouseMove(form->PerspectiveSurface, to);
+    QTest::mouseRelease(form->PerspectiveSurface, Qt::LeftButton, {}, to);
 }
 
 void FormFixture::WheelOverView(int delta)

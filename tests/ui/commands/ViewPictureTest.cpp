@@ -51,10 +51,7 @@ void Arrange(FormFixture& f, Setup setup)
         form.Check1->click();
         break;
     case Setup::TurnedNearer:
-        form.RotBut->click();
-        QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(100, 100));
-        QTest::mouseMove(form.PerspectiveSurface, QPoint(130, 150));
-        QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(130, 150));
+        f.TurnByDrag(QPoint(100, 100), QPoint(130, 150));
         // Five notches of the wheel away from the user.
         f.WheelOverView(5 * 120);
         QVERIFY(form.Preview().ViewingDistance() < CameraDistance);

@@ -19,7 +19,6 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
-#include <QToolButton>
 
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
@@ -305,10 +304,7 @@ void KeyboardTest::resetViewFromTheKeyboard()
     TForm1& form = *f.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.RotBut->click();
-    QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(form.PerspectiveSurface, QPoint(140, 120));
-    QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(140, 120));
+    f.TurnByDrag(QPoint(100, 100), QPoint(140, 120));
     f.WheelOverView(2 * 120);
     QVERIFY(form.Preview().ViewingDistance() < CameraDistance);
     QVERIFY(!(form.Preview().Orientation() == ModelOrientation{}));

@@ -147,6 +147,10 @@ private:
     // the view is shown again, with the state of then.
     static QImage FrameAfter(FormFixture& f, int swaps);
     static void Save(const QImage& frame, const char* name);
+    // Empty when the slab covers the middle row as far as the camera
+    // `distance` from it gives; otherwise what it covers, and the frame is
+    // saved as `name`.
+    static QString SlabWrongAt(const QImage& frame, double distance, const char* name);
 };
 
 bool ViewFramesTest::Started(FormFixture& f)
@@ -166,6 +170,16 @@ QImage ViewFramesTest::FrameAfter(FormFixture& f, int swaps)
 void ViewFramesTest::Save(const QImage& frame, const char* name)
 {
     frame.save(QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+QString ViewFramesTest::SlabWrongAt(const QImage& frame, double distance, const char* name)
+{
+    const auto covered = CoveredColumns(frame);
+    const auto expected = SlabColumnsAt(frame, distance);
+    if (SameColumns(covered, expected))
+        return {};
+    Save(frame, name);
+    return Describe(covered) + QStringLiteral(", expected ") + Describe(expected);
 }
 
 void ViewFramesTest::startUpDrawsTheSlabOnTheTiles()
@@ -342,13 +356,10 @@ void ViewFramesTest::wheelMovesTheCamera()
     const QImage frame = f.observed->lastFrame;
     const double distance = CameraDistance - notches * double(ViewingDistancePerNotch);
     QCOMPARE(f.form->Preview().ViewingDistance(), float(distance));
-    const auto covered = CoveredColumns(frame);
-    const auto expected = SlabColumnsAt(frame, distance);
-    if (!SameColumns(covered, expected))
-        Save(frame, "wheelMovesTheCamera");
-    QVERIFY2(SameColumns(covered, expected),
-             qPrintable(Describe(covered) + QStringLiteral(", expected ") + Describe(expected)));
+    const QString wrong = SlabWrongAt(frame, distance, "wheelMovesTheCamera");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // Nearer is larger.
+    const auto covered = CoveredColumns(frame);
     const int widthBefore = CoveredColumns(before).second - CoveredColumns(before).first;
     QCOMPARE(covered.second - covered.first > widthBefore, notches > 0);
     QVERIFY(IsFaceColour(FaceAt(frame, 0.0, 0.0, distance - SlabHalfDepth)));
@@ -380,12 +391,8 @@ void ViewFramesTest::wheelStopsAtEachLimit()
     QVERIFY(f.Settle());
     const QImage atLimit = f.observed->lastFrame;
     QCOMPARE(double(f.form->Preview().ViewingDistance()), limit);
-    const auto covered = CoveredColumns(atLimit);
-    const auto expected = SlabColumnsAt(atLimit, limit);
-    if (!SameColumns(covered, expected))
-        Save(atLimit, "wheelStopsAtEachLimit");
-    QVERIFY2(SameColumns(covered, expected),
-             qPrintable(Describe(covered) + QStringLiteral(", expected ") + Describe(expected)));
+    const QString wrong = SlabWrongAt(atLimit, limit, "wheelStopsAtEachLimit");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
     // Forty notches more, one at a time and all at once.
     for (int i = 0; i < 40; ++i)
@@ -420,10 +427,7 @@ void ViewFramesTest::resetViewAndResizeBringBackTheStartUpFrame()
     TForm1& form = *f.form;
     const QImage startUp = f.observed->lastFrame;
 
-    form.RotBut->click();
-    QTest::mousePress(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(100, 200));
-    QTest::mouseMove(form.PerspectiveSurface, QPoint(150, 230));
-    QTest::mouseRelease(form.PerspectiveSurface, Qt::LeftButton, {}, QPoint(150, 230));
+    f.TurnByDrag(QPoint(100, 200), QPoint(150, 230));
     f.WheelOverView(3 * WheelDeltaPerNotch);
     QVERIFY(f.Settle());
     QVERIFY2(f.observed->lastFrame != startUp, "turned and nearer shows the start-up frame");
