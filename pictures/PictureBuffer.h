@@ -15,17 +15,20 @@ public:
     PictureBufferDeleter(std::default_delete<uint8_t[]> /*unused*/) {
     }  // NOLINT(google-explicit-constructor)
 
-    static PictureBufferDeleter Aligned()
+    // Pixels from malloc or aligned_alloc, starting `lead` bytes into the
+    // block that was allocated.
+    static PictureBufferDeleter Aligned(size_t lead = 0)
     {
         PictureBufferDeleter deleter;
         deleter.aligned_ = true;
+        deleter.lead_ = lead;
         return deleter;
     }
 
     void operator()(uint8_t* bytes) const
     {
         if (aligned_) {
-            std::free(bytes);  // NOLINT(cppcoreguidelines-no-malloc)
+            std::free(bytes - lead_);  // NOLINT(cppcoreguidelines-no-malloc)
         } else {
             delete[] bytes;
         }
@@ -33,6 +36,7 @@ public:
 
 private:
     bool aligned_ = false;
+    size_t lead_ = 0;
 };
 
 // A picture's bytes: file contents or decoded pixels.

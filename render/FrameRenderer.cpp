@@ -132,7 +132,7 @@ void DrawFrame(const FrameInputs& frame)
 {
     // The view's state comes first: every later step, the light's position
     // in ApplyLighting among them, is given under this model-view matrix.
-    LoadModelView(frame.Orientation);
+    LoadModelView(frame.Orientation, frame.ViewingDistance);
     CullForViewMode(frame.Settings.View3D);
 
     glEnable(GL_LIGHT1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Look.h"
+#include "model/SceneConstants.h"
 #include "render/GL.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
@@ -21,16 +22,18 @@ public:
 // Everything one frame needs: the material's look (its View3D chooses the 3D
 // view or the 2D view; its picture names are not drawn, the textures are),
 // the two textures, the pass the material is drawn in (none: the fixed
-// pipeline), the model's orientation and the mesh drawn in place of the slab
-// or the sphere (none: the slab, or the sphere in sphere mode; see
-// DrawMesh). Two frames of the same inputs are the same picture, whatever
-// was drawn before them.
+// pipeline), the model's orientation, the mesh drawn in place of the slab or
+// the sphere (none: the slab, or the sphere in sphere mode; see DrawMesh)
+// and the camera's distance from the model's centre (the background stays
+// where it is). Two frames of the same inputs are the same picture,
+// whatever was drawn before them.
 struct FrameInputs {
     Look Settings;
     TextureSlots Textures = {0, 0};
     MaterialPass* Pass = nullptr;
     ModelOrientation Orientation;
     const Mesh* Shape = nullptr;
+    float ViewingDistance = CameraDistance;
 };
 
 // Draws one complete preview into the back buffer, leaves alpha 1 in every
@@ -39,8 +42,8 @@ struct FrameInputs {
 void RenderFrame(const FrameInputs& frame, RenderContext& context);
 
 // The GL work of RenderFrame without the flush and the swap: the frame is
-// left in the back buffer, the model-view matrix holding the camera and the
-// orientation. Needs a current context.
+// left in the back buffer, the model-view matrix holding the camera at its
+// distance and the orientation. Needs a current context.
 void DrawFrame(const FrameInputs& frame);
 
 // The steps of a frame, in the order RenderFrame runs them.

@@ -33,11 +33,11 @@ void CullForViewMode(bool view3D)
         glDisable(GL_CULL_FACE);
 }
 
-void LoadModelView(const ModelOrientation& orientation)
+void LoadModelView(const ModelOrientation& orientation, float distance)
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -CameraDistance);
+    glTranslatef(0.0f, 0.0f, -distance);
     glMultMatrixd(orientation.Matrix.data());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/SceneConstants.h"
 #include "render/ModelRotation.h"
 
 // The GL state of the view. Each needs a current context. The view mode's
@@ -20,9 +21,9 @@ void EnableLightingAndTexturing();
 // every frame.
 void CullForViewMode(bool view3D);
 
-// Selects the model-view matrix and loads the camera in front of the model
-// times the model's orientation.
-void LoadModelView(const ModelOrientation& orientation);
+// Selects the model-view matrix and loads the camera `distance` in front of
+// the model times the model's orientation.
+void LoadModelView(const ModelOrientation& orientation, float distance = CameraDistance);
 
 // Viewport and projection for a view of the given size in pixels; resets the
 // model-view matrix to the camera in front of the model, square-on. A height

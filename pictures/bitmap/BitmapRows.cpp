@@ -115,23 +115,102 @@ __attribute__((target("ssse3"))) void BgrxRowShuffled(const uint8_t* __restrict 
     BgrxRow(src + 4 * x, dst + 3 * x, width - x, format);
 }
 
+// Eight pixels a step: each 128-bit lane takes four pixels and shuffles
+// them into its first 12 bytes, and a shuffle across the lanes closes the
+// gap between the two, so that one 32-byte store writes 24 bytes of the row
+// (and 8 the next step overwrites). Steps stop while the 32 bytes still lie
+// inside the row; the 16-byte steps and the plain loop finish it.
+__attribute__((target("avx2"), always_inline)) inline void
+BgrStep8(const uint8_t* __restrict src, uint8_t* __restrict dst, __m256i order, __m256i close)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12));
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, order), close));
+}
+
+__attribute__((target("avx2"))) void BgrRowShuffled8(const uint8_t* __restrict src,
+                                                     uint8_t* __restrict dst, size_t width,
+                                                     const PixelFormat& format)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, -1, -1, -1, -1, 2,
+                                           1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, -1, -1, -1, -1);
+    const __m256i close = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    const size_t bytes = width * 3;
+    size_t i = 0;
+    for (; i + 56 <= bytes; i += 48) {
+        BgrStep8(src + i, dst + i, order, close);
+        BgrStep8(src + i + 24, dst + i + 24, order, close);
+    }
+    for (; i + 32 <= bytes; i += 24)
+        BgrStep8(src + i, dst + i, order, close);
+    BgrRowShuffled(src + i, dst + i, (bytes - i) / 3, format);
+}
+
+// Twenty pixels a step with one byte permutation of 64 bytes (AVX-512
+// VBMI): 60 bytes of the row in one 64-byte store (and 4 the next step
+// overwrites). Steps stop while the 64 bytes still lie inside the row; the
+// 8-pixel steps finish it.
+struct PixelReversal {
+    std::array<uint8_t, 64> order{};
+};
+
+constexpr PixelReversal MakePixelReversal()
+{
+    PixelReversal reversal;
+    for (size_t t = 0; t < reversal.order.size(); ++t)
+        reversal.order[t] = static_cast<uint8_t>(t < 60 ? t + 2 - 2 * (t % 3) : t);
+    return reversal;
+}
+
+constexpr PixelReversal Reversal = MakePixelReversal();
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void
+BgrStep20(const uint8_t* __restrict src, uint8_t* __restrict dst, __m512i order)
+{
+    // The two-register permutation over the one register: GCC 12 warns of
+    // the undefined register inside the one-register intrinsic.
+    const __m512i pixels = _mm512_loadu_si512(src);
+    _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(pixels, order, pixels));
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+BgrRowPermuted(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t width,
+               const PixelFormat& format)
+{
+    const __m512i order = _mm512_loadu_si512(Reversal.order.data());
+    const size_t bytes = width * 3;
+    size_t i = 0;
+    for (; i + 124 <= bytes; i += 120) {
+        BgrStep20(src + i, dst + i, order);
+        BgrStep20(src + i + 60, dst + i + 60, order);
+    }
+    for (; i + 64 <= bytes; i += 60)
+        BgrStep20(src + i, dst + i, order);
+    BgrRowShuffled8(src + i, dst + i, (bytes - i) / 3, format);
+}
+
 bool HasShuffle()
 {
     return __builtin_cpu_supports("ssse3");
 }
+
+bool HasWideShuffle()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+bool HasBytePermutation()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
 #endif
 
-// The byte-order converters for 24 and 32 bits, with shuffles where the
-// processor has them.
-RowConverter BgrConverter()
-{
-#if VELLORIA_SHUFFLE_ROWS
-    if (HasShuffle()) {
-        return BgrRowShuffled;
-    }
-#endif
-    return BgrRow;
-}
+// The byte-order converter for 32 bits, with shuffles where the processor
+// has them.
 
 RowConverter BgrxConverter()
 {
@@ -284,6 +363,20 @@ void ConvertSampledRows(const RowJob& job, size_t step)
     }
 }
 
+std::vector<RowConverter> BgrRowConverters()
+{
+    std::vector<RowConverter> converters = {BgrRow};
+#if VELLORIA_SHUFFLE_ROWS
+    if (HasShuffle())
+        converters.push_back(BgrRowShuffled);
+    if (HasWideShuffle())
+        converters.push_back(BgrRowShuffled8);
+    if (HasWideShuffle() && HasBytePermutation())
+        converters.push_back(BgrRowPermuted);
+#endif
+    return converters;
+}
+
 RowConverter PrepareRows(const Layout& layout, PixelFormat& format)
 {
     switch (layout.header.bitCount) {
@@ -293,8 +386,10 @@ RowConverter PrepareRows(const Layout& layout, PixelFormat& format)
         return PaletteRow<4>;
     case 8:
         return PaletteRow<8>;
-    case 24:
-        return BgrConverter();
+    case 24: {
+        static const RowConverter fastest = BgrRowConverters().back();
+        return fastest;
+    }
     default:
         return SetUpMaskedFormat(layout.header.bitCount, layout.masks, format);
     }

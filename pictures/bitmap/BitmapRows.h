@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "pictures/LoadControl.h"
 #include "pictures/bitmap/BitmapFormat.h"
@@ -16,6 +17,11 @@ using RowConverter = void (*)(const uint8_t* src, uint8_t* dst, size_t width,
 // `format` for 16 and 32 bits. Byte-order conversions use the processor's
 // shuffles where it has them.
 RowConverter PrepareRows(const Layout& layout, PixelFormat& format);
+
+// Every converter of 24-bit rows this processor can run, the plain loop
+// first: PrepareRows picks the last. For the tests, which hold each to the
+// plain one.
+std::vector<RowConverter> BgrRowConverters();
 
 // An uncompressed picture's rows, to be converted one by one.
 struct RowJob {

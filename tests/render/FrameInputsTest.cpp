@@ -1,5 +1,6 @@
 // A frame is a function of its inputs: the look, the textures, the model's
-// orientation and the view mode, whatever was drawn before it.
+// orientation, the camera's distance and the view mode, whatever was drawn
+// before it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "render/FrameRenderer.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
+#include "render/ViewingDistance.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/support/LookChanges.h"
 
@@ -39,6 +41,9 @@ struct Sequence {
     Drag Before;
     bool AfterIn3D;
     Drag After;
+    // The camera's distances.
+    float BeforeDistance = CameraDistance;
+    float AfterDistance = CameraDistance;
 };
 
 const Sequence Sequences[] = {
@@ -46,6 +51,8 @@ const Sequence Sequences[] = {
     {"TurnedIn2DThenSquareOnIn3D", false, {-120, 30}, true, {0, 0}},
     {"SquareOnIn3DThenIn2D", true, {0, 0}, false, {0, 0}},
     {"TurnedThenTurnedOtherwise", true, {200, 0}, false, {30, -70}},
+    {"NearestThenAtTheFirstDistance", true, {0, 0}, true, {0, 0}, NearestViewingDistance},
+    {"TurnedFurthestThenNearer", true, {90, 40}, true, {30, 0}, FurthestViewingDistance, 3.0f},
 };
 
 class SameInputsTest : public WithPreview<::testing::TestWithParam<Sequence>> {};
@@ -54,8 +61,10 @@ TEST_P(SameInputsTest, FrameIsTheSameWhateverWasDrawnBefore)
 {
     const Sequence& s = GetParam();
     UsePictureMaterial({180, 120, 60});
-    const FrameInputs after = Turned(InView(Inputs, s.AfterIn3D), s.After.Dx, s.After.Dy);
-    const FrameInputs before = Turned(InView(Inputs, s.BeforeIn3D), s.Before.Dx, s.Before.Dy);
+    FrameInputs after = Turned(InView(Inputs, s.AfterIn3D), s.After.Dx, s.After.Dy);
+    after.ViewingDistance = s.AfterDistance;
+    FrameInputs before = Turned(InView(Inputs, s.BeforeIn3D), s.Before.Dx, s.Before.Dy);
+    before.ViewingDistance = s.BeforeDistance;
 
     const uint64_t fresh = Render(after, "fresh").Fingerprint();
     const uint64_t other = Render(before, "before").Fingerprint();

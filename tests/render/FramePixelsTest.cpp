@@ -11,6 +11,7 @@
 
 #include "render/FrameRenderer.h"
 #include "render/GL.h"
+#include "render/ViewingDistance.h"
 #include "tests/render/PreviewScene.h"
 #include "tests/render/SpotLighting.h"
 
@@ -226,6 +227,8 @@ struct ModelSize {
     bool Sphere;
     float HalfWidth;
     float HalfHeight;
+    // The camera's distance from the model's centre.
+    float Distance = CameraDistance;
 };
 
 void PrintTo(const ModelSize& size, std::ostream* out)
@@ -254,31 +257,44 @@ TEST_P(ModelSizeTest, ModelCoversWhatItsSizeAndDistanceGive)
     const ModelSize size = GetParam();
     Inputs.Settings.SphereMode = size.Sphere;
     Inputs.Settings.View3D = false;
+    Inputs.ViewingDistance = size.Distance;
     const Frame model = Render(Inputs, "model");
     const Frame background = RenderBackgroundOnly("background");
 
-    // The face spans its half sizes at eye z = -3.9; the sphere's outline is
-    // where the lines of sight touch it, at tan = r / sqrt(4^2 - r^2).
+    // The face spans its half sizes at eye z = -(d - 0.1), 3.9 at the first
+    // distance; the sphere's outline is where the lines of sight touch it, at
+    // tan = r / sqrt(d^2 - r^2). What lies beyond the view's edges is cut.
+    const double d = size.Distance;
     double halfX = 0, halfY = 0, z = -1.0;
     if (size.Sphere) {
         constexpr double radius = SphereRadius;
-        halfX = halfY = radius / std::sqrt(ModelDistance * ModelDistance - radius * radius);
+        halfX = halfY = radius / std::sqrt(d * d - radius * radius);
     } else {
         halfX = size.HalfWidth;
         halfY = size.HalfHeight;
-        z = DefaultFaceEyeZ;
+        z = -d + static_cast<double>(SlabHalfDepth);
     }
-    const int expectedWide = PixelOfEyePoint({halfX, 0, z}).X - PixelOfEyePoint({-halfX, 0, z}).X;
-    const int expectedHigh = PixelOfEyePoint({0, halfY, z}).Y - PixelOfEyePoint({0, -halfY, z}).Y;
+    const auto inView = [](int pixel, int length) { return std::clamp(pixel, 0, length - 1); };
+    const int expectedWide = inView(PixelOfEyePoint({halfX, 0, z}).X, ViewWidth) -
+                             inView(PixelOfEyePoint({-halfX, 0, z}).X, ViewWidth);
+    const int expectedHigh = inView(PixelOfEyePoint({0, halfY, z}).Y, ViewHeight) -
+                             inView(PixelOfEyePoint({0, -halfY, z}).Y, ViewHeight);
     EXPECT_NEAR(CoveredThroughCentre(model, background, true), expectedWide, 3);
     EXPECT_NEAR(CoveredThroughCentre(model, background, false), expectedHigh, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ModelSizeTest,
-                         ::testing::Values(ModelSize{"Slab", false, SlabHalfWidth, SlabHalfHeight},
-                                           ModelSize{"Sphere", true, SlabHalfWidth,
-                                                     SlabHalfHeight}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Models, ModelSizeTest,
+    ::testing::Values(
+        ModelSize{"Slab", false, SlabHalfWidth, SlabHalfHeight},
+        ModelSize{"Sphere", true, SlabHalfWidth, SlabHalfHeight},
+        // The camera moved by the wheel, to each limit and between.
+        ModelSize{"SlabNearer", false, SlabHalfWidth, SlabHalfHeight, 3.0f},
+        ModelSize{"SlabNearest", false, SlabHalfWidth, SlabHalfHeight, NearestViewingDistance},
+        ModelSize{"SlabFurthest", false, SlabHalfWidth, SlabHalfHeight, FurthestViewingDistance},
+        ModelSize{"SphereNearest", true, SlabHalfWidth, SlabHalfHeight, NearestViewingDistance},
+        ModelSize{"SphereFurthest", true, SlabHalfWidth, SlabHalfHeight, FurthestViewingDistance}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // --- Materials --------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include "render/GL.h"
 #include "ui/view/PreviewView.h"
@@ -134,6 +136,23 @@ QString FormFixture::WritePicture(const QString& name, QColor left, QColor right
     if (!image.save(path, format))
         qWarning("could not write %s", qPrintable(path));
     return path;
+}
+
+void FormFixture::TurnByDrag(QPoint from, QPoint to)
+{
+    form->RotBut->click();
+    QTest::mousePress(form->PerspectiveSurface, Qt::LeftButton, {}, from);
+    QTest::mouseMove(form->PerspectiveSurface, to);
+    QTest::mouseRelease(form->PerspectiveSurface, Qt::LeftButton, {}, to);
+}
+
+void FormFixture::WheelOverView(int delta)
+{
+    ViewSurface& surface = *form->PerspectiveSurface;
+    const QPointF middle(surface.width() / 2.0, surface.height() / 2.0);
+    QWheelEvent wheel(middle, surface.mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&surface, &wheel);
 }
 
 QImage FormFixture::GrabView()

@@ -56,6 +56,15 @@ public:
     // the window does not settle.
     int SwapsDuring(const std::function<void()>& action);
 
+    // Arms the rotate tool and drags the left button over the view from
+    // `from` to `to`, logical pixels of the view.
+    void TurnByDrag(QPoint from, QPoint to);
+
+    // Turns the mouse wheel over the middle of the view by `delta`, eighths
+    // of a degree (120 a notch, positive away from the user), as the window
+    // system delivers it.
+    void WheelOverView(int delta);
+
     // What the view shows now, top row first.
     QImage GrabView();
     QColor ViewPixel(double fx, double fy);

@@ -1,10 +1,19 @@
 // The menu bar from the keyboard: About, which has no menu of its own, is
-// reached with the arrows from File and Edit and chosen with Enter.
+// reached with the arrows from File and from the menu before it, and chosen
+// with Enter.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "ui/form/Unit1.h"
+
+QMenu* TForm1::MenuBeforeAbout() const
+{
+    const QList<QAction*> entries = menuBar()->actions();
+    const qsizetype about = entries.indexOf(About1);
+    return about > 0 ? entries[about - 1]->menu() : nullptr;
+}
 
 void TForm1::ChooseAboutOnMenuBar()
 {
@@ -36,10 +45,10 @@ bool TForm1::MenuBarKey(const QKeyEvent& event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        // On to File, or back to Edit.
+        // On to File, or back to the menu before About.
         aboutChosen_ = false;
         menuBar()->setActiveAction(event.key() == Qt::Key_Right ? File1->menuAction()
-                                                                : Edit1->menuAction());
+                                                                : MenuBeforeAbout()->menuAction());
         return true;
     default:
         return false;

@@ -180,8 +180,10 @@ void TForm1::ConnectHandlers()
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     Memo1->installEventFilter(this);
-    File1->installEventFilter(this);
-    Edit1->installEventFilter(this);
+    // Every menu of the menu bar: File's and the last one's arrows (eventFilter).
+    for (const QAction* entry : menuBar()->actions())
+        if (QMenu* menu = entry->menu())
+            menu->installEventFilter(this);
     menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
@@ -200,6 +202,9 @@ void TForm1::ConnectHandlers()
     };
     PerspectiveSurface->MouseUp = [this](Qt::MouseButton button, int x, int y) {
         PerspectiveMouseUp(button, QGuiApplication::keyboardModifiers(), x, y);
+    };
+    PerspectiveSurface->MouseWheel = [this](int delta) {
+        PerspectiveMouseWheel(QGuiApplication::keyboardModifiers(), delta);
     };
     // Whatever covered the view is gone: draw the current state again.
     PerspectiveSurface->Exposed = [this] { RenderFrame(); };
@@ -286,14 +291,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ChooseAboutOnMenuBar();
         return true;
     }
-    // Edit, the last menu: to the right its arrow goes on to About, which has
-    // no menu to open, so the menu bar keeps the keys for it (the menu bar
-    // alone would mark About and leave Enter to the window's default button).
-    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+    // The last menu: to the right its arrow goes on to About, which has no
+    // menu to open, so the menu bar keeps the keys for it (the menu bar alone
+    // would mark About and leave Enter to the window's default button).
+    if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right) {
-        Edit1->hide();
-        ChooseAboutOnMenuBar();
-        return true;
+        if (QMenu* last = MenuBeforeAbout(); last != nullptr && watched == last) {
+            last->hide();
+            ChooseAboutOnMenuBar();
+            return true;
+        }
     }
     if (watched == menuBar() && aboutChosen_) {
         if (event->type() == QEvent::KeyPress && MenuBarKey(*static_cast<QKeyEvent*>(event)))

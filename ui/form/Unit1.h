@@ -160,6 +160,11 @@ public:
     QMenu* Edit1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
+    // "&View", before "About": "Reset View" (Ctrl+0) shows the model
+    // square-on with the camera where it starts, as a new size of the view
+    // does; the wheel over the view moves the camera (PerspectiveMouseWheel).
+    QMenu* View1 = nullptr;
+    QAction* ResetView1 = nullptr;
     // The panels, made when first shown.
     MaterialPanel* MaterialEditor = nullptr;
     LightPanel* LightEditor = nullptr;
@@ -212,6 +217,12 @@ public:
     void PerspectiveMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void PerspectiveMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void PerspectiveMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // Looking closer (ViewCommands.cpp): the wheel turned by `wheelDelta`
+    // (120 a notch, positive away from the user) over the view moves the
+    // camera nearer or further within its limits, and redraws when it moved.
+    void PerspectiveMouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
+    void ResetView1Click();
 
     // The properties report.
     void Button3Click();
@@ -292,6 +303,9 @@ private:
     // Sets the controls to show `look`; their changes set Settings.
     void ShowOnControls(const Look& look);
     void BuildMaterialMenus();
+    void BuildViewMenu();
+    // The menu bar's last menu, the one before "About".
+    QMenu* MenuBeforeAbout() const;
     // Settings as the view now draws them: a step of the history (of a drag
     // while one goes on) when they changed, and then the panels follow.
     void RecordLookChange();

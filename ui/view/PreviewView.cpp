@@ -11,6 +11,7 @@
 
 #include "render/LightDrag.h"
 #include "render/SceneState.h"
+#include "render/ViewingDistance.h"
 #include "ui/view/FramePicture.h"
 #include "ui/view/ViewSurface.h"
 
@@ -78,7 +79,7 @@ void PreviewView::Reshape()
 {
     reshapedPixels_ = PixelSize();
     // A new size shows the model square-on again.
-    orientation_ = {};
+    ResetView();
     ReshapeView(reshapedPixels_.width(), reshapedPixels_.height());
 }
 
@@ -90,7 +91,9 @@ void PreviewView::Resized()
 
 FrameInputs PreviewView::Inputs(const Look& look) const
 {
-    return {look, slots_, nullptr, orientation_};
+    FrameInputs inputs{look, slots_, nullptr, orientation_};
+    inputs.ViewingDistance = viewingDistance_;
+    return inputs;
 }
 
 void PreviewView::Draw(const Look& look)
@@ -118,6 +121,21 @@ QImage PreviewView::Picture(const Look& look)
 void PreviewView::Turn(int dx, int dy)
 {
     orientation_ = TurnedByDrag(orientation_, dx, dy);
+}
+
+bool PreviewView::MoveCameraByWheel(int wheelDelta)
+{
+    const float moved = ViewingDistanceAfterWheel(viewingDistance_, wheelDelta);
+    if (moved == viewingDistance_)
+        return false;
+    viewingDistance_ = moved;
+    return true;
+}
+
+void PreviewView::ResetView()
+{
+    orientation_ = {};
+    viewingDistance_ = CameraDistance;
 }
 
 SpotLight PreviewView::LightMovedByDrag(const SpotLight& light, int dx, int dy) const

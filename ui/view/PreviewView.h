@@ -10,6 +10,7 @@
 
 #include "messages/MessageSink.h"
 #include "model/Look.h"
+#include "model/SceneConstants.h"
 #include "model/SceneLight.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
@@ -64,7 +65,7 @@ public:
     // The size of the OpenGL surface inside the view panel, in device pixels.
     QSize PixelSize() const;
     // The view's size has changed: viewport and projection for the new size,
-    // and the model square-on again.
+    // and the model square-on again, as ResetView shows it.
     void Resized();
 
     // Draws the frame of `look` with the textures and the orientation, when
@@ -83,6 +84,15 @@ public:
     // does, seen through the model's present orientation.
     SpotLight LightMovedByDrag(const SpotLight& light, int dx, int dy) const;
     const ModelOrientation& Orientation() const { return orientation_; }
+
+    // Moves the camera nearer or further as the mouse wheel turned by
+    // `wheelDelta` does (ViewingDistanceAfterWheel); false when it stays
+    // where it was, at its limit.
+    bool MoveCameraByWheel(int wheelDelta);
+    float ViewingDistance() const { return viewingDistance_; }
+    // The model square-on, unturned, with the camera at its first distance:
+    // the view as it starts and as every new size shows it.
+    void ResetView();
 
     // The preview's two textures by slot.
     TextureSlots& Slots() { return slots_; }
@@ -119,8 +129,10 @@ private:
     std::unique_ptr<GLBinding> binding_;
     RenderContext context_;
     TextureSlots slots_ = {0, 0};
-    // The model as the mouse has turned it since the last reshape.
+    // The model as the mouse has turned it, and the camera's distance as the
+    // wheel has moved it, since the last reshape or reset.
     ModelOrientation orientation_;
+    float viewingDistance_ = CameraDistance;
     // The view's size in device pixels that the projection was last set for.
     QSize reshapedPixels_;
     bool activationFailureShown_ = false;

@@ -1,6 +1,7 @@
 #include "ui/view/ViewSurface.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 ViewSurface::ViewSurface()
 {
@@ -27,6 +28,18 @@ void ViewSurface::mouseReleaseEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     if (MouseUp)
         MouseUp(event->button(), p.x(), p.y());
+}
+
+void ViewSurface::wheelEvent(QWheelEvent* event)
+{
+    // Only the vertical wheel moves the camera; a sideways one moves nothing.
+    const int delta = event->angleDelta().y();
+    if (delta != 0 && MouseWheel) {
+        MouseWheel(delta);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void ViewSurface::exposeEvent(QExposeEvent*)

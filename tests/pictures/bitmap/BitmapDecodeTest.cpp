@@ -590,4 +590,22 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{"Banded32", 1700, 1800, 32}),
     [](const testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
 
+// Every 24-bit width up to 200 pixels and a few beyond: the byte-order
+// conversion works in steps of 4, 8 and 32 pixels with a lead and a tail of
+// its own, and each width ends the row after another step.
+std::vector<PatternCase> RowEndCases()
+{
+    std::vector<PatternCase> cases;
+    for (int32_t width = 1; width <= 200; ++width)
+        cases.push_back({"Width" + std::to_string(width), width, 3, 24});
+    for (int32_t width : {255, 256, 257, 1023, 1024, 1025})
+        cases.push_back({"Width" + std::to_string(width), width, -2, 24});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RowEnds, DecodeBitmapPattern, testing::ValuesIn(RowEndCases()),
+                         [](const testing::TestParamInfo<PatternCase>& info) {
+                             return info.param.name;
+                         });
+
 }  // namespace

@@ -18,7 +18,7 @@
 namespace {
 
 // The ways the tests set the window up before its picture is taken.
-enum class Setup { StartUp, PictureSphere, TurnedGlass, TwoDimensionalMapping };
+enum class Setup { StartUp, PictureSphere, TurnedGlass, TwoDimensionalMapping, TurnedNearer };
 
 void Arrange(FormFixture& f, Setup setup)
 {
@@ -49,6 +49,12 @@ void Arrange(FormFixture& f, Setup setup)
         QVERIFY(f.WaitForPictureLoads());
         form.CheckBox2->click();
         form.Check1->click();
+        break;
+    case Setup::TurnedNearer:
+        f.TurnByDrag(QPoint(100, 100), QPoint(130, 150));
+        // Five notches of the wheel away from the user.
+        f.WheelOverView(5 * 120);
+        QVERIFY(form.Preview().ViewingDistance() < CameraDistance);
         break;
     }
 }
@@ -90,6 +96,7 @@ void ViewPictureTest::savedPictureIsTheViewsPixels_data()
     QTest::newRow("picture on the sphere") << Setup::PictureSphere;
     QTest::newRow("glass, turned") << Setup::TurnedGlass;
     QTest::newRow("2D, mapped picture") << Setup::TwoDimensionalMapping;
+    QTest::newRow("turned, the camera nearer") << Setup::TurnedNearer;
 }
 
 void ViewPictureTest::savedPictureIsTheViewsPixels()
@@ -98,6 +105,8 @@ void ViewPictureTest::savedPictureIsTheViewsPixels()
     FormFixture f;
     TForm1& form = *f.form;
     Arrange(f, setup);
+    QVERIFY(f.Settle());
+    const QImage shownBefore = Rgb888(f.GrabView());
     const QString path = f.dir.filePath(QStringLiteral("view.png"));
     f.dialogs.saveAnswers = {path};
     form.SavePicture1->trigger();
@@ -116,6 +125,9 @@ void ViewPictureTest::savedPictureIsTheViewsPixels()
         saved.save(f.dir.filePath(QStringLiteral("ViewPictureTest-saved.png")));
     }
     QCOMPARE(differing, 0);
+    // And it is what the view showed before it was saved: the view's
+    // orientation and camera went into the saving frame.
+    QCOMPARE(DifferingPixels(saved, shownBefore), 0);
     // Not a grey nothing: the picture has the scene in it.
     QVERIFY(saved.pixel(saved.width() / 2, saved.height() / 2) != saved.pixel(0, 0));
 }

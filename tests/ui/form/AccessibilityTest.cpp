@@ -290,6 +290,7 @@ void AccessibilityTest::menuItemsAreNamed_data()
         {"Material1", "Edit Light...",    "Alt+L",        QAccessible::MenuItem},
         {"Edit1",     "Undo",             "Ctrl+Z",       QAccessible::MenuItem},
         {"Edit1",     "Redo",             "Ctrl+Shift+Z", QAccessible::MenuItem},
+        {"View1",     "Reset View",       "Ctrl+0",       QAccessible::MenuItem},
     };
     // clang-format on
     for (const Row& row : rows)

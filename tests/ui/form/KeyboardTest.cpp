@@ -94,6 +94,8 @@ private slots:
     void aboutOpensFromTheKeyboard_data();
     void aboutOpensFromTheKeyboard();
     void ctrlShiftCCopiesThePictureExceptInTheMemo();
+    void resetViewFromTheKeyboard_data();
+    void resetViewFromTheKeyboard();
     void focusIsShown_data();
     void focusIsShown();
 };
@@ -214,8 +216,8 @@ void KeyboardTest::aboutOpensFromTheKeyboard_data()
     // To the left, round.
     QTest::newRow("Left, Enter") << QStringList{"Left:About1"} << "Return";
     QTest::newRow("Left, Space") << QStringList{"Left:About1"} << "space";
-    // To the right, through Material and Edit: Edit is the last menu.
-    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:About1"};
+    // To the right, through Material, Edit and View: View is the last menu.
+    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:View1", "Right:About1"};
     QTest::newRow("Right from the last menu, Enter") << right << "Return";
     QTest::newRow("Right from the last menu, Space") << right << "space";
 }
@@ -281,6 +283,43 @@ void KeyboardTest::ctrlShiftCCopiesThePictureExceptInTheMemo()
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C,
                     Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(clipboard->text().contains(QStringLiteral("glMaterial")));
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void KeyboardTest::resetViewFromTheKeyboard_data()
+{
+    // The keys as xdotool names them, each once the one before has shown
+    // what it opens.
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("Ctrl+0") << QStringList{"ctrl+0"};
+    QTest::newRow("Alt+V opens View, Enter chooses Reset View") << QStringList{"alt+v", "Return"};
+}
+
+// Turned and nearer, the view comes back square-on at its first distance by
+// the keys alone, as the window system delivers them.
+void KeyboardTest::resetViewFromTheKeyboard()
+{
+    QFETCH(QStringList, keys);
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    f.TurnByDrag(QPoint(100, 100), QPoint(140, 120));
+    f.WheelOverView(2 * 120);
+    QVERIFY(form.Preview().ViewingDistance() < CameraDistance);
+    QVERIFY(!(form.Preview().Orientation() == ModelOrientation{}));
+    const QString focused = FocusName();
+
+    for (const QString& name : keys) {
+        QVERIFY(RunXdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name}));
+        if (name == QLatin1String("alt+v"))
+            QTRY_VERIFY(form.View1->isVisible());
+    }
+    QTRY_COMPARE(form.Preview().ViewingDistance(), CameraDistance);
+    QVERIFY(form.Preview().Orientation() == ModelOrientation{});
+    QTRY_VERIFY(!form.View1->isVisible());
+    // The keyboard is back where it was.
+    QTRY_COMPARE(FocusName(), focused);
     QVERIFY(f.dialogs.messages.empty());
 }
 

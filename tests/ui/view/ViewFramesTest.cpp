@@ -1,7 +1,8 @@
 // What the view's frames hold, read back through OpenGL just before each
-// swap: start-up, a picture, glass, the sphere and a drag. The same checks
-// run on X11 and on Wayland (under a compositor of their own, see
-// scripts/with-weston), where the view must be exposed and drawn too.
+// swap: start-up, a picture, glass, the sphere, a drag, the wheel and the
+// view reset. The same checks run on X11 and on Wayland (under a compositor
+// of their own, see scripts/with-weston), where the view must be exposed and
+// drawn too.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "render/FrameRenderer.h"
+#include "render/ViewingDistance.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/view/ViewSurface.h"
 
@@ -35,20 +37,56 @@ bool IsFaceColour(QColor c)
 }
 
 // Where a point of the slab's face at model (x, y) lands in an unturned view:
-// the face lies 3.9 units in front of the camera, seen through a 45 degree
-// perspective. Top row first, as the frames are.
-QPoint FacePoint(const QImage& frame, double x, double y)
+// the face lies `faceDistance` in front of the camera (3.9 units until the
+// wheel moves it), seen through a 45 degree perspective. Top row first, as
+// the frames are.
+QPoint FacePoint(const QImage& frame, double x, double y, double faceDistance = 3.9)
 {
     const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
     const double aspect = double(frame.width()) / double(frame.height());
-    const double fx = 0.5 + 0.5 * (x / 3.9) * f / aspect;
-    const double fy = 0.5 - 0.5 * (y / 3.9) * f;
+    const double fx = 0.5 + 0.5 * (x / faceDistance) * f / aspect;
+    const double fy = 0.5 - 0.5 * (y / faceDistance) * f;
     return {int(fx * (frame.width() - 1)), int(fy * (frame.height() - 1))};
 }
 
-QColor FaceAt(const QImage& frame, double x, double y)
+// The first and last columns of the frame's middle row that the model
+// covers: from the middle out to the last pixel before the tiles.
+std::pair<int, int> CoveredColumns(const QImage& frame)
 {
-    return frame.pixelColor(FacePoint(frame, x, y));
+    const int y = frame.height() / 2;
+    int left = frame.width() / 2;
+    int right = left;
+    while (left > 0 && !IsBackground(frame.pixelColor(left - 1, y)))
+        --left;
+    while (right < frame.width() - 1 && !IsBackground(frame.pixelColor(right + 1, y)))
+        ++right;
+    return {left, right};
+}
+
+// The columns the slab's face covers with the camera `distance` from its
+// centre, held inside the frame.
+std::pair<int, int> SlabColumnsAt(const QImage& frame, double distance)
+{
+    const double face = distance - double(SlabHalfDepth);
+    const auto inside = [&frame](int x) { return std::clamp(x, 0, frame.width() - 1); };
+    return {inside(FacePoint(frame, -SlabHalfWidth, 0.0, face).x()),
+            inside(FacePoint(frame, SlabHalfWidth, 0.0, face).x())};
+}
+
+// Within two pixels at each end.
+bool SameColumns(std::pair<int, int> a, std::pair<int, int> b)
+{
+    return std::abs(a.first - b.first) <= 2 && std::abs(a.second - b.second) <= 2;
+}
+
+QString Describe(std::pair<int, int> columns)
+{
+    return QStringLiteral("columns %1 to %2").arg(columns.first).arg(columns.second);
+}
+
+QColor FaceAt(const QImage& frame, double x, double y, double faceDistance = 3.9)
+{
+    return frame.pixelColor(FacePoint(frame, x, y, faceDistance));
 }
 
 // Pixels of the left fifth of the frame, where the tiles show beside the
@@ -92,6 +130,12 @@ private slots:
     void glassShowsTheTilesThrough();
     void sphereLeavesTheSlabsCornersToTheTiles();
     void dragTurnsTheSlab();
+    void wheelMovesTheCamera_data();
+    void wheelMovesTheCamera();
+    void wheelStopsAtEachLimit_data();
+    void wheelStopsAtEachLimit();
+    void resetViewAndResizeBringBackTheStartUpFrame_data();
+    void resetViewAndResizeBringBackTheStartUpFrame();
 
 private:
     // A started window whose frames are kept; fails the test unless the
@@ -103,6 +147,10 @@ private:
     // the view is shown again, with the state of then.
     static QImage FrameAfter(FormFixture& f, int swaps);
     static void Save(const QImage& frame, const char* name);
+    // Empty when the slab covers the middle row as far as the camera
+    // `distance` from it gives; otherwise what it covers, and the frame is
+    // saved as `name`.
+    static QString SlabWrongAt(const QImage& frame, double distance, const char* name);
 };
 
 bool ViewFramesTest::Started(FormFixture& f)
@@ -122,6 +170,16 @@ QImage ViewFramesTest::FrameAfter(FormFixture& f, int swaps)
 void ViewFramesTest::Save(const QImage& frame, const char* name)
 {
     frame.save(QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+QString ViewFramesTest::SlabWrongAt(const QImage& frame, double distance, const char* name)
+{
+    const auto covered = CoveredColumns(frame);
+    const auto expected = SlabColumnsAt(frame, distance);
+    if (SameColumns(covered, expected))
+        return {};
+    Save(frame, name);
+    return Describe(covered) + QStringLiteral(", expected ") + Describe(expected);
 }
 
 void ViewFramesTest::startUpDrawsTheSlabOnTheTiles()
@@ -271,6 +329,129 @@ void ViewFramesTest::dragTurnsTheSlab()
         Save(frame, "dragTurnsTheSlab");
     QVERIFY2(Near(centre, SideColor, 6), qPrintable(Describe(centre)));
     QCOMPARE(SeeThroughPixels(frame), 0);
+}
+
+void ViewFramesTest::wheelMovesTheCamera_data()
+{
+    QTest::addColumn<int>("notches");  // positive away from the user
+    QTest::newRow("four notches away: nearer") << 4;
+    QTest::newRow("four notches toward: further") << -4;
+    QTest::newRow("one notch away") << 1;
+}
+
+// Each notch moves the camera a quarter unit: the slab grows or shrinks on
+// screen as far as the new distance gives.
+void ViewFramesTest::wheelMovesTheCamera()
+{
+    QFETCH(int, notches);
+    FormFixture f({}, true, true);
+    QVERIFY2(Started(f), "the view was not exposed or drew nothing");
+    const QImage before = f.observed->lastFrame;
+    QVERIFY2(SameColumns(CoveredColumns(before), SlabColumnsAt(before, CameraDistance)),
+             qPrintable(Describe(CoveredColumns(before))));
+
+    for (int i = 0; i < std::abs(notches); ++i)
+        f.WheelOverView(notches > 0 ? WheelDeltaPerNotch : -WheelDeltaPerNotch);
+    QVERIFY(f.Settle());
+    const QImage frame = f.observed->lastFrame;
+    const double distance = CameraDistance - notches * double(ViewingDistancePerNotch);
+    QCOMPARE(f.form->Preview().ViewingDistance(), float(distance));
+    const QString wrong = SlabWrongAt(frame, distance, "wheelMovesTheCamera");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // Nearer is larger.
+    const auto covered = CoveredColumns(frame);
+    const int widthBefore = CoveredColumns(before).second - CoveredColumns(before).first;
+    QCOMPARE(covered.second - covered.first > widthBefore, notches > 0);
+    QVERIFY(IsFaceColour(FaceAt(frame, 0.0, 0.0, distance - SlabHalfDepth)));
+    QCOMPARE(SeeThroughPixels(frame), 0);
+}
+
+void ViewFramesTest::wheelStopsAtEachLimit_data()
+{
+    QTest::addColumn<int>("direction");  // of each notch: 1 away from the user
+    QTest::addColumn<double>("limit");
+    QTest::newRow("nearest") << 1 << double(NearestViewingDistance);
+    QTest::newRow("furthest") << -1 << double(FurthestViewingDistance);
+}
+
+// The notches that reach a limit move the camera there; however many follow,
+// the camera and the frame stay; a notch back moves it again.
+void ViewFramesTest::wheelStopsAtEachLimit()
+{
+    QFETCH(int, direction);
+    QFETCH(double, limit);
+    FormFixture f({}, true, true);
+    QVERIFY2(Started(f), "the view was not exposed or drew nothing");
+    const int toLimit =
+        int(std::lround(std::abs(CameraDistance - limit) / double(ViewingDistancePerNotch)));
+    const int notch = direction * WheelDeltaPerNotch;
+
+    for (int i = 0; i < toLimit; ++i)
+        f.WheelOverView(notch);
+    QVERIFY(f.Settle());
+    const QImage atLimit = f.observed->lastFrame;
+    QCOMPARE(double(f.form->Preview().ViewingDistance()), limit);
+    const QString wrong = SlabWrongAt(atLimit, limit, "wheelStopsAtEachLimit");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    // Forty notches more, one at a time and all at once.
+    for (int i = 0; i < 40; ++i)
+        f.WheelOverView(notch);
+    f.WheelOverView(40 * notch);
+    QVERIFY(f.Settle());
+    QCOMPARE(double(f.form->Preview().ViewingDistance()), limit);
+    QVERIFY2(f.observed->lastFrame == atLimit, "the frame moved on past the limit");
+
+    // One notch back moves the camera.
+    f.WheelOverView(-notch);
+    QVERIFY(f.Settle());
+    QVERIFY(f.observed->lastFrame != atLimit);
+    QVERIFY(f.observed->lastFrame.size() == atLimit.size());
+}
+
+void ViewFramesTest::resetViewAndResizeBringBackTheStartUpFrame_data()
+{
+    QTest::addColumn<bool>("resize");
+    QTest::newRow("Reset View") << false;
+    QTest::newRow("a resize and back") << true;
+}
+
+// Turned and nearer, then Reset View, or a new size and the old one again:
+// the frame is the start-up one to the last bit.
+void ViewFramesTest::resetViewAndResizeBringBackTheStartUpFrame()
+{
+    QFETCH(bool, resize);
+    FormFixture f({}, true, true);
+    QVERIFY2(Started(f), "the view was not exposed or drew nothing");
+    QVERIFY(f.Settle());
+    TForm1& form = *f.form;
+    const QImage startUp = f.observed->lastFrame;
+
+    f.TurnByDrag(QPoint(100, 200), QPoint(150, 230));
+    f.WheelOverView(3 * WheelDeltaPerNotch);
+    QVERIFY(f.Settle());
+    QVERIFY2(f.observed->lastFrame != startUp, "turned and nearer shows the start-up frame");
+
+    if (resize) {
+        const QSize size = form.size();
+        form.resize(size + QSize(60, 40));
+        QTRY_COMPARE(form.size(), size + QSize(60, 40));
+        QVERIFY(f.Settle());
+        form.resize(size);
+        QTRY_COMPARE(form.size(), size);
+    } else {
+        form.ResetView1->trigger();
+    }
+    QVERIFY(f.Settle());
+    const QImage frame = f.observed->lastFrame;
+    QCOMPARE(form.Preview().ViewingDistance(), CameraDistance);
+    QVERIFY(form.Preview().Orientation() == ModelOrientation{});
+    if (frame != startUp) {
+        Save(startUp, "resetViewAndResizeBringBackTheStartUpFrame-startup");
+        Save(frame, "resetViewAndResizeBringBackTheStartUpFrame");
+    }
+    QCOMPARE(frame.size(), startUp.size());
+    QVERIFY2(frame == startUp, "the frame is not the start-up one");
 }
 
 QTEST_MAIN(ViewFramesTest)
