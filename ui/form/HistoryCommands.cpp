@@ -41,9 +41,12 @@ void TForm1::Redo1Click()
 void TForm1::StepHistory(bool back)
 {
     const Look shown = Settings;
-    // A step is taken when its pictures can be read again; one whose picture
-    // has gone is skipped, and the box names the picture.
+    // A step is taken when its pictures and its model can be read again; one
+    // whose picture or model has gone is skipped, and the box names it.
     const auto restorable = [this, &shown](const Look& look) {
+        // A model no longer kept is read again first.
+        if (!HaveModelMesh(look, QStringLiteral("A step was skipped: ")))
+            return false;
         const LookPictures pictures = LoadLookPictures(look, &shown);
         if (pictures.error.isEmpty())
             return true;

@@ -105,6 +105,13 @@ bool TForm1::OpenLook(const QString& path)
                                         MessageIcon::None);
         return false;
     }
+    // Its model file is read here and now, as its pictures are.
+    if (!HaveModelMesh(*opened.look, QStringLiteral("The look %1 was not opened: ").arg(path))) {
+        Label2->setText(statusBefore);
+        if (target.Ready())
+            DeleteTextureSlots(staged);
+        return false;
+    }
 
     // The look is the latest choice for both slots: a picture still loading
     // from an earlier command must not replace its pictures afterwards.

@@ -142,6 +142,12 @@ void TForm1::ConnectSettings()
     for (const auto& [box, setting] : boxes)
         connect(box, &QCheckBox::toggled, this,
                 [this, setting = setting](bool checked) { Settings.*setting = checked; });
+    // The sphere is one of the models: ticked, the look leaves its own.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            Settings.Model = {};
+        ShowModelOnMenu(Settings);
+    });
 }
 
 void TForm1::ShowOnControls(const Look& look)
@@ -154,6 +160,7 @@ void TForm1::ShowOnControls(const Look& look)
     CheckBox2->setChecked(look.EnvMapping);
     track->setValue(look.TrackPosition);
     materialItems->button(look.MaterialItem)->setChecked(true);
+    ShowModelOnMenu(look);
 }
 
 void TForm1::ConnectHandlers()
@@ -188,7 +195,7 @@ void TForm1::ConnectHandlers()
     connect(RotBut, &QToolButton::clicked, this, &TForm1::RotButClick);
     Memo1->installEventFilter(this);
     File1->installEventFilter(this);
-    Edit1->installEventFilter(this);
+    Model1->installEventFilter(this);
     menuBar()->installEventFilter(this);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = MakeMemoMenu();
@@ -321,12 +328,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ChooseAboutOnMenuBar();
         return true;
     }
-    // Edit, the last menu: to the right its arrow goes on to About, which has
-    // no menu to open, so the menu bar keeps the keys for it (the menu bar
-    // alone would mark About and leave Enter to the window's default button).
-    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+    // Model, the last menu: to the right its arrow goes on to About, which
+    // has no menu to open, so the menu bar keeps the keys for it (the menu
+    // bar alone would mark About and leave Enter to the window's default
+    // button).
+    if (watched == Model1 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right) {
-        Edit1->hide();
+        Model1->hide();
         ChooseAboutOnMenuBar();
         return true;
     }
@@ -397,10 +405,10 @@ bool TForm1::MenuBarKey(const QKeyEvent& event)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        // On to File, or back to Edit.
+        // On to File, or back to Model.
         aboutChosen_ = false;
         menuBar()->setActiveAction(event.key() == Qt::Key_Right ? File1->menuAction()
-                                                                : Edit1->menuAction());
+                                                                : Model1->menuAction());
         return true;
     default:
         return false;

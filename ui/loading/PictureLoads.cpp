@@ -14,6 +14,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/dialogs/PictureDialogSetup.h"
+#include "ui/loading/ModelLoader.h"
 #include "ui/loading/PictureLoader.h"
 #include "ui/view/PreviewView.h"
 
@@ -22,6 +23,15 @@ namespace {
 // A picture load that lasts longer than this shows its progress, this often.
 constexpr int ProgressDelayMs = 300;
 constexpr int ProgressIntervalMs = 50;
+
+// Where a dialog opens: in the folder of the file chosen last in it while
+// that folder is there, else in `otherwise`.
+QString DialogFolder(const QString& lastChosen, const QString& otherwise)
+{
+    const QString lastFolder =
+        lastChosen.isEmpty() ? QString() : QFileInfo(lastChosen).absolutePath();
+    return !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : otherwise;
+}
 
 }  // namespace
 
@@ -33,6 +43,10 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     loader_ = new PictureLoader(
         view.Slots(), [&view] { return view.SharedContext(); },
         [&view] { return view.MakeCurrent(); }, this);
+    models_ = new ModelLoader(
+        [this](const std::string& path, std::shared_ptr<const Mesh> mesh,
+               const std::string& error) { ModelFinished(path, std::move(mesh), error); },
+        this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(ProgressIntervalMs);
     cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
@@ -44,16 +58,32 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
 
 std::optional<std::string> PictureLoads::Choose(const QString& title)
 {
-    const QString lastFolder =
-        lastChosen_.isEmpty() ? QString() : QFileInfo(lastChosen_).absolutePath();
-    const QString folder =
-        !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : PictureDialogDirectory();
     const std::optional<QString> chosen =
-        dialogs_.ChoosePicture(&window_, title, PictureDialogFilter(), folder);
+        dialogs_.ChoosePicture(&window_, title, PictureDialogFilter(),
+                               DialogFolder(lastChosen_, PictureDialogDirectory()));
     if (!chosen)
         return std::nullopt;
     lastChosen_ = *chosen;
     return QFile::encodeName(*chosen).toStdString();
+}
+
+std::optional<std::string> PictureLoads::ChooseModel(const QString& firstFolder)
+{
+    const QString patterns = QString::fromStdString(ModelFilePatterns());
+    const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(
+        &window_, QStringLiteral("Open Model"), QStringLiteral("Models (%1)|%1").arg(patterns),
+        DialogFolder(lastModelChosen_, firstFolder));
+    if (!chosen)
+        return std::nullopt;
+    lastModelChosen_ = *chosen;
+    return QFile::encodeName(*chosen).toStdString();
+}
+
+void PictureLoads::Starting(const QString& status)
+{
+    if (!Busy())
+        statusBefore_ = status_.text();
+    status_.setText(status);
 }
 
 void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
@@ -61,10 +91,8 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
     // The latest load of a slot wins, and with it what it was for.
     if (slot == MaterialSlot)
         materialDropPending_ = droppedMaterial;
-    if (!Busy())
-        statusBefore_ = status_.text();
     // Said also while a load without a view is read here and now.
-    status_.setText(QStringLiteral("Loading texture ..."));
+    Starting(QStringLiteral("Loading texture ..."));
     if (!view_.Ready()) {
         // Without a view there is nothing to upload, but the file is still
         // read and checked.
@@ -72,6 +100,19 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
         return;
     }
     loader_->Start(slot, path, view_.LargestSide());
+    ShowLoading();
+}
+
+void PictureLoads::LoadModel(const std::string& path, const ModelLimits& limits, ModelShown shown)
+{
+    Starting(QStringLiteral("Loading model ..."));
+    modelShown_ = std::move(shown);
+    models_->Start(path, limits);
+    ShowLoading();
+}
+
+void PictureLoads::ShowLoading()
+{
     cancelKey_->setEnabled(true);
     if (!progressTimer_->isActive()) {
         progress_.setValue(0);
@@ -82,7 +123,7 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
 
 bool PictureLoads::Busy() const
 {
-    return loader_->Busy();
+    return loader_->Busy() || models_->Busy();
 }
 
 void PictureLoads::ShowProgress()
@@ -92,7 +133,12 @@ void PictureLoads::ShowProgress()
         progress_.hide();
         return;
     }
-    progress_.setValue(int(loader_->Progress() * 100.0));
+    // A picture and a model loading together count alike.
+    const double progress = loader_->Busy() && models_->Busy()
+                                ? (loader_->Progress() + models_->Progress()) / 2.0
+                            : loader_->Busy() ? loader_->Progress()
+                                              : models_->Progress();
+    progress_.setValue(int(progress * 100.0));
     if (started_.elapsed() >= ProgressDelayMs)
         progress_.show();
 }
@@ -100,13 +146,7 @@ void PictureLoads::ShowProgress()
 void PictureLoads::Finished(int slot, const std::string& path, const std::string& error)
 {
     const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
-    // The last load has ended: the status line says again what it said
-    // before the first of them.
-    if (!Busy()) {
-        cancelKey_->setEnabled(false);
-        ShowProgress();
-        status_.setText(statusBefore_);
-    }
+    Ended();
     if (!error.empty()) {
         dialogs_.ShowDetailedMessageBox(
             QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
@@ -116,6 +156,33 @@ void PictureLoads::Finished(int slot, const std::string& path, const std::string
     shown_(slot, path, dropped);
     // The view draws the new texture now, no longer the one it replaced.
     loader_->ReleaseRetired();
+}
+
+void PictureLoads::ModelFinished(const std::string& path, std::shared_ptr<const Mesh> mesh,
+                                 const std::string& error)
+{
+    Ended();
+    const ModelShown shown = std::exchange(modelShown_, {});
+    if (!error.empty()) {
+        dialogs_.ShowDetailedMessageBox(
+            QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
+            QStringLiteral("%1 was not opened.").arg(QFile::decodeName(path.c_str())),
+            MessageIcon::None);
+        return;
+    }
+    if (shown)
+        shown(path, std::move(mesh));
+}
+
+void PictureLoads::Ended()
+{
+    // The last load has ended: the status line says again what it said
+    // before the first of them.
+    if (Busy())
+        return;
+    cancelKey_->setEnabled(false);
+    ShowProgress();
+    status_.setText(statusBefore_);
 }
 
 void PictureLoads::Cancel()
@@ -135,6 +202,7 @@ void PictureLoads::DropAll(const QString& status)
 void PictureLoads::Drop()
 {
     loader_->CancelAll();
+    models_->Cancel();
     cancelKey_->setEnabled(false);
     ShowProgress();
 }
@@ -145,4 +213,5 @@ void PictureLoads::Shutdown()
     // the texture it was uploading is deleted while the context exists.
     // Shutting down again finds nothing running.
     loader_->Shutdown();
+    models_->Cancel();
 }

@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#include "modelfile/ModelFile.h"
+
 class Dialogs;
+class ModelLoader;
 class PictureLoader;
 class PreviewView;
 class QLabel;
@@ -23,7 +26,10 @@ class QWidget;
 // they take longer than a moment, Esc drops them all, and the latest load of
 // a slot wins, together with what it was for (a dropped material picture
 // also chooses "Picture"). A load that fails shows the loader's "Error" box
-// and changes nothing. Every call is made on the GUI thread.
+// and changes nothing. Model files load the same way beside them ("Loading
+// model ..."), one at a time: the latest wins, Esc drops it too, and a model
+// that cannot be read shows the reader's message in the "Error" box. Every
+// call is made on the GUI thread.
 class PictureLoads : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +37,9 @@ public:
     // slot: the window names it and draws the view, before the texture the
     // slot held is deleted. `dropped` for a dropped material picture.
     using Shown = std::function<void(int slot, const std::string& path, bool dropped)>;
+
+    // Tells the window that the model file at `path` has been read.
+    using ModelShown = std::function<void(const std::string& path, std::shared_ptr<const Mesh>)>;
 
     // `status` and `progress` are the status line's text and the bar beside
     // it; Esc is taken on `window`, which owns the dialogs.
@@ -44,7 +53,14 @@ public:
     // Starts loading `path` into the view's slot `slot`; without a view the
     // file is read and checked here and now.
     void Load(const std::string& path, int slot, bool droppedMaterial = false);
-    // True while a load runs.
+    // The model dialog, opening in the folder of the model chosen last in
+    // this run while it is there, else in `firstFolder`; the chosen path, or
+    // nothing when it is cancelled.
+    std::optional<std::string> ChooseModel(const QString& firstFolder);
+    // Starts reading the model file at `path` within `limits`, in place of
+    // a model still loading; `shown` gets it once it has been read.
+    void LoadModel(const std::string& path, const ModelLimits& limits, ModelShown shown);
+    // True while a load runs, of a picture or a model.
     bool Busy() const;
     // Esc: the loads are dropped and the status line says what it said
     // before them; the slots keep their textures.
@@ -59,9 +75,18 @@ public:
     void Shutdown();
 
     PictureLoader& Loader() { return *loader_; }
+    ModelLoader& Models() { return *models_; }
 
 private:
     void Finished(int slot, const std::string& path, const std::string& error);
+    void ModelFinished(const std::string& path, std::shared_ptr<const Mesh> mesh,
+                       const std::string& error);
+    // The status line and the progress bar for a load starting.
+    void Starting(const QString& status);
+    // A load has started: Esc drops it, the progress bar follows it.
+    void ShowLoading();
+    // The last load has ended: the status line says what it said before.
+    void Ended();
     void ShowProgress();
     void Drop();
 
@@ -72,6 +97,8 @@ private:
     QWidget& window_;
     Shown shown_;
     PictureLoader* loader_ = nullptr;
+    ModelLoader* models_ = nullptr;
+    ModelShown modelShown_;
     QShortcut* cancelKey_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QElapsedTimer started_;
@@ -80,6 +107,7 @@ private:
     // The material load under way came from a drop.
     bool materialDropPending_ = false;
     // The picture last chosen in a picture dialog: the next one opens in its
-    // folder.
+    // folder; as the model last chosen in the model dialog.
     QString lastChosen_;
+    QString lastModelChosen_;
 };

@@ -88,9 +88,9 @@ void PreviewView::Resized()
         Reshape();
 }
 
-FrameInputs PreviewView::Inputs(const Look& look) const
+FrameInputs PreviewView::Inputs(const Look& look)
 {
-    return {look, slots_, nullptr, orientation_};
+    return {look, slots_, nullptr, orientation_, meshes_.For(look.Model)};
 }
 
 void PreviewView::Draw(const Look& look)

@@ -13,6 +13,7 @@
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
 #include "render/MessageSink.h"
+#include "render/ModelMeshes.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
@@ -83,6 +84,10 @@ public:
     SpotLight LightMovedByDrag(const SpotLight& light, int dx, int dy) const;
     const ModelOrientation& Orientation() const { return orientation_; }
 
+    // The meshes looks are drawn on: a look's model is drawn with its mesh
+    // from here (none: the slab or the sphere).
+    ModelMeshes& Meshes() { return meshes_; }
+
     // The preview's two textures by slot.
     TextureSlots& Slots() { return slots_; }
     const TextureSlots& Slots() const { return slots_; }
@@ -107,7 +112,7 @@ protected:
 private:
     void Reshape();
     void ExposeEmbeddedView();
-    FrameInputs Inputs(const Look& look) const;
+    FrameInputs Inputs(const Look& look);
 
     QFrame& panel_;
     QWidget& container_;
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<GLBinding> binding_;
     RenderContext context_;
     TextureSlots slots_ = {0, 0};
+    ModelMeshes meshes_;
     // The model as the mouse has turned it since the last reshape.
     ModelOrientation orientation_;
     // The view's size in device pixels that the projection was last set for.

@@ -723,7 +723,7 @@ void LookTest::everySettingIsShownByTheControls()
     // The changed look, then back: each setting is shown both ways.
     for (const Look& look : {withPictures(change.Changed), withPictures(change.Base)}) {
         const QString path = f.dir.filePath(QStringLiteral("look.json"));
-        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false}));
+        QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false, {}}));
         f.dialogs.openAnswers = {path};
         form.OpenLook1->trigger();
         QVERIFY(f.WaitForPictureLoads());

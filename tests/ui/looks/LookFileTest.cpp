@@ -161,7 +161,7 @@ void LookFileTest::everySettingIsKept()
     const auto inFile = [](Look look) {
         if (look.BackgroundFileName.empty())
             look.BackgroundFileName = "/usr/share/velloria/data/bg.dat";
-        return LookFileContents{look, {}, {}, false};
+        return LookFileContents{look, {}, {}, false, {}};
     };
     const QByteArray base = WriteLookFile(inFile(change.Base));
     const QByteArray changed = WriteLookFile(inFile(change.Changed));
