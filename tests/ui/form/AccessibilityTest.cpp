@@ -274,7 +274,7 @@ void AccessibilityTest::menuItemsAreNamed_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("name");
     // What the item's keys are said to be: its first shortcut, else its
-    // underlined letter.
+    // underlined letter, in the caption's case.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("role");
     struct Row {
@@ -290,6 +290,14 @@ void AccessibilityTest::menuItemsAreNamed_data()
         {"Material1", "Edit Light...",    "Alt+L",        QAccessible::MenuItem},
         {"Edit1",     "Undo",             "Ctrl+Z",       QAccessible::MenuItem},
         {"Edit1",     "Redo",             "Ctrl+Shift+Z", QAccessible::MenuItem},
+        {"Model1",    "Slab",             "Alt+S",        QAccessible::MenuItem},
+        {"Model1",    "Sphere",           "Alt+p",        QAccessible::MenuItem},
+        {"Model1",    "Cube",             "Alt+C",        QAccessible::MenuItem},
+        {"Model1",    "Cylinder",         "Alt+y",        QAccessible::MenuItem},
+        {"Model1",    "Cone",             "Alt+o",        QAccessible::MenuItem},
+        {"Model1",    "Torus",            "Alt+T",        QAccessible::MenuItem},
+        {"Model1",    "Teapot",           "Alt+e",        QAccessible::MenuItem},
+        {"Model1",    "Open Model...",    "Alt+M",        QAccessible::MenuItem},
     };
     // clang-format on
     for (const Row& row : rows)

@@ -188,13 +188,14 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(glIsEnabled(GL_LIGHT1));
     QVERIFY(glIsEnabled(GL_CULL_FACE));
 
-    // The menu: File with the looks, the picture and Exit last, Material and
-    // Edit, and About.
+    // The menu: File with the looks, the picture and Exit last, Material,
+    // Edit and Model, and About.
     const QList<QAction*> menu = form.menuBar()->actions();
-    QCOMPARE(menu.size(), 4);
+    QCOMPARE(menu.size(), 5);
     QCOMPARE(menu[0]->text(), QStringLiteral("File"));
     QCOMPARE(menu[1]->text(), QStringLiteral("Material"));
     QCOMPARE(menu[2]->text(), QStringLiteral("Edit"));
+    QCOMPARE(menu[3]->text(), QStringLiteral("Model"));
     QStringList items;
     for (const QAction* item : menu[0]->menu()->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -207,7 +208,7 @@ void FormTest::startsWithTheDesignState()
                                  QStringLiteral("&Exit")}));
     QCOMPARE(form.SavePicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(form.CopyPicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-    QCOMPARE(menu[3]->text(), QStringLiteral("About"));
+    QCOMPARE(menu[4]->text(), QStringLiteral("About"));
 }
 
 void FormTest::tabsSwitchPagesAndKeepSettings()

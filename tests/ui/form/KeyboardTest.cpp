@@ -214,8 +214,8 @@ void KeyboardTest::aboutOpensFromTheKeyboard_data()
     // To the left, round.
     QTest::newRow("Left, Enter") << QStringList{"Left:About1"} << "Return";
     QTest::newRow("Left, Space") << QStringList{"Left:About1"} << "space";
-    // To the right, through Material and Edit: Edit is the last menu.
-    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:About1"};
+    // To the right, through Material, Edit and Model: Model is the last menu.
+    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:Model1", "Right:About1"};
     QTest::newRow("Right from the last menu, Enter") << right << "Return";
     QTest::newRow("Right from the last menu, Space") << right << "space";
 }

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -69,6 +71,21 @@ struct Seen {
 
 // The look the form's controls show, with the picture names, which no
 // control shows, from its Settings.
+// The model the "Model" menu ticks; the sphere's item stands with "Switch to
+// sphere", which shows it.
+LookModel ModelOnMenu(const TForm1& form)
+{
+    const QAction* ticked = form.modelItems->checkedAction();
+    for (size_t i = 0; i < BuiltInShapes.size(); ++i)
+        if (ticked == form.ShapeItems[i])
+            return LookModel::BuiltIn(BuiltInShapes[i]);
+    if (ticked == form.ModelFile1)
+        return LookModel::File(LookPath(form.ModelFile1->toolTip()));
+    if (form.Sphere1->isChecked() != form.CheckBox1->isChecked())
+        return LookModel::File("the sphere's item is not in step with the box");
+    return {};
+}
+
 Look ControlsLook(const TForm1& form)
 {
     Look look = form.Settings;
@@ -80,6 +97,7 @@ Look ControlsLook(const TForm1& form)
     look.SphereMode = form.CheckBox1->isChecked();
     look.EnvMapping = form.CheckBox2->isChecked();
     look.View3D = form.Check1->isChecked();
+    look.Model = ModelOnMenu(form);
     return look;
 }
 

@@ -112,7 +112,8 @@ void MaterialMenuTest::menusComeAfterFile()
     for (QAction* entry : f.form->menuBar()->actions())
         entries << entry->text();
     QCOMPARE(entries, (QStringList{QStringLiteral("File"), QStringLiteral("Material"),
-                                   QStringLiteral("Edit"), QStringLiteral("About")}));
+                                   QStringLiteral("Edit"), QStringLiteral("Model"),
+                                   QStringLiteral("About")}));
     QCOMPARE(f.form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(f.form->Redo1->shortcuts(),
              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
