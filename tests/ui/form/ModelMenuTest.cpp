@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <QAction>
 #include <QActionGroup>
@@ -104,6 +105,7 @@ private slots:
     void refusedModelShowsTheBoxAndChangesNothing();
     void escapeDropsTheModelLoad();
     void latestModelLoadWins();
+    void closingDuringAModelLoadEndsCleanly();
     void lookNamingAModelFileOpensIt();
     void lookWhoseModelIsMissingChangesNothing();
     void undoAndRedoTheModel();
@@ -162,12 +164,15 @@ void ModelMenuTest::everyBuiltInShapeIsDrawn()
     TForm1& form = *f.form;
     const RgbImage slab = Shown(form);
     QVERIFY(slab.SizeX > 0);
+    const QImage slabSaved = form.ShownPicture();
 
     form.ShapeItems[size_t(index)]->trigger();
     QVERIFY(form.Settings.Model == LookModel::BuiltIn(shape));
     const RgbImage drawn = Shown(form);
     QVERIFY(!Same(drawn, slab));
     QVERIFY(Same(drawn, DrawnOn(form, MakeBuiltInShape(shape))));
+    // Save Picture saves the view as it is.
+    QVERIFY(form.ShownPicture() != slabSaved);
 
     form.Tab->setCurrentIndex(1);  // the report's page
     form.Button3->click();
@@ -338,6 +343,25 @@ void ModelMenuTest::latestModelLoadWins()
     QVERIFY(form.Settings.Model == LookModel::File(Absolute(second)));
     QVERIFY(!form.PictureLoading());
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void ModelMenuTest::closingDuringAModelLoadEndsCleanly()
+{
+    Gate gate;
+    auto f = std::make_unique<FormFixture>();
+    f->form->ModelLoads().SetReader(
+        [&gate](const std::string& path, const ModelLimits& limits, LoadControl& control) {
+            gate.Pass(control, true);
+            return LoadModelFile(path, limits, &control);
+        });
+    f->dialogs.openAnswers = {CubeObj(f->dir)};
+    f->form->OpenModel1->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+    // The window goes with the load held: its end cancels the load, and the
+    // worker, let go by the cancel, is waited for. Nothing is shown after.
+    f->form.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(f->dialogs.messages.empty());
 }
 
 void ModelMenuTest::lookNamingAModelFileOpensIt()
