@@ -80,6 +80,19 @@ QString CubeObj(const QTemporaryDir& dir)
         WriteCube(QFile::encodeName(dir.path()).toStdString(), CubeFormat::Obj).string());
 }
 
+// The model loads' reader held at `gate` (for the model at `held` only, when
+// given) until the test opens it, or, `cancellable`, until the load is
+// cancelled.
+ModelLoader::Reader HeldAt(Gate& gate, bool cancellable, const std::string& held = {})
+{
+    return [&gate, cancellable, held](const std::string& path, const ModelLimits& limits,
+                                      LoadControl& control) {
+        if (held.empty() || path == held)
+            gate.Pass(control, cancellable);
+        return LoadModelFile(path, limits, &control);
+    };
+}
+
 QString FirstMessage(const ScriptedDialogs& dialogs)
 {
     return dialogs.messages.empty() ? QString() : dialogs.messages[0].text;
@@ -283,11 +296,7 @@ void ModelMenuTest::escapeDropsTheModelLoad()
     TForm1& form = *f.form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.ModelLoads().SetReader(
-        [&gate](const std::string& path, const ModelLimits& limits, LoadControl& control) {
-            gate.Pass(control, true);
-            return LoadModelFile(path, limits, &control);
-        });
+    form.ModelLoads().SetReader(HeldAt(gate, true));
     const QString cube = CubeObj(f.dir);
     form.RotBut->click();
     const QString status = form.Label2->text();
@@ -324,13 +333,7 @@ void ModelMenuTest::latestModelLoadWins()
     QVERIFY(QFile::copy(first, second));
     // The first load is held until the second has been shown; held, it does
     // not look at its cancel.
-    form.ModelLoads().SetReader([&gate, first = Absolute(first)](const std::string& path,
-                                                                 const ModelLimits& limits,
-                                                                 LoadControl& control) {
-        if (path == first)
-            gate.Pass(control, false);
-        return LoadModelFile(path, limits, &control);
-    });
+    form.ModelLoads().SetReader(HeldAt(gate, false, Absolute(first)));
     f.dialogs.openAnswers = {first, second};
     form.OpenModel1->trigger();
     QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
@@ -349,11 +352,7 @@ void ModelMenuTest::closingDuringAModelLoadEndsCleanly()
 {
     Gate gate;
     auto f = std::make_unique<FormFixture>();
-    f->form->ModelLoads().SetReader(
-        [&gate](const std::string& path, const ModelLimits& limits, LoadControl& control) {
-            gate.Pass(control, true);
-            return LoadModelFile(path, limits, &control);
-        });
+    f->form->ModelLoads().SetReader(HeldAt(gate, true));
     f->dialogs.openAnswers = {CubeObj(f->dir)};
     f->form->OpenModel1->trigger();
     QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
