@@ -11,7 +11,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -135,6 +137,7 @@ private slots:
     void menuItemsAreNamed_data();
     void menuItemsAreNamed();
     void everyPresetIsAnItemNamedForIt();
+    void modelItemsSayWhichIsTicked();
     void panelControlIsNamed_data();
     void panelControlIsNamed();
     void panelHasNoControlOutsideTheTable_data();
@@ -402,6 +405,30 @@ void AccessibilityTest::panelHasNoControlOutsideTheTable()
     spoken.sort();
     table.sort();
     QCOMPARE(spoken, table);
+}
+
+// The Model menu's items are said to be ticked or not, the look's model's
+// alone ticked.
+void AccessibilityTest::modelItemsSayWhichIsTicked()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form.Model1);
+    QVERIFY(menu != nullptr);
+    const auto ticked = [menu] {
+        QStringList names;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            if (item != nullptr && item->state().checkable && item->state().checked)
+                names << item->text(QAccessible::Name);
+        }
+        return names;
+    };
+    QCOMPARE(ticked(), QStringList{QStringLiteral("Slab")});
+    form.ShapeItems[1]->trigger();
+    QCOMPARE(ticked(), QStringList{QStringLiteral("Cylinder")});
+    form.CheckBox1->click();
+    QCOMPARE(ticked(), QStringList{QStringLiteral("Sphere")});
 }
 
 QTEST_MAIN(AccessibilityTest)
