@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include "render/FramePixels.h"
+#include "render/ModelMeshes.h"
 #include "shapes/BuiltInShapes.h"
 #include "tests/modelfile/CubeFiles.h"
 #include "tests/support/LoadGate.h"
@@ -122,6 +124,7 @@ private slots:
     void lookNamingAModelFileOpensIt();
     void lookWhoseModelIsMissingChangesNothing();
     void undoAndRedoTheModel();
+    void undoToAModelGoneSinceSkipsTheStep();
 };
 
 void ModelMenuTest::menuAndSwitchToSphereKeepInStep()
@@ -451,6 +454,38 @@ void ModelMenuTest::undoAndRedoTheModel()
     form.Undo1->trigger();
     QCOMPARE(Ticked(form), form.ModelFile1);
     QVERIFY(f.dialogs.messages.empty());
+}
+
+// A step whose model file is no longer kept reads it again; gone since, the
+// step is skipped and the box names the file.
+void ModelMenuTest::undoToAModelGoneSinceSkipsTheStep()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    const QString cube = CubeObj(f.dir);
+    // More model files than the view keeps, the first of them gone since.
+    std::vector<QString> models;
+    for (size_t i = 0; i <= ModelMeshes::KeptModelFiles; ++i) {
+        models.push_back(f.dir.filePath(QStringLiteral("model%1.obj").arg(i)));
+        QVERIFY(QFile::copy(cube, models.back()));
+        f.dialogs.openAnswers = {models.back()};
+        form.OpenModel1->trigger();
+        QVERIFY(f.WaitForPictureLoads());
+    }
+    QVERIFY(QFile::remove(models[0]));
+    // The files kept are stepped over at once; then the one gone.
+    for (size_t i = 1; i < ModelMeshes::KeptModelFiles; ++i)
+        form.Undo1->trigger();
+    QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
+    QVERIFY(form.Settings.Model == LookModel::File(Absolute(models[1])));
+    form.Undo1->trigger();
+    QCOMPARE(f.dialogs.messages.size(), size_t(1));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("A step was skipped: its model %1 could not be read.")
+                 .arg(QFileInfo(models[0]).absoluteFilePath()));
+    // Past it, to the slab the window started with.
+    QVERIFY(form.Settings.Model.IsSlab());
+    QCOMPARE(Ticked(form), form.Slab1);
 }
 
 QTEST_MAIN(ModelMenuTest)
