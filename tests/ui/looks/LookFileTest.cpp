@@ -124,8 +124,6 @@ private slots:
     void versionOneIgnoresVersionTwosMembers();
     void modelMemberReadsBackTheSame_data();
     void modelMemberReadsBackTheSame();
-    void badModelMemberIsRefused_data();
-    void badModelMemberIsRefused();
     void modelFileIsNamedFromTheLooksFolder();
 };
 
@@ -372,6 +370,31 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     QTest::newRow("two-sided as a number")
         << WholeLookWith(QStringLiteral("light.twoSided"), 1)
         << QStringLiteral("The look's \"light.twoSided\" must be true or false.");
+
+    // The model, a member of version 2 as well.
+    const QString notAModel = QStringLiteral(
+        "The look's \"model\" must be one of \"Cube\", \"Cylinder\", \"Cone\", \"Torus\", "
+        "\"Teapot\", or a model file (an object with its \"path\").");
+    QTest::newRow("model: unknown shape")
+        << ModelLookWith(QStringLiteral("model"), QStringLiteral("Vase")) << notAModel;
+    QTest::newRow("model: name in another case")
+        << ModelLookWith(QStringLiteral("model"), QStringLiteral("cube")) << notAModel;
+    QTest::newRow("model: the slab by name")
+        << ModelLookWith(QStringLiteral("model"), QStringLiteral("Slab")) << notAModel;
+    QTest::newRow("model: a number") << ModelLookWith(QStringLiteral("model"), 3) << notAModel;
+    QTest::newRow("model: null") << ModelLookWith(QStringLiteral("model"), QJsonValue::Null)
+                                 << notAModel;
+    QTest::newRow("model: no path")
+        << ModelLookWith(QStringLiteral("model.path"), QJsonValue::Undefined)
+        << QStringLiteral("The look's \"model.path\" must be the model's "
+                          "path.");
+    QTest::newRow("model: relative out of the folder")
+        << ModelLookWith(QStringLiteral("model.relative"), QStringLiteral("../../vase.obj"))
+        << QStringLiteral("The look's \"model.relative\" is \"../../vase.obj\", which leads out "
+                          "of the look's folder.");
+    QTest::newRow("model: with the sphere")
+        << ModelLookWith(QStringLiteral("sphere"), true)
+        << QStringLiteral("The look has both \"sphere\": true and a \"model\".");
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy()
@@ -646,42 +669,6 @@ void LookFileTest::modelMemberReadsBackTheSame()
     QVERIFY2(versionOne.look.has_value(), qPrintable(versionOne.error));
     QVERIFY(versionOne.look->Settings.Model.IsSlab());
     QVERIFY(versionOne.look->ModelRelative.isEmpty());
-}
-
-void LookFileTest::badModelMemberIsRefused_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("message");
-    const QString notAModel = QStringLiteral(
-        "The look's \"model\" must be one of \"Cube\", \"Cylinder\", \"Cone\", \"Torus\", "
-        "\"Teapot\", or a model file (an object with its \"path\").");
-    QTest::newRow("unknown shape")
-        << ModelLookWith(QStringLiteral("model"), QStringLiteral("Vase")) << notAModel;
-    QTest::newRow("name in another case")
-        << ModelLookWith(QStringLiteral("model"), QStringLiteral("cube")) << notAModel;
-    QTest::newRow("the slab by name")
-        << ModelLookWith(QStringLiteral("model"), QStringLiteral("Slab")) << notAModel;
-    QTest::newRow("a number") << ModelLookWith(QStringLiteral("model"), 3) << notAModel;
-    QTest::newRow("null") << ModelLookWith(QStringLiteral("model"), QJsonValue::Null) << notAModel;
-    QTest::newRow("no path") << ModelLookWith(QStringLiteral("model.path"), QJsonValue::Undefined)
-                             << QStringLiteral("The look's \"model.path\" must be the model's "
-                                               "path.");
-    QTest::newRow("relative out of the folder")
-        << ModelLookWith(QStringLiteral("model.relative"), QStringLiteral("../../vase.obj"))
-        << QStringLiteral("The look's \"model.relative\" is \"../../vase.obj\", which leads out "
-                          "of the look's folder.");
-    QTest::newRow("with the sphere")
-        << ModelLookWith(QStringLiteral("sphere"), true)
-        << QStringLiteral("The look has both \"sphere\": true and a \"model\".");
-}
-
-void LookFileTest::badModelMemberIsRefused()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(QString, message);
-    const LookFileReading reading = ReadLookFile(file);
-    QVERIFY(!reading.look.has_value());
-    QCOMPARE(reading.error, message);
 }
 
 // As the pictures are: from the look's folder when the model lies in it or
