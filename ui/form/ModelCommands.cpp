@@ -84,8 +84,8 @@ void TForm1::ShowModelOnMenu(const Look& look)
     if (!model.FileName.empty()) {
         const QString path = QFile::decodeName(model.FileName.c_str());
         // The file's name as it is: an ampersand in it is no mnemonic.
-        ModelFile1->setText(QString::fromStdString(LookModelName(model))
-                                .replace(QLatin1Char('&'), QStringLiteral("&&")));
+        ModelFile1->setText(
+            QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&")));
         ModelFile1->setToolTip(path);
         ModelFile1->setStatusTip(path);
         ticked = ModelFile1;
