@@ -95,6 +95,8 @@ void TForm1::ShowModelOnMenu(const Look& look)
 
 void TForm1::ModelClick(const LookModel& model, bool sphere)
 {
+    // The latest choice wins over a model file still loading.
+    loads_->DropModel();
     // "Switch to sphere" keeps SphereMode, and the slab for the model.
     CheckBox1->setChecked(sphere);
     Settings.Model = model;

@@ -570,6 +570,8 @@ void TForm1::Check2Click()
 
 void TForm1::CheckBox1Click()
 {
+    // The sphere, or the slab, is the latest choice of model.
+    loads_->DropModel();
     RenderFrame();
 }
 

@@ -111,6 +111,15 @@ void PictureLoads::LoadModel(const std::string& path, const ModelLimits& limits,
     ShowLoading();
 }
 
+void PictureLoads::DropModel()
+{
+    if (!models_->Busy())
+        return;
+    models_->Cancel();
+    modelShown_ = {};
+    Ended();
+}
+
 void PictureLoads::ShowLoading()
 {
     cancelKey_->setEnabled(true);

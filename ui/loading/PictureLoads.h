@@ -60,6 +60,9 @@ public:
     // Starts reading the model file at `path` within `limits`, in place of
     // a model still loading; `shown` gets it once it has been read.
     void LoadModel(const std::string& path, const ModelLimits& limits, ModelShown shown);
+    // Another model has been chosen: the model load under way, if any, is
+    // dropped.
+    void DropModel();
     // True while a load runs, of a picture or a model.
     bool Busy() const;
     // Esc: the loads are dropped and the status line says what it said

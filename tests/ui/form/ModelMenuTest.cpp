@@ -120,6 +120,8 @@ private slots:
     void refusedModelShowsTheBoxAndChangesNothing();
     void escapeDropsTheModelLoad();
     void latestModelLoadWins();
+    void shapeChosenDuringAModelLoadWins_data();
+    void shapeChosenDuringAModelLoadWins();
     void closingDuringAModelLoadEndsCleanly();
     void lookNamingAModelFileOpensIt();
     void lookWhoseModelIsMissingChangesNothing();
@@ -348,6 +350,42 @@ void ModelMenuTest::latestModelLoadWins()
     QCoreApplication::processEvents();
     QVERIFY(form.Settings.Model == LookModel::File(Absolute(second)));
     QVERIFY(!form.PictureLoading());
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void ModelMenuTest::shapeChosenDuringAModelLoadWins_data()
+{
+    QTest::addColumn<bool>("bySphereBox");
+    QTest::newRow("a shape of the menu") << false;
+    QTest::newRow("Switch to sphere") << true;
+}
+
+// The model file read after it does not replace it.
+void ModelMenuTest::shapeChosenDuringAModelLoadWins()
+{
+    QFETCH(bool, bySphereBox);
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    form.ModelLoads().SetReader(HeldAt(gate, false));
+    const QString status = form.Label2->text();
+    f.dialogs.openAnswers = {CubeObj(f.dir)};
+    form.OpenModel1->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return gate.Reached(); }, 30000));
+
+    if (bySphereBox)
+        form.CheckBox1->click();
+    else
+        form.ShapeItems[4]->trigger();
+    QVERIFY(!form.PictureLoading());
+    QCOMPARE(form.Label2->text(), status);
+    const Look chosen = form.Settings;
+    gate.Open();
+    QVERIFY(QTest::qWaitFor([&] { return form.ModelLoads().WorkerCount() == 0; }, 30000));
+    QCoreApplication::processEvents();
+    QVERIFY(form.Settings == chosen);
+    QCOMPARE(Ticked(form), bySphereBox ? form.Sphere1 : form.ShapeItems[4]);
     QVERIFY(f.dialogs.messages.empty());
 }
 
