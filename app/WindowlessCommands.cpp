@@ -14,8 +14,10 @@
 #include "app/ExportFormats.h"
 #include "messages/MessageSink.h"
 #include "render/EglBinding.h"
+#include "render/ModelMeshes.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
+#include "ui/commands/LookModelMesh.h"
 #include "ui/commands/OpenedLook.h"
 #include "ui/commands/PicturePng.h"
 #include "ui/view/FramePicture.h"
@@ -89,11 +91,23 @@ int RenderLookPicture(const CommandLineRequest& request, std::FILE* errors)
     int status = ExitSuccess;
     TextureSlots textures = {0, 0};
     const OpenedLook opened = OpenLookOrSay(request.Look, textures, context, errors);
-    if (!opened.look) {
+    // The look is drawn on its model, read as the window reads it.
+    ModelMeshes meshes;
+    const LookModelMesh model =
+        opened.look ? ReadLookModelMesh(opened.look->Model) : LookModelMesh{};
+    if (!model.error.isEmpty()) {
+        WriteLine(errors, QStringLiteral("The look %1 was not opened: %2 %3")
+                              .arg(request.Look, model.error, model.detail));
+        DeleteTextureSlots(textures);
+    }
+    if (model.Model != nullptr)
+        meshes.Keep(opened.look->Model.FileName, model.Model);
+    if (!opened.look || !model.error.isEmpty()) {
         status = ExitLookNotOpened;
     } else {
         const FrameInputs frame{*opened.look, textures, nullptr,
-                                TurnedByDrag({}, request.TurnX, request.TurnY)};
+                                TurnedByDrag({}, request.TurnX, request.TurnY),
+                                meshes.For(opened.look->Model)};
         const auto notSaved = [&request](const QString& reason) {
             return QStringLiteral("The picture could not be saved to %1: %2")
                 .arg(request.Output, reason);

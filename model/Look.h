@@ -6,6 +6,7 @@
 
 #include "model/Color.h"
 #include "model/GlassBlend.h"
+#include "model/LookModel.h"
 #include "model/MaterialItem.h"
 #include "model/SceneLight.h"
 #include "model/Shininess.h"
@@ -44,6 +45,9 @@ struct Look {
     // controls set; their start values are the preview's own.
     SurfaceMaterial Surface;
     SceneLight Light;
+    // What the look is drawn on in place of the slab; the slab (or, with
+    // SphereMode, the sphere) by default. A look in sphere mode has none.
+    LookModel Model;
 
     bool operator==(const Look&) const = default;
 };
@@ -51,15 +55,15 @@ struct Look {
 // How many settings a look has. SettingsOf binds each of them by name, so a
 // setting added to Look fails to compile there until it is counted; the
 // tests' table of one change per setting must then have its row.
-inline constexpr int LookSettingCount = 12;
+inline constexpr int LookSettingCount = 13;
 
 // The settings of `look` in their order, as references.
 constexpr auto SettingsOf(const Look& look)
 {
     const auto& [item, material, specular, track, glass, sphere, mapping, view3D, picture,
-                 background, surface, light] = look;
+                 background, surface, light, model] = look;
     return std::tie(item, material, specular, track, glass, sphere, mapping, view3D, picture,
-                    background, surface, light);
+                    background, surface, light, model);
 }
 static_assert(std::tuple_size_v<decltype(SettingsOf(Look{}))> == LookSettingCount);
 

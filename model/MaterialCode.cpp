@@ -39,6 +39,8 @@ std::string MaterialCodeFragment(const Look& look)
     const FaceMaterial openGLStart = SurfaceMaterial{}.Back;
     std::string code;
     auto line = [&code](const std::string& text) { code += text + "\n"; };
+    if (const std::string model = CopiedWithModelText(look.Model); !model.empty())
+        line("/* " + model + " */");
     // One side's colour parameter, in a block of its own.
     auto colour = [&line](const char* face, const char* parameter, const char* name,
                           const Rgba& value) {

@@ -34,6 +34,9 @@ std::vector<std::string> MaterialReportLines(const Look& look)
     lines.push_back("  b = " + std::to_string(look.SpecularColor.Blue));
     lines.push_back("Transparency :" + FlagText(look.Glass));
     lines.push_back("Enviromental mapping :" + FlagText(look.EnvMapping));
+    // The model, when it is not the design's slab or sphere.
+    if (!look.Model.IsSlab())
+        lines.push_back("Model :" + LookModelName(look.Model));
     // Then what the editor page's controls cannot set, where the look has it.
     for (std::string& line :
          MaterialLightReportLines(look.Surface, look.Light, SwatchSpecularOf(look),

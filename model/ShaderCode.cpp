@@ -547,6 +547,8 @@ std::string ShaderCodeText(const Look& look, ShaderDialect dialect,
 
     Text out;
     out.Line(VersionLine(dialect));
+    if (const std::string model = CopiedWithModelText(look.Model); !model.empty())
+        out.Line("// " + model);
     if (shape.Explicit)
         WriteExplicitVertexShader(out, look, UniformsOf(look, material, shape), shape, es, names);
     else

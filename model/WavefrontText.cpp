@@ -121,6 +121,27 @@ void WriteSlab(ObjWriter& obj, std::string& text)
 
 // The sphere as GLU's gluSphere draws it: stacks from +z to -z, slices from
 // +y through -x, s = slice / slices, t from 1 at +z to 0 at -z.
+// The mesh as the view draws it: each vertex with its position, texture
+// coordinate and normal, all in the look's material.
+void WriteMesh(ObjWriter& obj, std::string& text, const Mesh& mesh)
+{
+    text += "o model\nusemtl " + std::string(MtlLookMaterial) + "\n";
+    for (size_t i = 0; i < mesh.VertexCount(); ++i) {
+        obj.Position(mesh.Positions[3 * i], mesh.Positions[3 * i + 1], mesh.Positions[3 * i + 2]);
+        obj.TexCoord(mesh.TexCoords[2 * i], mesh.TexCoords[2 * i + 1]);
+        obj.Normal(mesh.Normals[3 * i], mesh.Normals[3 * i + 1], mesh.Normals[3 * i + 2]);
+    }
+    std::vector<std::array<int, 3>> corners(3);
+    for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        for (size_t k = 0; k < 3; ++k) {
+            // OBJ counts from 1.
+            const int v = static_cast<int>(mesh.Indices[3 * t + k]) + 1;
+            corners[k] = {v, v, v};
+        }
+        obj.Face(corners);
+    }
+}
+
 void WriteSphere(ObjWriter& obj, std::string& text)
 {
     text += "o sphere\nusemtl " + std::string(MtlLookMaterial) + "\n";
@@ -226,12 +247,14 @@ std::string MtlText(const Look& look, const std::string& picture)
     return text;
 }
 
-std::string ObjText(const Look& look, const std::string& mtlFileName)
+std::string ObjText(const Look& look, const std::string& mtlFileName, const Mesh* shape)
 {
     std::string text = "# The model of a Velloria look, in model coordinates.\n";
     text += "mtllib " + mtlFileName + "\n";
     ObjWriter obj(text);
-    if (look.SphereMode)
+    if (shape != nullptr)
+        WriteMesh(obj, text, *shape);
+    else if (look.SphereMode)
         WriteSphere(obj, text);
     else
         WriteSlab(obj, text);

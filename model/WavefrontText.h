@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/Look.h"
+#include "shapes/Mesh.h"
 
 // The look as a Wavefront material library and the current model as a
 // Wavefront object that uses it, so that the pair opens in any program that
@@ -20,10 +21,12 @@ inline constexpr const char* MtlSidesMaterial = "velloria_slab_sides";
 std::string MtlText(const Look& look, const std::string& picture);
 
 // The OBJ text of the model `look` shows: the slab (its material face as a
-// grid of quads with the picture's coordinates, its four sides and back) or
-// the sphere (as gluSphere draws it), in model coordinates, with normals,
-// using the materials of `mtlFileName`.
-std::string ObjText(const Look& look, const std::string& mtlFileName);
+// grid of quads with the picture's coordinates, its four sides and back),
+// the sphere (as gluSphere draws it), or `shape`, the mesh the look is drawn
+// on in their place (a built-in shape's or a model file's, as the view
+// draws it: its triangles in the look's material), in model coordinates,
+// with normals, using the materials of `mtlFileName`.
+std::string ObjText(const Look& look, const std::string& mtlFileName, const Mesh* shape = nullptr);
 
 // What "Copy as Wavefront MTL" copies: MtlText with the picture by its file
 // name, for an MTL beside it.

@@ -16,6 +16,7 @@
 #include "app/ExportFormats.h"
 #include "app/WindowStart.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/modelfile/CubeFiles.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/form/ColorSwatch.h"
 #include "ui/view/ViewSurface.h"
@@ -32,11 +33,13 @@ QString WriteLook(FormFixture& f, const QString& members, const QString& materia
                                       .arg(f.WritePicture(materialPicture, QColor(30, 160, 70),
                                                           QColor(240, 230, 40), {128, 64}));
     const QString text =
-        QStringLiteral("{\"format\": \"Velloria look\", \"version\": 1, %1, "
+        QStringLiteral("{\"format\": \"Velloria look\", \"version\": %4, %1, "
                        "\"materialColor\": {\"red\": 220, \"green\": 120, \"blue\": 40}, "
                        "\"specularColor\": {\"red\": 255, \"green\": 208, \"blue\": 96}, "
                        "\"materialPicture\": %2, \"backgroundPicture\": {\"path\": \"%3\"}}")
-            .arg(members, picture, f.backgroundPath);
+            .arg(members, picture, f.backgroundPath)
+            // A model is a member of version 2.
+            .arg(members.contains(QStringLiteral("\"model\"")) ? 2 : 1);
     QString path = f.dir.filePath(QStringLiteral("look.json"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
@@ -72,6 +75,12 @@ const QString GlassColour =
 const QString MappedSphere =
     QStringLiteral("\"material\": \"Picture\", \"glass\": false, \"sphere\": true, "
                    "\"environmentMapping\": true, \"view3D\": true, \"trackPosition\": 20");
+// Drawn on a built-in shape, and on the cube beside the look.
+const QString GlassTeapot = GlassColour + QStringLiteral(", \"model\": \"Teapot\"");
+const QString PictureCubeFile =
+    QStringLiteral("\"material\": \"Picture\", \"glass\": false, \"sphere\": false, "
+                   "\"environmentMapping\": false, \"view3D\": true, \"trackPosition\": 20, "
+                   "\"model\": {\"path\": \"cube.obj\"}");
 const QString FlatPicture =
     QStringLiteral("\"material\": \"Picture\", \"glass\": true, \"sphere\": false, "
                    "\"environmentMapping\": false, \"view3D\": false, \"trackPosition\": 127");
@@ -147,6 +156,9 @@ void LookOnCommandLineTest::renderIsTheSavedPicture_data()
     QTest::newRow("turned") << GlassColour << QString() << QPoint(70, -45) << QSize();
     QTest::newRow("turned picture, larger window")
         << MappedSphere << QStringLiteral("m.bmp") << QPoint(-30, 25) << QSize(1000, 720);
+    QTest::newRow("teapot") << GlassTeapot << QString() << QPoint(20, 30) << QSize();
+    QTest::newRow("model file") << PictureCubeFile << QStringLiteral("c.bmp") << QPoint(40, 25)
+                                << QSize();
 }
 
 void LookOnCommandLineTest::renderIsTheSavedPicture()
@@ -156,9 +168,11 @@ void LookOnCommandLineTest::renderIsTheSavedPicture()
     QFETCH(QPoint, turn);
     QFETCH(QSize, window);
     FormFixture f({}, false);
+    WriteCube(QFile::encodeName(f.dir.path()).toStdString(), CubeFormat::Obj);
     const QString look = WriteLook(f, members, picture);
     QVERIFY(ShowWithLook(f, look));
     TForm1& form = *f.form;
+    QCOMPARE(form.Settings.Model.IsSlab(), !members.contains(QStringLiteral("\"model\"")));
     if (window.isValid()) {
         form.resize(window);
         QTRY_COMPARE(form.size(), window);
@@ -196,6 +210,8 @@ void LookOnCommandLineTest::exportIsTheCopiedText_data()
     QTest::newRow("glass colour") << GlassColour << QString();
     // A file name beyond ASCII, as the report quotes it.
     QTest::newRow("mapped sphere") << MappedSphere << QStringLiteral("m\u00e1rmol.bmp");
+    // The copied code names the model in a comment.
+    QTest::newRow("teapot") << GlassTeapot << QString();
 }
 
 void LookOnCommandLineTest::exportIsTheCopiedText()

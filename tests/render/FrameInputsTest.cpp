@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/FrameRenderer.h"
+#include "render/ModelMeshes.h"
 #include "render/ModelRotation.h"
 #include "render/SceneState.h"
 #include "render/ViewingDistance.h"
@@ -165,6 +166,10 @@ TEST_P(LookSettingFrameTest, FrameShowsTheSettingsItDraws)
     base.Settings = row.Base;
     FrameInputs changed = base;
     changed.Settings = row.Changed;
+    // Each look drawn on the mesh of its model, as the view draws it.
+    ModelMeshes meshes;
+    base.Shape = meshes.For(row.Base.Model);
+    changed.Shape = meshes.For(row.Changed.Model);
     const uint64_t before = Render(base, "base").Fingerprint();
     const uint64_t after = Render(changed, "changed").Fingerprint();
     EXPECT_EQ(after != before, row.Drawn) << row.Setting;

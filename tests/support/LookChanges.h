@@ -93,6 +93,11 @@ inline const std::array<LookChange, LookSettingCount>& LookChanges()
          }),
          true,
          true},
+        {"Model",
+         {},
+         With([](Look& l) { l.Model = LookModel::BuiltIn(BuiltInShape::Cube); }),
+         true,
+         true},
     };
     static_assert(std::size(rows) == LookSettingCount, "a row for each setting of the look");
     static const std::array<LookChange, LookSettingCount> table = std::to_array(rows);

@@ -82,6 +82,11 @@ bool LookCommands::Open(const QString& path)
                                         opened.detail, MessageIcon::None);
         return false;
     }
+    // Its model file is read here and now; only its pictures load while
+    // the window goes on.
+    if (shown_.HaveModel &&
+        !shown_.HaveModel(*opened.look, QStringLiteral("The look %1 was not opened: ").arg(path)))
+        return false;
     const QString missingBackground = opened.missingBackground;
     ShowWithPictures(*opened.look, nullptr, [this, path, missingBackground](const Ending& end) {
         if (end.Outcome == Ending::How::Refused) {

@@ -31,6 +31,10 @@ public:
         bool& FirstPictureChoice;
         std::function<void(const Look&)> ShowOnControls;
         std::function<void()> Draw;
+        // Whether the view has the mesh of the look's model, reading its
+        // model file when it has not; false after an "Error" box whose text
+        // begins with the second argument (the look that was not opened).
+        std::function<bool(const Look&, const QString&)> HaveModel;
     };
 
     // How a look waiting for its pictures ended: shown; refused (the text

@@ -56,6 +56,18 @@ void TForm1::StepHistory(bool back)
     const Look* next = back ? History.NextUndo() : History.NextRedo();
     if (next == nullptr)
         return;
+    // A model no longer kept is read again first (here and now); a step
+    // whose model has gone is skipped as one whose picture has, after the
+    // box naming it.
+    if (!HaveModelMesh(*next, QStringLiteral("A step was skipped: "))) {
+        if (back)
+            History.SkipUndo();
+        else
+            History.SkipRedo();
+        EnableHistoryCommands();
+        StepHistory(back);
+        return;
+    }
     // The step's pictures that the look shown does not have load as Open
     // Look's do, and the step is taken once they are in. One whose picture
     // cannot be read again is skipped, the box names the picture, and the

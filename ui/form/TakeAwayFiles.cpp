@@ -37,8 +37,8 @@ bool TForm1::SaveMaterialMtl(const QString& path)
                           QFile::decodeName(QByteArray::fromStdString(look.PictureFileName)))
                       .toStdString();
     const QByteArray mtlText = QByteArray::fromStdString(MtlText(look, picture));
-    const QByteArray objText =
-        QByteArray::fromStdString(ObjText(look, mtl.fileName().toStdString()));
+    const QByteArray objText = QByteArray::fromStdString(
+        ObjText(look, mtl.fileName().toStdString(), Preview().Meshes().For(look.Model)));
 
     // The model first: when it cannot be saved, nothing has changed.
     if (const SafeSaveResult saved = SaveFileSafely(objPath, objText); !saved.Ok()) {

@@ -68,7 +68,10 @@ TForm1::TForm1(Dialogs& dialogs, const BindingFactory& makeBinding,
         *this, dialogs_, *loads_,
         LookCommands::Shown{Settings, FirstPictureChoice,
                             [this](const Look& look) { ShowOnControls(look); },
-                            [this] { RenderFrame(); }},
+                            [this] { RenderFrame(); },
+                            [this](const Look& look, const QString& failed) {
+                                return HaveModelMesh(look, failed);
+                            }},
         defaultBackground_);
     CopyAsCode = Memo1->findChild<QAction*>(QStringLiteral("CopyAsCode"));
     CopyAsGlsl = Memo1->findChild<QMenu*>(QStringLiteral("CopyAsGlsl"));
@@ -135,6 +138,12 @@ void TForm1::ConnectSettings()
     for (const auto& [box, setting] : boxes)
         connect(box, &QCheckBox::toggled, this,
                 [this, setting = setting](bool checked) { Settings.*setting = checked; });
+    // The sphere is one of the models: ticked, the look leaves its own.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            Settings.Model = {};
+        ShowModelOnMenu(Settings);
+    });
 }
 
 void TForm1::ShowOnControls(const Look& look)
@@ -147,6 +156,7 @@ void TForm1::ShowOnControls(const Look& look)
     CheckBox2->setChecked(look.EnvMapping);
     track->setValue(look.TrackPosition);
     materialItems->button(look.MaterialItem)->setChecked(true);
+    ShowModelOnMenu(look);
 }
 
 void TForm1::ConnectHandlers()
@@ -471,6 +481,8 @@ void TForm1::Check2Click()
 
 void TForm1::CheckBox1Click()
 {
+    // The sphere, or the slab, is the latest choice of model.
+    loads_->DropModel();
     RenderFrame();
 }
 

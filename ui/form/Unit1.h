@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "model/Look.h"
 #include "model/LookHistory.h"
+#include "modelfile/ModelFile.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/form/StartupBackground.h"
 #include "ui/view/PreviewView.h"
@@ -20,6 +22,8 @@ class ExportMenu;
 class LightPanel;
 class MaterialPanel;
 class QAction;
+class QActionGroup;
+class ModelLoader;
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -94,6 +98,8 @@ public:
     LookCommands& Looks() { return *looks_; }
     // The picture loads, with the loader of the looks' pictures.
     PictureLoads& Loads() { return *loads_; }
+    // The model loads' loader, with its workers.
+    ModelLoader& ModelLoads();
 
     // The controls, by their form names.
     QFrame* ToolBar = nullptr;
@@ -160,6 +166,19 @@ public:
     QMenu* Edit1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
+    // "Model", after "Edit": what the look is drawn on, one of them ticked:
+    // "&Slab", "S&phere" (as "Switch to sphere", in step with it), the
+    // built-in shapes in BuiltInShapes' order, and, while the look is drawn
+    // on a model file, that file's name; then "Open &Model...".
+    QMenu* Model1 = nullptr;
+    QActionGroup* modelItems = nullptr;
+    QAction* Slab1 = nullptr;
+    QAction* Sphere1 = nullptr;
+    std::array<QAction*, BuiltInShapes.size()> ShapeItems{};
+    QAction* ModelFile1 = nullptr;
+    QAction* OpenModel1 = nullptr;
+    // The limits model files are read within.
+    ModelLimits ModelFileLimits = ProgramModelLimits;
     // "&View", before "About": "Reset View" (Ctrl+0) shows the model
     // square-on with the camera where it starts, as a new size of the view
     // does; the wheel over the view moves the camera (PerspectiveMouseWheel).
@@ -268,6 +287,14 @@ public:
     void EditMaterial1Click();
     void EditLight1Click();
     void PresetClick(int index);
+    // The model (ModelCommands.cpp). ModelClick draws the look on the slab
+    // (`model` the slab, `sphere` false), the sphere or a built-in shape.
+    // OpenModel reads the model file at `path` off the GUI thread and then
+    // draws the look on it; one that cannot be read shows the "Error" box
+    // and changes nothing.
+    void ModelClick(const LookModel& model, bool sphere);
+    void OpenModel1Click();
+    void OpenModel(const std::string& path);
     // Undo and redo (HistoryCommands.cpp): a step whose pictures cannot be
     // read again is skipped, and an "Error" box says which.
     void Undo1Click();
@@ -306,6 +333,13 @@ private:
     void BuildViewMenu();
     // The menu bar's last menu, the one before "About".
     QMenu* MenuBeforeAbout() const;
+    void BuildModelMenu();
+    // The model menu ticks the look's model.
+    void ShowModelOnMenu(const Look& look);
+    // Whether the view has the mesh of `look`'s model, reading its model file
+    // here and now when it does not; otherwise an "Error" box says `failed`
+    // (the look or the step that was not shown) and why.
+    bool HaveModelMesh(const Look& look, const QString& failed);
     // Settings as the view now draws them: a step of the history (of a drag
     // while one goes on) when they changed, and then the panels follow.
     void RecordLookChange();

@@ -329,6 +329,7 @@ void TForm1::BuildMenu()
     About1 = menuBar()->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
     BuildMaterialMenus();
+    BuildModelMenu();
     BuildViewMenu();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/dialogs/PictureDialogSetup.h"
+#include "ui/loading/ModelLoader.h"
 #include "ui/loading/PictureLoader.h"
 #include "ui/view/PreviewView.h"
 
@@ -22,6 +23,15 @@ namespace {
 // A picture load that lasts longer than this shows its progress, this often.
 constexpr int ProgressDelayMs = 300;
 constexpr int ProgressIntervalMs = 50;
+
+// Where a dialog opens: in the folder of the file chosen last in it while
+// that folder is there, else in `otherwise`.
+QString DialogFolder(const QString& lastChosen, const QString& otherwise)
+{
+    const QString lastFolder =
+        lastChosen.isEmpty() ? QString() : QFileInfo(lastChosen).absolutePath();
+    return !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : otherwise;
+}
 
 }  // namespace
 
@@ -33,6 +43,10 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     loader_ = new PictureLoader(
         view.Slots(), [&view] { return view.SharedContext(); },
         [&view] { return view.MakeCurrent(); }, this);
+    models_ = new ModelLoader(
+        [this](const std::string& path, std::shared_ptr<const Mesh> mesh,
+               const std::string& error) { ModelFinished(path, std::move(mesh), error); },
+        this);
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(ProgressIntervalMs);
     cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
@@ -48,15 +62,24 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
 
 std::optional<std::string> PictureLoads::Choose(const QString& title)
 {
-    const QString lastFolder =
-        lastChosen_.isEmpty() ? QString() : QFileInfo(lastChosen_).absolutePath();
-    const QString folder =
-        !lastFolder.isEmpty() && QDir(lastFolder).exists() ? lastFolder : PictureDialogDirectory();
     const std::optional<QString> chosen =
-        dialogs_.ChoosePicture(&window_, title, PictureDialogFilter(), folder);
+        dialogs_.ChoosePicture(&window_, title, PictureDialogFilter(),
+                               DialogFolder(lastChosen_, PictureDialogDirectory()));
     if (!chosen)
         return std::nullopt;
     lastChosen_ = *chosen;
+    return QFile::encodeName(*chosen).toStdString();
+}
+
+std::optional<std::string> PictureLoads::ChooseModel(const QString& firstFolder)
+{
+    const QString patterns = QString::fromStdString(ModelFilePatterns());
+    const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(
+        &window_, QStringLiteral("Open Model"), QStringLiteral("Models (%1)|%1").arg(patterns),
+        DialogFolder(lastModelChosen_, firstFolder));
+    if (!chosen)
+        return std::nullopt;
+    lastModelChosen_ = *chosen;
     return QFile::encodeName(*chosen).toStdString();
 }
 
@@ -87,8 +110,9 @@ void PictureLoads::LoadStaged(std::vector<StagedPicture> pictures, StagedDone do
 {
     if (!Busy())
         statusBefore_ = status_.text();
-    // The latest command wins for both slots.
+    // The latest command wins for both slots, and for the model.
     loader_->CancelAll();
+    DropModel();
     EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
     status_.setText(QStringLiteral("Loading texture ..."));
     if (!view_.Ready()) {
@@ -123,6 +147,25 @@ void PictureLoads::LoadStaged(std::vector<StagedPicture> pictures, StagedDone do
     Started();
 }
 
+void PictureLoads::LoadModel(const std::string& path, const ModelLimits& limits, ModelShown shown)
+{
+    if (!Busy())
+        statusBefore_ = status_.text();
+    status_.setText(QStringLiteral("Loading model ..."));
+    modelShown_ = std::move(shown);
+    models_->Start(path, limits);
+    Started();
+}
+
+void PictureLoads::DropModel()
+{
+    if (!models_->Busy())
+        return;
+    models_->Cancel();
+    modelShown_ = {};
+    EndWhenIdle();
+}
+
 void PictureLoads::Started()
 {
     cancelKey_->setEnabled(true);
@@ -135,7 +178,7 @@ void PictureLoads::Started()
 
 bool PictureLoads::Busy() const
 {
-    return loader_->Busy() || staged_.has_value();
+    return loader_->Busy() || staged_.has_value() || models_->Busy();
 }
 
 void PictureLoads::StagedFinished(int slot, const std::string& path, const std::string& error,
@@ -195,12 +238,17 @@ void PictureLoads::ShowProgress()
     }
     // A staged set's pictures that have loaded count whole; the loader
     // counts only those still loading.
-    double fraction = loader_->Progress();
+    double pictures = loader_->Progress();
     if (staged_) {
         const double loaded = double(staged_->Loaded);
-        fraction = (loaded + stagedLoader_->Progress() * (double(staged_->Loading) - loaded)) /
+        pictures = (loaded + stagedLoader_->Progress() * (double(staged_->Loading) - loaded)) /
                    double(staged_->Loading);
     }
+    // A picture and a model loading together count alike.
+    const bool picturesLoading = loader_->Busy() || staged_.has_value();
+    const double fraction = !models_->Busy()  ? pictures
+                            : picturesLoading ? (pictures + models_->Progress()) / 2.0
+                                              : models_->Progress();
     progress_.setValue(int(fraction * 100.0));
     if (started_.elapsed() >= ProgressDelayMs)
         progress_.show();
@@ -233,6 +281,22 @@ void PictureLoads::Finished(int slot, const std::string& path, const std::string
     loader_->ReleaseRetired();
 }
 
+void PictureLoads::ModelFinished(const std::string& path, std::shared_ptr<const Mesh> mesh,
+                                 const std::string& error)
+{
+    EndWhenIdle();
+    const ModelShown shown = std::exchange(modelShown_, {});
+    if (!error.empty()) {
+        dialogs_.ShowDetailedMessageBox(
+            QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
+            QStringLiteral("%1 was not opened.").arg(QFile::decodeName(path.c_str())),
+            MessageIcon::None);
+        return;
+    }
+    if (shown)
+        shown(path, std::move(mesh));
+}
+
 void PictureLoads::Cancel()
 {
     if (!Busy())
@@ -251,6 +315,7 @@ void PictureLoads::Drop()
 {
     loader_->CancelAll();
     EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
+    models_->Cancel();
     cancelKey_->setEnabled(false);
     ShowProgress();
 }
@@ -263,4 +328,5 @@ void PictureLoads::Shutdown()
     EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
     loader_->Shutdown();
     stagedLoader_->Shutdown();
+    models_->Cancel();
 }

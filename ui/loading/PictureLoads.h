@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +10,12 @@
 #include <QObject>
 #include <QString>
 
+#include "modelfile/ModelFile.h"
 #include "pictures/Refusal.h"
 #include "render/TextureSlots.h"
 
 class Dialogs;
+class ModelLoader;
 class PictureLoader;
 class PreviewView;
 class QLabel;
@@ -28,8 +31,10 @@ class QWidget;
 // a slot wins, together with what it was for (a dropped material picture
 // also chooses "Picture"). A load that fails shows the loader's "Error" box
 // and changes nothing. A staged set (a look's pictures) loads the same way
-// into slots of its own and is placed whole or not at all. Every call is made
-// on the GUI thread.
+// into slots of its own and is placed whole or not at all. Model files load
+// the same way beside them ("Loading model ..."), one at a time: the latest
+// wins, Esc drops it too, and a model that cannot be read shows the reader's
+// message in the "Error" box. Every call is made on the GUI thread.
 class PictureLoads : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +42,9 @@ public:
     // slot: the window names it and draws the view, before the texture the
     // slot held is deleted. `dropped` for a dropped material picture.
     using Shown = std::function<void(int slot, const std::string& path, bool dropped)>;
+
+    // Tells the window that the model file at `path` has been read.
+    using ModelShown = std::function<void(const std::string& path, std::shared_ptr<const Mesh>)>;
 
     // `status` and `progress` are the status line's text and the bar beside
     // it; Esc is taken on `window`, which owns the dialogs.
@@ -85,7 +93,17 @@ public:
     // later Load or LoadStaged. Without a view the files are read and
     // checked here and now. `done` is called exactly once, also for a drop.
     void LoadStaged(std::vector<StagedPicture> pictures, StagedDone done);
-    // True while a load runs, staged sets' included.
+    // The model dialog, opening in the folder of the model chosen last in
+    // this run while it is there, else in `firstFolder`; the chosen path, or
+    // nothing when it is cancelled.
+    std::optional<std::string> ChooseModel(const QString& firstFolder);
+    // Starts reading the model file at `path` within `limits`, in place of
+    // a model still loading; `shown` gets it once it has been read.
+    void LoadModel(const std::string& path, const ModelLimits& limits, ModelShown shown);
+    // Another model has been chosen: the model load under way, if any, is
+    // dropped.
+    void DropModel();
+    // True while a load runs, of a picture, a staged set or a model.
     bool Busy() const;
     // Esc: the loads are dropped and the status line says what it said
     // before them; the slots keep their textures.
@@ -102,6 +120,7 @@ public:
     PictureLoader& Loader() { return *loader_; }
     // The loader of the staged sets, into slots of its own.
     PictureLoader& StagedLoader() { return *stagedLoader_; }
+    ModelLoader& Models() { return *models_; }
 
 private:
     // A staged set under way: its pictures, how many have loaded, and whom
@@ -114,6 +133,8 @@ private:
     };
 
     void Finished(int slot, const std::string& path, const std::string& error, Refusal reason);
+    void ModelFinished(const std::string& path, std::shared_ptr<const Mesh> mesh,
+                       const std::string& error);
     void StagedFinished(int slot, const std::string& path, const std::string& error,
                         Refusal reason);
     // Every staged picture is in: into the view's slots, and the set ends.
@@ -135,6 +156,8 @@ private:
     QWidget& window_;
     Shown shown_;
     PictureLoader* loader_ = nullptr;
+    ModelLoader* models_ = nullptr;
+    ModelShown modelShown_;
     PictureLoader* stagedLoader_ = nullptr;
     // The staged set's slots, and the set under way.
     TextureSlots stagedSlots_ = {0, 0};
@@ -149,4 +172,5 @@ private:
     // The picture last chosen in a picture dialog: the next one opens in its
     // folder.
     QString lastChosen_;
+    QString lastModelChosen_;
 };

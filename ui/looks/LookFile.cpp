@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QStringList>
 
 namespace {
 
@@ -25,6 +26,7 @@ QJsonObject ColorObject(const RgbColor& color)
 }
 
 const QString DefaultMember = QStringLiteral("default");
+const QString ModelMember = QStringLiteral("model");
 
 QJsonObject PictureObject(const std::string& path, const QString& relative, bool isDefault = false)
 {
@@ -142,14 +144,17 @@ public:
         relative = read.Relative;
     }
 
-    LookPicture Picture(const QJsonObject& picture, const QString& name)
+    // A file the look names, "picture" or "model" in the message.
+    LookPicture Picture(const QJsonObject& picture, const QString& name,
+                        const char* what = "picture")
     {
         LookPicture read;
         if (Failed())
             return read;
         const QJsonValue path = picture.value(QStringLiteral("path"));
         if (!path.isString() || path.toString().isEmpty()) {
-            Fail(QStringLiteral("The look's \"%1.path\" must be the picture's path.").arg(name));
+            Fail(QStringLiteral("The look's \"%1.path\" must be the %2's path.")
+                     .arg(name, QLatin1String(what)));
             return read;
         }
         read.Path = path.toString();
@@ -296,6 +301,31 @@ public:
         return read;
     }
 
+    // "model": a built-in shape's name, or a model file as a picture is
+    // named.
+    LookModel Model(const QJsonValue& value, QString& relative)
+    {
+        if (Failed())
+            return {};
+        if (value.isString()) {
+            if (const std::optional<BuiltInShape> shape =
+                    BuiltInShapeNamed(value.toString().toStdString()))
+                return LookModel::BuiltIn(*shape);
+        } else if (value.isObject()) {
+            const LookPicture file = Picture(value.toObject(), ModelMember, "model");
+            relative = file.Relative;
+            return LookModel::File(LookPath(file.Path));
+        }
+        QStringList names;
+        for (const BuiltInShape shape : BuiltInShapes)
+            names.append(QLatin1Char('"') + QString::fromUtf8(BuiltInShapeName(shape)) +
+                         QLatin1Char('"'));
+        Fail(QStringLiteral("The look's \"model\" must be one of %1, or a model file "
+                            "(an object with its \"path\").")
+                 .arg(names.join(QStringLiteral(", "))));
+        return {};
+    }
+
     void Fail(const QString& message)
     {
         if (!Failed())
@@ -315,14 +345,15 @@ QByteArray WriteLookFile(const LookFileContents& look)
     // Every setting by name: one added to the look does not compile here
     // until the file keeps it.
     const auto& [item, material, specular, track, glass, sphere, mapping, view3D, picture,
-                 background, surface, light] = look.Settings;
+                 background, surface, light, model] = look.Settings;
     // Version 2's members only where they hold more than the preview's own.
     const bool ownSurface = surface != SurfaceMaterial{};
     const bool ownLight = light != SceneLight{};
+    const bool ownModel = !model.IsSlab();
     QJsonObject file{
         {QStringLiteral("format"), QString::fromLatin1(LookFileFormat)},
         {QStringLiteral("version"),
-         ownSurface || ownLight ? LookFileLatestVersion : LookFileVersion},
+         ownSurface || ownLight || ownModel ? LookFileLatestVersion : LookFileVersion},
         {QStringLiteral("material"), item == PictureItem ? PictureItemName : SingleColorItemName},
         {QStringLiteral("materialColor"), ColorObject(material)},
         {QStringLiteral("materialPicture"),
@@ -341,6 +372,10 @@ QByteArray WriteLookFile(const LookFileContents& look)
         file.insert(QStringLiteral("surface"), SurfaceObject(surface));
     if (ownLight)
         file.insert(QStringLiteral("light"), LightObject(light));
+    if (model.Shape)
+        file.insert(ModelMember, QString::fromUtf8(BuiltInShapeName(*model.Shape)));
+    else if (ownModel)
+        file.insert(ModelMember, PictureObject(model.FileName, look.ModelRelative));
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
@@ -417,6 +452,12 @@ LookFileReading ReadLookFile(const QByteArray& bytes)
         look.Surface = reader.Surface(reader.Object(file, QStringLiteral("surface")));
     if (latest && file.contains(QStringLiteral("light")))
         look.Light = reader.Light(reader.Object(file, QStringLiteral("light")));
+    if (latest && file.contains(ModelMember)) {
+        look.Model = reader.Model(file.value(ModelMember), contents.ModelRelative);
+        // The sphere is a model of its own: a look is drawn on one of them.
+        if (look.SphereMode && !look.Model.IsSlab())
+            reader.Fail(QStringLiteral("The look has both \"sphere\": true and a \"model\"."));
+    }
 
     if (reader.Failed())
         return Refused(reader.error);
@@ -450,7 +491,7 @@ QString LookPicturePlace(const LookPicture& picture, const QString& lookDirector
 LookFileContents LookFileFor(const Look& look, const QString& lookDirectory,
                              const std::string& defaultBackground)
 {
-    LookFileContents file{look, {}, {}, look.BackgroundFileName == defaultBackground};
+    LookFileContents file{look, {}, {}, look.BackgroundFileName == defaultBackground, {}};
     const auto name = [&lookDirectory](std::string& path, QString& relative) {
         if (path.empty())
             return;
@@ -461,6 +502,7 @@ LookFileContents LookFileFor(const Look& look, const QString& lookDirectory,
     };
     name(file.Settings.PictureFileName, file.MaterialRelative);
     name(file.Settings.BackgroundFileName, file.BackgroundRelative);
+    name(file.Settings.Model.FileName, file.ModelRelative);
     return file;
 }
 
@@ -477,5 +519,6 @@ Look LookFromFile(const LookFileContents& file, const QString& lookDirectory,
     place(look.PictureFileName, file.MaterialRelative);
     if (!file.BackgroundIsDefault)
         place(look.BackgroundFileName, file.BackgroundRelative);
+    place(look.Model.FileName, file.ModelRelative);
     return look;
 }

@@ -16,7 +16,9 @@
 // system; only LookPicturePlace looks at the disk.
 
 // The versions this program reads. Version 2 is version 1 with optional
-// members for the whole material and the light; a look that sets nothing
+// members for the whole material, the light and the model the look is drawn
+// on (a built-in shape's name, or a model file named as the pictures are);
+// a look that sets nothing
 // beyond version 1 is written as version 1, so that the files a previous
 // program reads stay readable there.
 inline constexpr int LookFileVersion = 1;
@@ -44,6 +46,8 @@ struct LookFileContents {
     // opens the look finds it ("default": true beside the path, which a
     // program that does not know the member still opens).
     bool BackgroundIsDefault = false;
+    // The model file's path from the look's folder, as for the pictures.
+    QString ModelRelative;
     bool operator==(const LookFileContents&) const = default;
 };
 
@@ -52,8 +56,8 @@ QByteArray WriteLookFile(const LookFileContents& look);
 
 // A look file read: the look, or the message saying why the file was refused
 // (not JSON, not a look, an unknown version, a setting missing, of the wrong
-// kind or out of range, a relative picture path that leads out of the look's
-// folder).
+// kind or out of range, a relative picture or model path that leads out of
+// the look's folder, a model given with the sphere).
 struct LookFileReading {
     std::optional<LookFileContents> look;
     QString error;
@@ -71,13 +75,14 @@ LookPicture LookPictureAt(const QString& picturePath, const QString& lookDirecto
 QString LookPicturePlace(const LookPicture& picture, const QString& lookDirectory);
 
 // The look `look` as a look file saved in `lookDirectory` (absolute) keeps
-// it: its pictures named from that folder where they lie in it or below it,
+// it: its pictures and its model file named from that folder where they lie
+// in it or below it,
 // and its background as the default one when it is `defaultBackground`.
 LookFileContents LookFileFor(const Look& look, const QString& lookDirectory,
                              const std::string& defaultBackground);
 
-// The look a look file now in `lookDirectory` gives, its pictures where
-// LookPicturePlace finds them, and the default background
+// The look a look file now in `lookDirectory` gives, its pictures and its
+// model file where LookPicturePlace finds them, and the default background
 // `defaultBackground` where the file names the default.
 Look LookFromFile(const LookFileContents& file, const QString& lookDirectory,
                   const std::string& defaultBackground);

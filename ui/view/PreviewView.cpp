@@ -89,9 +89,9 @@ void PreviewView::Resized()
         Reshape();
 }
 
-FrameInputs PreviewView::Inputs(const Look& look) const
+FrameInputs PreviewView::Inputs(const Look& look)
 {
-    FrameInputs inputs{look, slots_, nullptr, orientation_};
+    FrameInputs inputs{look, slots_, nullptr, orientation_, meshes_.For(look.Model)};
     inputs.ViewingDistance = viewingDistance_;
     return inputs;
 }

@@ -14,6 +14,7 @@
 #include "model/SceneLight.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
+#include "render/ModelMeshes.h"
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
@@ -93,6 +94,9 @@ public:
     // The model square-on, unturned, with the camera at its first distance:
     // the view as it starts and as every new size shows it.
     void ResetView();
+    // The meshes looks are drawn on: a look's model is drawn with its mesh
+    // from here (none: the slab or the sphere).
+    ModelMeshes& Meshes() { return meshes_; }
 
     // The preview's two textures by slot.
     TextureSlots& Slots() { return slots_; }
@@ -120,7 +124,7 @@ protected:
 private:
     void Reshape();
     void ExposeEmbeddedView();
-    FrameInputs Inputs(const Look& look) const;
+    FrameInputs Inputs(const Look& look);
 
     QFrame& panel_;
     QWidget& container_;
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<GLBinding> binding_;
     RenderContext context_;
     TextureSlots slots_ = {0, 0};
+    ModelMeshes meshes_;
     // The model as the mouse has turned it, and the camera's distance as the
     // wheel has moved it, since the last reshape or reset.
     ModelOrientation orientation_;

@@ -17,6 +17,7 @@
 #include "model/SceneConstants.h"
 #include "model/Shininess.h"
 #include "model/WavefrontText.h"
+#include "shapes/BuiltInShapes.h"
 #include "tests/model/shadercode/ShaderScene.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -193,5 +194,44 @@ TEST_P(WavefrontInAssimp, ReadsEveryValueAsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Looks, WavefrontInAssimp, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A look drawn on a mesh of its own: the OBJ is that mesh as the view draws
+// it, every corner of every triangle with its position, normal and texture
+// coordinate, in the look's material.
+TEST(WavefrontMeshInAssimp, MeshIsReadAsTheViewDrawsIt)
+{
+    Look look;
+    look.Model = LookModel::BuiltIn(BuiltInShape::Teapot);
+    const Mesh teapot = MakeBuiltInShape(BuiltInShape::Teapot);
+    ScratchDirectory dir;
+    {
+        std::ofstream(dir.path() / "look.mtl") << MtlText(look, "");
+        std::ofstream(dir.path() / "look.obj") << ObjText(look, "look.mtl", &teapot);
+    }
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile((dir.path() / "look.obj").string(), 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    const aiMesh& mesh = *scene->mMeshes[0];
+    EXPECT_EQ(scene->mMaterials[mesh.mMaterialIndex], MaterialNamed(*scene, MtlLookMaterial));
+    ASSERT_EQ(mesh.mNumFaces, teapot.TriangleCount());
+    ASSERT_TRUE(mesh.HasNormals());
+    ASSERT_TRUE(mesh.HasTextureCoords(0));
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        ASSERT_EQ(mesh.mFaces[f].mNumIndices, 3u);
+        for (unsigned k = 0; k < 3; ++k) {
+            const unsigned read = mesh.mFaces[f].mIndices[k];
+            const size_t drawn = teapot.Indices[3 * f + k];
+            for (unsigned axis = 0; axis < 3; ++axis) {
+                ASSERT_NEAR(mesh.mVertices[read][axis], teapot.Positions[3 * drawn + axis], 1e-5f)
+                    << "face " << f;
+                ASSERT_NEAR(mesh.mNormals[read][axis], teapot.Normals[3 * drawn + axis], 1e-5f)
+                    << "face " << f;
+            }
+            ASSERT_NEAR(mesh.mTextureCoords[0][read].x, teapot.TexCoords[2 * drawn], 1e-5f);
+            ASSERT_NEAR(mesh.mTextureCoords[0][read].y, teapot.TexCoords[2 * drawn + 1], 1e-5f);
+        }
+    }
+}
 
 }  // namespace

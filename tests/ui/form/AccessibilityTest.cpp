@@ -11,7 +11,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -135,6 +137,7 @@ private slots:
     void menuItemsAreNamed_data();
     void menuItemsAreNamed();
     void everyPresetIsAnItemNamedForIt();
+    void modelItemsSayWhichIsTicked();
     void panelControlIsNamed_data();
     void panelControlIsNamed();
     void panelHasNoControlOutsideTheTable_data();
@@ -274,7 +277,7 @@ void AccessibilityTest::menuItemsAreNamed_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("name");
     // What the item's keys are said to be: its first shortcut, else its
-    // underlined letter.
+    // underlined letter, in the caption's case.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("role");
     struct Row {
@@ -290,6 +293,14 @@ void AccessibilityTest::menuItemsAreNamed_data()
         {"Material1", "Edit Light...",    "Alt+L",        QAccessible::MenuItem},
         {"Edit1",     "Undo",             "Ctrl+Z",       QAccessible::MenuItem},
         {"Edit1",     "Redo",             "Ctrl+Shift+Z", QAccessible::MenuItem},
+        {"Model1",    "Slab",             "Alt+S",        QAccessible::MenuItem},
+        {"Model1",    "Sphere",           "Alt+p",        QAccessible::MenuItem},
+        {"Model1",    "Cube",             "Alt+C",        QAccessible::MenuItem},
+        {"Model1",    "Cylinder",         "Alt+y",        QAccessible::MenuItem},
+        {"Model1",    "Cone",             "Alt+o",        QAccessible::MenuItem},
+        {"Model1",    "Torus",            "Alt+T",        QAccessible::MenuItem},
+        {"Model1",    "Teapot",           "Alt+e",        QAccessible::MenuItem},
+        {"Model1",    "Open Model...",    "Alt+M",        QAccessible::MenuItem},
         {"View1",     "Reset View",       "Ctrl+0",       QAccessible::MenuItem},
     };
     // clang-format on
@@ -395,6 +406,30 @@ void AccessibilityTest::panelHasNoControlOutsideTheTable()
     spoken.sort();
     table.sort();
     QCOMPARE(spoken, table);
+}
+
+// The Model menu's items are said to be ticked or not, the look's model's
+// alone ticked.
+void AccessibilityTest::modelItemsSayWhichIsTicked()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form.Model1);
+    QVERIFY(menu != nullptr);
+    const auto ticked = [menu] {
+        QStringList names;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            if (item != nullptr && item->state().checkable && item->state().checked)
+                names << item->text(QAccessible::Name);
+        }
+        return names;
+    };
+    QCOMPARE(ticked(), QStringList{QStringLiteral("Slab")});
+    form.ShapeItems[1]->trigger();
+    QCOMPARE(ticked(), QStringList{QStringLiteral("Cylinder")});
+    form.CheckBox1->click();
+    QCOMPARE(ticked(), QStringList{QStringLiteral("Sphere")});
 }
 
 QTEST_MAIN(AccessibilityTest)

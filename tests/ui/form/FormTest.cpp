@@ -191,13 +191,14 @@ void FormTest::startsWithTheDesignState()
     QVERIFY(glIsEnabled(GL_CULL_FACE));
 
     // The menu: File with the looks, the picture and Exit last, Material,
-    // Edit and View, and About.
+    // Edit, Model and View, and About.
     const QList<QAction*> menu = form.menuBar()->actions();
-    QCOMPARE(menu.size(), 5);
+    QCOMPARE(menu.size(), 6);
     QCOMPARE(menu[0]->text(), QStringLiteral("File"));
     QCOMPARE(menu[1]->text(), QStringLiteral("Material"));
     QCOMPARE(menu[2]->text(), QStringLiteral("Edit"));
-    QCOMPARE(menu[3]->text(), QStringLiteral("&View"));
+    QCOMPARE(menu[3]->text(), QStringLiteral("Model"));
+    QCOMPARE(menu[4]->text(), QStringLiteral("&View"));
     QStringList items;
     for (const QAction* item : menu[0]->menu()->actions())
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());

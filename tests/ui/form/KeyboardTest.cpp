@@ -216,8 +216,10 @@ void KeyboardTest::aboutOpensFromTheKeyboard_data()
     // To the left, round.
     QTest::newRow("Left, Enter") << QStringList{"Left:About1"} << "Return";
     QTest::newRow("Left, Space") << QStringList{"Left:About1"} << "space";
-    // To the right, through Material, Edit and View: View is the last menu.
-    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:View1", "Right:About1"};
+    // To the right, through Material, Edit, Model and View: View is the last
+    // menu.
+    const QStringList right = {"Right:Material1", "Right:Edit1", "Right:Model1", "Right:View1",
+                               "Right:About1"};
     QTest::newRow("Right from the last menu, Enter") << right << "Return";
     QTest::newRow("Right from the last menu, Space") << right << "space";
 }

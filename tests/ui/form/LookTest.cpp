@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -75,6 +77,21 @@ struct Seen {
 
 // The look the form's controls show, with the picture names, which no
 // control shows, from its Settings.
+// The model the "Model" menu ticks; the sphere's item stands with "Switch to
+// sphere", which shows it.
+LookModel ModelOnMenu(const TForm1& form)
+{
+    const QAction* ticked = form.modelItems->checkedAction();
+    for (size_t i = 0; i < BuiltInShapes.size(); ++i)
+        if (ticked == form.ShapeItems[i])
+            return LookModel::BuiltIn(BuiltInShapes[i]);
+    if (ticked == form.ModelFile1)
+        return LookModel::File(LookPath(form.ModelFile1->toolTip()));
+    if (form.Sphere1->isChecked() != form.CheckBox1->isChecked())
+        return LookModel::File("the sphere's item is not in step with the box");
+    return {};
+}
+
 Look ControlsLook(const TForm1& form)
 {
     Look look = form.Settings;
@@ -86,6 +103,7 @@ Look ControlsLook(const TForm1& form)
     look.SphereMode = form.CheckBox1->isChecked();
     look.EnvMapping = form.CheckBox2->isChecked();
     look.View3D = form.Check1->isChecked();
+    look.Model = ModelOnMenu(form);
     return look;
 }
 
@@ -254,7 +272,7 @@ struct TablePictures {
 void OpenLook(FormFixture& f, const Look& look)
 {
     const QString path = f.dir.filePath(QStringLiteral("look.json"));
-    QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false}));
+    QVERIFY(WriteLook(path, LookFileContents{look, {}, {}, false, {}}));
     f.dialogs.openAnswers = {path};
     f.form->OpenLook1->trigger();
     QVERIFY(f.WaitForPictureLoads());
@@ -325,6 +343,7 @@ const std::array<ControlChange, LookSettingCount>& ControlChanges()
              f.form->EditLight1->trigger();
              TypeInPanel(f.form->LightEditor->Position[0], QStringLiteral("1.5"));
          }},
+        {"Model", [](FormFixture& f, const TablePictures&) { f.form->ShapeItems[0]->trigger(); }},
     };
     static_assert(std::size(changes) == LookSettingCount, "a control change for each setting");
     static const std::array<ControlChange, LookSettingCount> table = std::to_array(changes);

@@ -114,7 +114,8 @@ void MaterialMenuTest::menusComeAfterFile()
     for (QAction* entry : f.form->menuBar()->actions())
         entries << entry->text();
     QCOMPARE(entries, (QStringList{QStringLiteral("File"), QStringLiteral("Material"),
-                                   QStringLiteral("Edit"), QStringLiteral("&View"),
+                                   QStringLiteral("Edit"), QStringLiteral("Model"),
+                                   QStringLiteral("&View"),
                                    QStringLiteral("About")}));
     QCOMPARE(f.form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(f.form->Redo1->shortcuts(),

@@ -2,6 +2,7 @@
 // shown and the OBJ of its model, side by side, the picture named from the
 // MTL's folder; a save that cannot be made says which file and changes
 // nothing.
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "model/ShaderCode.h"
 #include "model/WavefrontText.h"
 #include "model/WebPage.h"
+#include "shapes/BuiltInShapes.h"
 #include "tests/ui/FormFixture.h"
 
 namespace {
@@ -31,6 +33,7 @@ class TakeAwayFilesTest : public QObject {
 
 private slots:
     void savesTheMaterialAndTheModelBesideIt();
+    void modelOfTheModelMenuIsSaved();
     void fileThatCannotBeWrittenSaysWhichAndChangesNothing();
     void webPageHoldsTheLookAtTheViewsSize();
     void webPageWithAPictureGoneSaysSoAndWritesNothing();
@@ -57,6 +60,22 @@ void TakeAwayFilesTest::savesTheMaterialAndTheModelBesideIt()
     QCOMPARE(Contents(f.dir.filePath(QStringLiteral("export/look.obj"))),
              QByteArray::fromStdString(ObjText(form.Settings, "look.mtl")));
     QVERIFY(Contents(mtl).contains("\nmap_Kd ../tiles.bmp\n"));
+}
+
+// The OBJ holds the shape the view shows, not the slab.
+void TakeAwayFilesTest::modelOfTheModelMenuIsSaved()
+{
+    FormFixture f;
+    TForm1& form = *f.form;
+    form.ShapeItems[3]->trigger();  // the torus
+    const QString mtl = f.dir.filePath(QStringLiteral("look.mtl"));
+    f.dialogs.saveAnswers = {mtl};
+    form.SaveMaterialMtl1->trigger();
+    QVERIFY(f.dialogs.messages.empty());
+    const Mesh torus = MakeBuiltInShape(BuiltInShape::Torus);
+    const QByteArray obj = Contents(f.dir.filePath(QStringLiteral("look.obj")));
+    QCOMPARE(obj, QByteArray::fromStdString(ObjText(form.Settings, "look.mtl", &torus)));
+    QVERIFY(obj != QByteArray::fromStdString(ObjText(form.Settings, "look.mtl")));
 }
 
 void TakeAwayFilesTest::fileThatCannotBeWrittenSaysWhichAndChangesNothing()

@@ -83,6 +83,21 @@ QByteArray WholeLookWith(const QString& member, const QJsonValue& value)
     return FileWith(WholeLook(), member, value);
 }
 
+// A look drawn on a model file in a folder below the look's.
+LookFileContents ModelFileLook()
+{
+    LookFileContents look = PictureSphereLook();
+    look.Settings.SphereMode = false;
+    look.Settings.Model = LookModel::File("/home/ana/looks/models/vase.obj");
+    look.ModelRelative = QStringLiteral("models/vase.obj");
+    return look;
+}
+
+QByteArray ModelLookWith(const QString& member, const QJsonValue& value)
+{
+    return FileWith(ModelFileLook(), member, value);
+}
+
 }  // namespace
 
 class LookFileTest : public QObject {
@@ -107,6 +122,9 @@ private slots:
     void versionTwoOnlyBeyondVersionOne();
     void versionTwoReadsBackTheSame();
     void versionOneIgnoresVersionTwosMembers();
+    void modelMemberReadsBackTheSame_data();
+    void modelMemberReadsBackTheSame();
+    void modelFileIsNamedFromTheLooksFolder();
 };
 
 void LookFileTest::writtenLookReadsBackTheSame_data()
@@ -161,7 +179,7 @@ void LookFileTest::everySettingIsKept()
     const auto inFile = [](Look look) {
         if (look.BackgroundFileName.empty())
             look.BackgroundFileName = "/usr/share/velloria/data/bg.dat";
-        return LookFileContents{look, {}, {}, false};
+        return LookFileContents{look, {}, {}, false, {}};
     };
     const QByteArray base = WriteLookFile(inFile(change.Base));
     const QByteArray changed = WriteLookFile(inFile(change.Changed));
@@ -352,6 +370,31 @@ void LookFileTest::badFileIsRefusedSayingWhy_data()
     QTest::newRow("two-sided as a number")
         << WholeLookWith(QStringLiteral("light.twoSided"), 1)
         << QStringLiteral("The look's \"light.twoSided\" must be true or false.");
+
+    // The model, a member of version 2 as well.
+    const QString notAModel = QStringLiteral(
+        "The look's \"model\" must be one of \"Cube\", \"Cylinder\", \"Cone\", \"Torus\", "
+        "\"Teapot\", or a model file (an object with its \"path\").");
+    QTest::newRow("model: unknown shape")
+        << ModelLookWith(QStringLiteral("model"), QStringLiteral("Vase")) << notAModel;
+    QTest::newRow("model: name in another case")
+        << ModelLookWith(QStringLiteral("model"), QStringLiteral("cube")) << notAModel;
+    QTest::newRow("model: the slab by name")
+        << ModelLookWith(QStringLiteral("model"), QStringLiteral("Slab")) << notAModel;
+    QTest::newRow("model: a number") << ModelLookWith(QStringLiteral("model"), 3) << notAModel;
+    QTest::newRow("model: null") << ModelLookWith(QStringLiteral("model"), QJsonValue::Null)
+                                 << notAModel;
+    QTest::newRow("model: no path")
+        << ModelLookWith(QStringLiteral("model.path"), QJsonValue::Undefined)
+        << QStringLiteral("The look's \"model.path\" must be the model's "
+                          "path.");
+    QTest::newRow("model: relative out of the folder")
+        << ModelLookWith(QStringLiteral("model.relative"), QStringLiteral("../../vase.obj"))
+        << QStringLiteral("The look's \"model.relative\" is \"../../vase.obj\", which leads out "
+                          "of the look's folder.");
+    QTest::newRow("model: with the sphere")
+        << ModelLookWith(QStringLiteral("sphere"), true)
+        << QStringLiteral("The look has both \"sphere\": true and a \"model\".");
 }
 
 void LookFileTest::badFileIsRefusedSayingWhy()
@@ -576,6 +619,87 @@ void LookFileTest::versionOneIgnoresVersionTwosMembers()
     const LookFileReading reading = ReadLookFile(QJsonDocument(file).toJson());
     QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
     QCOMPARE(reading.look->Settings, PictureSphereLook().Settings);
+}
+
+void LookFileTest::modelMemberReadsBackTheSame_data()
+{
+    QTest::addColumn<LookFileContents>("look");
+    // The member as the file has it; undefined for none.
+    QTest::addColumn<QJsonValue>("member");
+    LookFileContents slab = PictureSphereLook();
+    slab.Settings.SphereMode = false;
+    QTest::newRow("the slab") << slab << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("the sphere") << PictureSphereLook() << QJsonValue(QJsonValue::Undefined);
+    for (const BuiltInShape shape : BuiltInShapes) {
+        LookFileContents look = slab;
+        look.Settings.Model = LookModel::BuiltIn(shape);
+        const QString name = QString::fromUtf8(BuiltInShapeName(shape).data());
+        QTest::newRow(qPrintable(name)) << look << QJsonValue(name);
+    }
+    QTest::newRow("a model file below the look's folder")
+        << ModelFileLook()
+        << QJsonValue(QJsonObject{{QStringLiteral("path"), "/home/ana/looks/models/vase.obj"},
+                                  {QStringLiteral("relative"), "models/vase.obj"}});
+    LookFileContents elsewhere = ModelFileLook();
+    elsewhere.Settings.Model.FileName = LookPath(QStringLiteral("/srv/ünïcode models/vase.ply"));
+    elsewhere.ModelRelative.clear();
+    QTest::newRow("a model file elsewhere")
+        << elsewhere
+        << QJsonValue(QJsonObject{{QStringLiteral("path"), "/srv/ünïcode models/vase.ply"}});
+}
+
+// Written only for a model of its own, which makes the file version 2; a
+// version 1 file's member of that name is not this program's.
+void LookFileTest::modelMemberReadsBackTheSame()
+{
+    QFETCH(LookFileContents, look);
+    QFETCH(QJsonValue, member);
+    const QByteArray text = WriteLookFile(look);
+    QJsonObject file = QJsonDocument::fromJson(text).object();
+    QCOMPARE(file.value(QStringLiteral("model")), member);
+    QCOMPARE(file.value(QStringLiteral("version")).toInt(), member.isUndefined() ? 1 : 2);
+    const LookFileReading reading = ReadLookFile(text);
+    QVERIFY2(reading.look.has_value(), qPrintable(reading.error));
+    QCOMPARE(*reading.look, look);
+
+    if (member.isUndefined())
+        return;
+    file.insert(QStringLiteral("version"), 1);
+    const LookFileReading versionOne = ReadLookFile(QJsonDocument(file).toJson());
+    QVERIFY2(versionOne.look.has_value(), qPrintable(versionOne.error));
+    QVERIFY(versionOne.look->Settings.Model.IsSlab());
+    QVERIFY(versionOne.look->ModelRelative.isEmpty());
+}
+
+// As the pictures are: from the look's folder when the model lies in it or
+// below it, and read from beside the look when the file is there.
+void LookFileTest::modelFileIsNamedFromTheLooksFolder()
+{
+    Look look;
+    look.BackgroundFileName = "/usr/share/velloria/data/bg.dat";
+    look.Model = LookModel::File("/home/ana/looks/models/vase.obj");
+    const LookFileContents below = LookFileFor(look, QStringLiteral("/home/ana/looks"), {});
+    QCOMPARE(below.ModelRelative, QStringLiteral("models/vase.obj"));
+    QCOMPARE(below.Settings.Model, look.Model);
+    const LookFileContents above = LookFileFor(look, QStringLiteral("/home/ana/looks/other"), {});
+    QVERIFY(above.ModelRelative.isEmpty());
+    QVERIFY(LookFileFor(Look{}, QStringLiteral("/home/ana/looks"), {}).ModelRelative.isEmpty());
+
+    QTemporaryDir moved;
+    QVERIFY(moved.isValid());
+    // Moved without the model: where it was.
+    QCOMPARE(LookFromFile(below, moved.path(), {}).Model, look.Model);
+    // Moved with it: beside the look.
+    QVERIFY(QDir(moved.path()).mkdir(QStringLiteral("models")));
+    QFile beside(moved.filePath(QStringLiteral("models/vase.obj")));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    QCOMPARE(LookFromFile(below, moved.path(), {}).Model,
+             LookModel::File(LookPath(moved.filePath(QStringLiteral("models/vase.obj")))));
+    // A built-in shape is no file.
+    Look cube = look;
+    cube.Model = LookModel::BuiltIn(BuiltInShape::Cube);
+    QCOMPARE(LookFromFile(LookFileFor(cube, moved.path(), {}), moved.path(), {}).Model, cube.Model);
 }
 
 QTEST_GUILESS_MAIN(LookFileTest)
