@@ -23,7 +23,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "render/FramePixels.h"
 #include "render/ModelMeshes.h"
 #include "shapes/BuiltInShapes.h"
 #include "tests/modelfile/CubeFiles.h"
@@ -32,32 +31,32 @@
 #include "tests/ui/looks/WrittenLook.h"
 #include "ui/loading/ModelLoader.h"
 #include "ui/looks/LookFile.h"
+#include "ui/view/FramePicture.h"
 #include "ui/view/PreviewView.h"
 
 namespace {
 
 // The view's picture of the form's look, as Save Picture takes it.
-RgbImage Shown(TForm1& form)
+QImage Shown(TForm1& form)
 {
     return form.Preview().Picture(form.Settings);
 }
 
 // The view's picture of the form's look drawn on `mesh` by the frame
-// renderer itself, with the view's textures and orientation.
-RgbImage DrawnOn(TForm1& form, const Mesh& mesh)
+// renderer itself, with the view's textures, orientation and camera.
+QImage DrawnOn(TForm1& form, const Mesh& mesh)
 {
     PreviewView& view = form.Preview();
     RenderContext target = view.Context();
     target.ContextHeld = view.MakeCurrent();
-    const FrameInputs inputs{form.Settings, view.Slots(), nullptr, view.Orientation(), &mesh};
-    const QSize size = view.PixelSize();
-    return RenderFrameAndReadBack(inputs, target, size.width(), size.height());
+    FrameInputs inputs{form.Settings, view.Slots(), nullptr, view.Orientation(), &mesh};
+    inputs.ViewingDistance = view.ViewingDistance();
+    return DrawPicture(inputs, target, view.PixelSize());
 }
 
-bool Same(const RgbImage& a, const RgbImage& b)
+bool Same(const QImage& a, const QImage& b)
 {
-    return a.SizeX == b.SizeX && a.SizeY == b.SizeY && a.Data != nullptr && b.Data != nullptr &&
-           std::memcmp(a.Data.get(), b.Data.get(), size_t(a.SizeX) * size_t(a.SizeY) * 3) == 0;
+    return !a.isNull() && !b.isNull() && a == b;
 }
 
 // The item the menu ticks.
@@ -169,13 +168,13 @@ void ModelMenuTest::everyBuiltInShapeIsDrawn()
     const BuiltInShape shape = BuiltInShapes[size_t(index)];
     FormFixture f;
     TForm1& form = *f.form;
-    const RgbImage slab = Shown(form);
-    QVERIFY(slab.SizeX > 0);
+    const QImage slab = Shown(form);
+    QVERIFY(slab.width() > 0);
     const QImage slabSaved = form.ShownPicture();
 
     form.ShapeItems[size_t(index)]->trigger();
     QVERIFY(form.Settings.Model == LookModel::BuiltIn(shape));
-    const RgbImage drawn = Shown(form);
+    const QImage drawn = Shown(form);
     QVERIFY(!Same(drawn, slab));
     QVERIFY(Same(drawn, DrawnOn(form, MakeBuiltInShape(shape))));
     // Save Picture saves the view as it is.
@@ -194,7 +193,7 @@ void ModelMenuTest::openModelReadsTheFileOffTheGuiThread()
     FormFixture f;
     TForm1& form = *f.form;
     const QString cube = CubeObj(f.dir);
-    const RgbImage slab = Shown(form);
+    const QImage slab = Shown(form);
     const QString status = form.Label2->text();
 
     f.dialogs.openAnswers = {cube};
@@ -264,7 +263,7 @@ void ModelMenuTest::refusedModelShowsTheBoxAndChangesNothing()
     // What is shown before: the cone.
     form.ShapeItems[2]->trigger();
     const Look before = form.Settings;
-    const RgbImage shown = Shown(form);
+    const QImage shown = Shown(form);
     const QString status = form.Label2->text();
 
     f.dialogs.openAnswers = {path};
@@ -397,7 +396,7 @@ void ModelMenuTest::lookNamingAModelFileOpensIt()
 {
     FormFixture f;
     TForm1& form = *f.form;
-    const RgbImage slab = Shown(form);
+    const QImage slab = Shown(form);
     const QString cube = CubeObj(f.dir);
     // A look written with the model beside it, then moved with it.
     Look look = form.Settings;
@@ -411,7 +410,7 @@ void ModelMenuTest::lookNamingAModelFileOpensIt()
     QVERIFY2(f.dialogs.messages.empty(), qPrintable(FirstMessage(f.dialogs)));
     QVERIFY(form.Settings.Model == LookModel::File(Absolute(cube)));
     QCOMPARE(Ticked(form), form.ModelFile1);
-    const RgbImage drawn = Shown(form);
+    const QImage drawn = Shown(form);
     QVERIFY(!Same(drawn, slab));
 
     // Saved again, it names the model from its folder.
@@ -430,7 +429,7 @@ void ModelMenuTest::lookWhoseModelIsMissingChangesNothing()
     TForm1& form = *f.form;
     form.ShapeItems[4]->trigger();
     const Look before = form.Settings;
-    const RgbImage shown = Shown(form);
+    const QImage shown = Shown(form);
     Look look = form.Settings;
     look.TrackPosition = 90;
     const std::string missing = Absolute(f.dir.filePath(QStringLiteral("vase.obj")));
