@@ -211,7 +211,7 @@ void FormTest::startsWithTheDesignState()
                                  QStringLiteral("&Exit")}));
     QCOMPARE(form.SavePicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(form.CopyPicture1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-    QCOMPARE(menu[4]->text(), QStringLiteral("About"));
+    QCOMPARE(menu[5]->text(), QStringLiteral("About"));
 }
 
 void FormTest::tabsSwitchPagesAndKeepSettings()
