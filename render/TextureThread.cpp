@@ -1,12 +1,23 @@
 #include "render/TextureThread.h"
 
+#include <chrono>
+
 #include "render/TextureUpload.h"
 
 namespace {
 
-// Between strips the upload looks for its cancel; a strip this large costs
-// the driver little more than a whole level.
-constexpr size_t StripBytes = size_t(32) << 20;
+// Each strip holds the lock the view's context needs to draw for a few
+// milliseconds at most; between strips the upload looks for its cancel and
+// steps aside for as long as a view's frame may need to take the lock,
+// which the driver would otherwise give back to this thread at once.
+constexpr size_t StripBytes = size_t(4) << 20;
+constexpr auto StepAside = std::chrono::microseconds(500);
+
+void BetweenStrips()
+{
+    glFlush();
+    std::this_thread::sleep_for(StepAside);
+}
 
 }  // namespace
 
@@ -65,7 +76,8 @@ void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> con
 {
     auto shared = std::make_shared<MipmapLevels>(std::move(levels));
     auto job = [shared, control = std::move(control), done = std::move(done)] {
-        const BuiltTexture built = BuildTexture(std::move(*shared), control.get(), StripBytes);
+        const BuiltTexture built =
+            BuildTexture(std::move(*shared), control.get(), StripBytes, BetweenStrips);
         // What `done` is told is over: a failed or cancelled upload's
         // texture is gone by then, a finished one is complete.
         glFinish();

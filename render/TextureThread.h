@@ -37,8 +37,8 @@ public:
     bool Ready() const { return ready_; }
 
     // Builds a texture from `levels`, freeing each level as it is uploaded
-    // and advancing `control` by a unit a row (PreparePicture has counted
-    // them in its total); `done` runs on this thread
+    // and advancing `control` by what each step cost (PreparePicture has
+    // counted it in its total); `done` runs on this thread
     // once the texture is finished for any context to draw. A cancelled
     // upload deletes what it made and reports name 0 and no error.
     void Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "pictures/levels/LoadWork.h"
 #include "pictures/levels/MipmapChain.h"
 #include "render/EglBinding.h"
 #include "render/GL.h"
@@ -72,7 +73,7 @@ TEST_F(TextureThreadTest, TheViewDrawsWhatTheThreadBuilt)
     MipmapLevels levels = BuildMipmapLevels(Noise(1024, 512), {1024, 512});
     const std::vector<uint8_t> levelOne = Bytes(levels[1]);
     auto control = std::make_shared<LoadControl>();
-    control->AddTotal(LevelRows({1024, 512}));
+    control->AddTotal(UploadWork({1024, 512}));
 
     const Result uploaded = UploadAndWait(thread, std::move(levels), control);
     ASSERT_EQ(uploaded.Error, "");

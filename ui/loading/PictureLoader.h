@@ -74,7 +74,8 @@ public:
     // Worker threads not yet ended, dropped loads' included: at most one a
     // slot.
     size_t WorkerCount() const { return workers_.size(); }
-    // How far the running loads have come together, 0 to 1.
+    // How far the running loads have come together, 0 to 1: the work done
+    // of all of them, out of their whole work.
     double Progress() const;
 
 signals:

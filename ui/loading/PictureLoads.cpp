@@ -1,5 +1,6 @@
 #include "ui/loading/PictureLoads.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QApplication>
@@ -61,7 +62,8 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
     // The latest load of a slot wins, and with it what it was for.
     if (slot == MaterialSlot)
         materialDropPending_ = droppedMaterial;
-    if (!Busy())
+    const bool first = !Busy();
+    if (first)
         statusBefore_ = status_.text();
     // Said also while a load without a view is read here and now.
     status_.setText(QStringLiteral("Loading texture ..."));
@@ -73,10 +75,11 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
     }
     loader_->Start(slot, path, view_.LargestSide());
     cancelKey_->setEnabled(true);
-    if (!progressTimer_->isActive()) {
+    // The bar may still show the last loads whole for a moment.
+    if (first)
         progress_.setValue(0);
+    if (!progressTimer_->isActive())
         progressTimer_->start();
-    }
     started_.start();
 }
 
@@ -92,7 +95,9 @@ void PictureLoads::ShowProgress()
         progress_.hide();
         return;
     }
-    progress_.setValue(int(loader_->Progress() * 100.0));
+    // Never back while loads run, though a load that joins them adds its
+    // work to the whole.
+    progress_.setValue(std::max(progress_.value(), int(loader_->Progress() * 100.0)));
     if (started_.elapsed() >= ProgressDelayMs)
         progress_.show();
 }
@@ -104,7 +109,12 @@ void PictureLoads::Finished(int slot, const std::string& path, const std::string
     // before the first of them.
     if (!Busy()) {
         cancelKey_->setEnabled(false);
-        ShowProgress();
+        // A bar in view shows the loads whole until its next tick takes it
+        // away; one for loads that failed goes at once.
+        if (error.empty() && progress_.isVisible())
+            progress_.setValue(100);
+        else
+            ShowProgress();
         status_.setText(statusBefore_);
     }
     if (!error.empty()) {

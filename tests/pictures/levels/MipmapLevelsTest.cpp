@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "pictures/levels/LoadWork.h"
 #include "pictures/levels/MipmapChain.h"
 #include "pictures/levels/PictureScale.h"
 #include "render/EglBinding.h"
@@ -203,7 +204,7 @@ TEST(BuildMipmapLevels, CountsAsMuchWorkAsItDoes)
         const RgbImage picture = Noise(size.Width, size.Height);
         const TextureSize texture = TextureSizeFor(size.Width, size.Height, 16384);
         LoadControl control;
-        control.AddTotal(LevelWorkRows(size.Width, size.Height, texture));
+        control.AddTotal(LevelWork(size.Width, size.Height, texture));
         const MipmapLevels levels = BuildMipmapLevels(Copy(picture), texture, &control);
         ASSERT_FALSE(levels.empty()) << size;
         EXPECT_EQ(levels.back().SizeX, 1) << size;
