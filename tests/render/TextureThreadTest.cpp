@@ -117,6 +117,24 @@ TEST_F(TextureThreadTest, ACancelledUploadLeavesNoTexture)
     EXPECT_EQ(live, 0);
 }
 
+TEST_F(TextureThreadTest, AFrameThatNeverEndsOnlySlowsTheUpload)
+{
+    FrameGate frames;
+    TextureThread thread(binding_.CreateSharedContext(), &frames);
+    ASSERT_TRUE(thread.Ready());
+    // Level 0 alone is three strips, each waiting out the frame as long as
+    // it may.
+    const FrameGate::Drawing drawing(frames);
+    auto control = std::make_shared<LoadControl>();
+    control->AddTotal(UploadWork({4096, 1024}));
+    const Result uploaded =
+        UploadAndWait(thread, BuildMipmapLevels(Noise(4096, 1024), {4096, 1024}), control);
+    ASSERT_EQ(uploaded.Error, "");
+    EXPECT_NE(uploaded.Name, 0u);
+    EXPECT_EQ(control->Fraction(), 1.0);
+    glDeleteTextures(1, &uploaded.Name);
+}
+
 TEST_F(TextureThreadTest, WithoutASharedContextItIsNotReady)
 {
     TextureThread thread(nullptr);

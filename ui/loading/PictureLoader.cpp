@@ -139,7 +139,7 @@ TextureThread* PictureLoader::Thread()
         std::unique_ptr<SharedGLContext> context = sharedContext_ ? sharedContext_() : nullptr;
         if (context) {
             try {
-                thread_ = std::make_unique<TextureThread>(std::move(context));
+                thread_ = std::make_unique<TextureThread>(std::move(context), frames_);
             } catch (const std::system_error&) {
                 // No thread to be had: the GUI thread uploads.
             }

@@ -46,6 +46,10 @@ public:
                   ViewActivation makeViewCurrent, QObject* parent = nullptr);
     ~PictureLoader() override;
 
+    // The view's frames, for the texture thread's uploads to wait out
+    // between their strips; before the first load.
+    void SetFrameGate(FrameGate* frames) { frames_ = frames; }
+
     // Starts loading `path` into slots[slot] for a context whose textures
     // are at most `largest` on a side.
     void Start(int slot, const std::string& path, int32_t largest);
@@ -133,6 +137,7 @@ private:
     TextureSlots& textures_;
     SharedContextSource sharedContext_;
     ViewActivation makeViewCurrent_;
+    FrameGate* frames_ = nullptr;
     std::unique_ptr<TextureThread> thread_;
     bool threadTried_ = false;
     std::array<std::unique_ptr<Load>, 2> loads_;

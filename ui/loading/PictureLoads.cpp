@@ -34,6 +34,7 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     loader_ = new PictureLoader(
         view.Slots(), [&view] { return view.SharedContext(); },
         [&view] { return view.MakeCurrent(); }, this);
+    loader_->SetFrameGate(&view.Frames());
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(ProgressIntervalMs);
     cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &window);

@@ -102,6 +102,7 @@ void PreviewView::Draw(const Look& look)
     // monitor).
     if (PixelSize() != reshapedPixels_)
         Reshape();
+    const FrameGate::Drawing drawing(frames_);
     RenderFrame(Inputs(look), context_);
 }
 
@@ -112,6 +113,7 @@ RgbImage PreviewView::Picture(const Look& look)
     target.ContextHeld = MakeCurrent();
     if (target.ContextHeld && size != reshapedPixels_)
         Reshape();
+    const FrameGate::Drawing drawing(frames_);
     return RenderFrameAndReadBack(Inputs(look), target, size.width(), size.height());
 }
 

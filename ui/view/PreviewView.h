@@ -10,6 +10,7 @@
 #include "model/Look.h"
 #include "model/SceneLight.h"
 #include "pictures/RgbImage.h"
+#include "render/FrameGate.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
 #include "render/MessageSink.h"
@@ -86,6 +87,9 @@ public:
     // The preview's two textures by slot.
     TextureSlots& Slots() { return slots_; }
     const TextureSlots& Slots() const { return slots_; }
+    // Marks every frame the view draws, for a thread whose uploads wait
+    // them out.
+    FrameGate& Frames() { return frames_; }
     // Reads the picture file at `path` into Slots()[slot] at once (the
     // loader's message, or empty), with the view's context current; without
     // a context the file is still read and checked.
@@ -116,6 +120,7 @@ private:
     std::unique_ptr<GLBinding> binding_;
     RenderContext context_;
     TextureSlots slots_ = {0, 0};
+    FrameGate frames_;
     // The model as the mouse has turned it since the last reshape.
     ModelOrientation orientation_;
     // The view's size in device pixels that the projection was last set for.
