@@ -7,14 +7,14 @@
 
 // What each step of a picture load costs, for its progress: every step is
 // counted by the pixels it works through, each weighted by about the time
-// a pixel of that step takes (measured on a 16384 x 16384 load: decoding a
-// pixel takes about seven times as long as uploading a texel, making the
-// texture's storage or a level's texel about one and a half times). The bar
-// then moves at about the same pace through the whole load, instead of the
-// small levels counting as much as the full-size one.
+// a pixel of that step takes (measured on a 16384 x 16384 bitmap's load:
+// decoding a pixel takes about three and a half times as long as uploading
+// a texel, making the texture's storage or a level's texel about one and a
+// half times). The bar then moves at about the same pace through the whole
+// load, instead of the small levels counting as much as the full-size one.
 namespace load_work {
 
-inline constexpr uint64_t DecodedPixel = 14;
+inline constexpr uint64_t DecodedPixel = 7;
 // A pixel read or written by one pass of the scaler.
 inline constexpr uint64_t ScaledPixel = 2;
 // A texel of a level made from the one above it.
