@@ -9,9 +9,11 @@
 // counted by the pixels it works through, each weighted by about the time
 // a pixel of that step takes (measured on a 16384 x 16384 bitmap's load:
 // decoding a pixel takes about three and a half times as long as uploading
-// a texel, making the texture's storage or a level's texel about one and a
-// half times). The bar then moves at about the same pace through the whole
-// load, instead of the small levels counting as much as the full-size one.
+// a texel, making a level's texel about one and a half times, and the
+// driver's storage, zeroed on fresh pages, about three times). The bar then
+// moves at about the same pace through the whole load, instead of the
+// small levels counting as much as the full-size one; it stands while the
+// storage is made, one call to the driver.
 namespace load_work {
 
 inline constexpr uint64_t DecodedPixel = 7;
@@ -20,7 +22,7 @@ inline constexpr uint64_t ScaledPixel = 2;
 // A texel of a level made from the one above it.
 inline constexpr uint64_t HalvedTexel = 3;
 // A texel of the driver's storage for the texture, made before any is given.
-inline constexpr uint64_t StoredTexel = 3;
+inline constexpr uint64_t StoredTexel = 6;
 inline constexpr uint64_t UploadedTexel = 2;
 
 }  // namespace load_work
