@@ -4,7 +4,7 @@
 #include "render/TextureUpload.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pictures/bitmap/BitmapDecoder.h"
@@ -60,12 +60,14 @@ private:
 TextureStorage StorageForCurrentContext()
 {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    int major = 0;
-    int minor = 0;
-    // Desktop OpenGL's version string starts with its number.
-    if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
-        (major > 4 || (major == 4 && minor >= 2)))
-        return TextureStorage::Whole;
+    if (version != nullptr) {
+        // Desktop OpenGL's version string starts with its number.
+        char* end = nullptr;
+        const long major = std::strtol(version, &end, 10);
+        const long minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+        if (major > 4 || (major == 4 && minor >= 2))
+            return TextureStorage::Whole;
+    }
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     // Asking for the list where it is no longer given leaves an error.
     ClearErrors();

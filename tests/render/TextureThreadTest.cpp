@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <random>
 #include <vector>
 
 #include "pictures/levels/LoadWork.h"
@@ -12,21 +11,14 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureThread.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {
 
 RgbImage Noise(int32_t width, int32_t height)
 {
-    RgbImage image;
-    image.SizeX = width;
-    image.SizeY = height;
-    const size_t bytes = size_t(width) * size_t(height) * 3;
-    image.Data.reset(new uint8_t[bytes]);
-    std::mt19937 random(static_cast<uint32_t>(width + 31 * height));
-    for (size_t i = 0; i < bytes; ++i)
-        image.Data[i] = static_cast<uint8_t>(random());
-    return image;
+    return NoisePicture(width, height, static_cast<uint32_t>(width + 31 * height));
 }
 
 std::vector<uint8_t> Bytes(const RgbImage& image)

@@ -3,7 +3,6 @@
 // same as scaling the picture first and letting GLU halve it.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "pictures/levels/LoadWork.h"
@@ -13,6 +12,7 @@
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {
@@ -21,15 +21,7 @@ namespace {
 // size keeps a failure repeatable.
 RgbImage Noise(int32_t width, int32_t height)
 {
-    RgbImage image;
-    image.SizeX = width;
-    image.SizeY = height;
-    const size_t bytes = size_t(width) * size_t(height) * 3;
-    image.Data.reset(new uint8_t[bytes]);
-    std::mt19937 random(static_cast<uint32_t>(width * 7919 + height));
-    for (size_t i = 0; i < bytes; ++i)
-        image.Data[i] = static_cast<uint8_t>(random());
-    return image;
+    return NoisePicture(width, height, static_cast<uint32_t>(width * 7919 + height));
 }
 
 RgbImage Copy(const RgbImage& image)
