@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -13,9 +14,11 @@ inline constexpr std::chrono::seconds LoadTimeBudget{60};
 
 // What a picture load shares with whoever started it: a request to stop,
 // checked by the load between rows, and how far the load has come, in
-// units of work (rows decoded, rows of levels built, rows uploaded) out of
-// a total that is known once the picture's size is. Safe to use from any
-// thread; SetWorkAfterDecoding before the load starts.
+// units of work out of a total that is known once the picture's size is. A
+// decoder reports its rows (AdvanceRows), each worth what SetPictureWork
+// said a row of that picture costs; the steps after decoding report their
+// units themselves (Advance). Safe to use from any thread; SetPictureWork
+// before the load starts.
 //
 // A load may also be given a time budget: once it has run out, the load is
 // stopped as if cancelled, and TimedOut tells the two apart.
@@ -25,16 +28,26 @@ public:
     // `clock` tells the time for the budget (a test may make time pass).
     explicit LoadControl(Clock clock = std::chrono::steady_clock::now) : clock_(std::move(clock)) {}
 
-    // The rows of work that follow decoding a width x height picture.
-    using WorkAfterDecoding = std::function<uint64_t(int32_t width, int32_t height)>;
-    void SetWorkAfterDecoding(WorkAfterDecoding work) { after_ = std::move(work); }
+    // What loading a width x height picture costs: the units each decoded
+    // row is worth, and all the units of the work after decoding. Without
+    // it a row is a unit and nothing follows.
+    struct PictureWork {
+        uint64_t RowUnits = 1;
+        uint64_t AfterDecoding = 0;
+    };
+    using PictureWorkFor = std::function<PictureWork(int32_t width, int32_t height)>;
+    void SetPictureWork(PictureWorkFor work) { work_ = std::move(work); }
 
     // The picture's size is known: its rows and all the work after them
     // join the total, so the fraction does not go back later.
     void ExpectPicture(int32_t width, int32_t height)
     {
-        AddTotal(static_cast<uint64_t>(height) + (after_ ? after_(width, height) : 0));
+        const PictureWork work = work_ ? work_(width, height) : PictureWork{};
+        rowUnits_.store(work.RowUnits, std::memory_order_relaxed);
+        AddTotal(static_cast<uint64_t>(height) * work.RowUnits + work.AfterDecoding);
     }
+    // A decoder has given `rows` more rows of the picture.
+    void AdvanceRows(uint64_t rows) { Advance(rows * rowUnits_.load(std::memory_order_relaxed)); }
 
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     // Whether the load is to stop: cancelled, or out of time.
@@ -63,6 +76,10 @@ public:
     void AddTotal(uint64_t units) { total_.fetch_add(units, std::memory_order_relaxed); }
     void Advance(uint64_t units) { done_.fetch_add(units, std::memory_order_relaxed); }
 
+    // The units done so far, at most the total, and the total.
+    uint64_t Done() const { return std::min(done_.load(std::memory_order_relaxed), Total()); }
+    uint64_t Total() const { return total_.load(std::memory_order_relaxed); }
+
     // 0 to 1; 0 while the total is not known yet.
     double Fraction() const
     {
@@ -82,5 +99,6 @@ private:
     std::atomic<bool> cancelled_{false};
     std::atomic<uint64_t> total_{0};
     std::atomic<uint64_t> done_{0};
-    WorkAfterDecoding after_;
+    std::atomic<uint64_t> rowUnits_{1};
+    PictureWorkFor work_;
 };

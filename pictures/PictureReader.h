@@ -64,7 +64,7 @@ public:
     virtual DecodedPicture Read(std::span<const uint8_t> bytes,
                                 const PictureLimits& limits) const = 0;
 
-    // Read, advancing `control` by a unit a row decoded and stopping between
+    // Read, advancing `control` a row at a time (AdvanceRows) and stopping between
     // rows once it is cancelled (what it gives then is to be dropped). A
     // reader that cannot tell as it goes counts the rows once it is done.
     virtual DecodedPicture ReadWatched(std::span<const uint8_t> bytes, const PictureLimits& limits,
@@ -72,7 +72,7 @@ public:
     {
         DecodedPicture decoded = Read(bytes, limits);
         if (decoded.Ok())
-            control.Advance(static_cast<uint64_t>(decoded.Image.SizeY));
+            control.AdvanceRows(static_cast<uint64_t>(decoded.Image.SizeY));
         return decoded;
     }
 

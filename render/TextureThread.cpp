@@ -1,17 +1,25 @@
 #include "render/TextureThread.h"
 
+#include <chrono>
+
 #include "render/TextureUpload.h"
 
 namespace {
 
-// Between strips the upload looks for its cancel; a strip this large costs
-// the driver little more than a whole level.
-constexpr size_t StripBytes = size_t(32) << 20;
+// Each strip holds the lock the view's context needs to draw for a few
+// milliseconds at most; between strips the upload looks for its cancel and
+// waits out a frame the view is drawing (or, with no frames to go by, steps
+// aside for a moment), so that the driver does not give the lock straight
+// back to this thread.
+constexpr size_t StripBytes = size_t(4) << 20;
+constexpr auto StepAside = std::chrono::microseconds(500);
+// However long a frame takes, the upload goes on after this.
+constexpr auto LongestFrameWait = std::chrono::milliseconds(100);
 
 }  // namespace
 
-TextureThread::TextureThread(std::unique_ptr<SharedGLContext> context)
-    : context_(std::move(context))
+TextureThread::TextureThread(std::unique_ptr<SharedGLContext> context, FrameGate* frames)
+    : context_(std::move(context)), frames_(frames)
 {
     if (!context_)
         return;
@@ -64,8 +72,9 @@ void TextureThread::Run()
 void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done)
 {
     auto shared = std::make_shared<MipmapLevels>(std::move(levels));
-    auto job = [shared, control = std::move(control), done = std::move(done)] {
-        const BuiltTexture built = BuildTexture(std::move(*shared), control.get(), StripBytes);
+    auto job = [this, shared, control = std::move(control), done = std::move(done)] {
+        const BuiltTexture built = BuildTexture(std::move(*shared), control.get(), StripBytes,
+                                                [this] { BetweenStrips(); });
         // What `done` is told is over: a failed or cancelled upload's
         // texture is gone by then, a finished one is complete.
         glFinish();
@@ -76,6 +85,15 @@ void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> con
         jobs_.push_back(std::move(job));
     }
     changed_.notify_all();
+}
+
+void TextureThread::BetweenStrips()
+{
+    glFlush();
+    if (frames_ != nullptr)
+        frames_->WaitOutFrame(LongestFrameWait);
+    else
+        std::this_thread::sleep_for(StepAside);
 }
 
 void TextureThread::Delete(GLuint name)

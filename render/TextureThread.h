@@ -10,6 +10,7 @@
 
 #include "pictures/LoadControl.h"
 #include "pictures/levels/MipmapChain.h"
+#include "render/FrameGate.h"
 #include "render/GL.h"
 #include "render/GLBinding.h"
 
@@ -25,8 +26,9 @@ public:
     using Uploaded = std::function<void(GLuint name, const std::string& error)>;
 
     // Starts the thread and makes `context` current on it; Ready() says
-    // whether that worked.
-    explicit TextureThread(std::unique_ptr<SharedGLContext> context);
+    // whether that worked. Uploads wait out the frames `frames` marks, when
+    // given, between their strips.
+    explicit TextureThread(std::unique_ptr<SharedGLContext> context, FrameGate* frames = nullptr);
     // Runs the jobs still queued (uploads see their cancel), then gives the
     // context back and ends the thread.
     ~TextureThread();
@@ -37,8 +39,8 @@ public:
     bool Ready() const { return ready_; }
 
     // Builds a texture from `levels`, freeing each level as it is uploaded
-    // and advancing `control` by a unit a row (PreparePicture has counted
-    // them in its total); `done` runs on this thread
+    // and advancing `control` by what each step cost (PreparePicture has
+    // counted it in its total); `done` runs on this thread
     // once the texture is finished for any context to draw. A cancelled
     // upload deletes what it made and reports name 0 and no error.
     void Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done);
@@ -47,8 +49,10 @@ public:
 
 private:
     void Run();
+    void BetweenStrips();
 
     std::unique_ptr<SharedGLContext> context_;
+    FrameGate* frames_ = nullptr;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> jobs_;

@@ -1,15 +1,34 @@
+// glTexStorage2D's prototype; it is called only where the context has it.
+#define GL_GLEXT_PROTOTYPES 1
+
 #include "render/TextureUpload.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "pictures/bitmap/BitmapDecoder.h"
+#include "pictures/levels/LoadWork.h"
 
 namespace {
 
 size_t LevelBytes(const RgbImage& level)
 {
     return static_cast<size_t>(level.SizeX) * static_cast<size_t>(level.SizeY) * 3;
+}
+
+// Whether the space-separated `list` holds `name`.
+bool ListHolds(const char* list, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (const char* at = list; at != nullptr && *at != '\0';) {
+        const char* end = std::strchr(at, ' ');
+        const size_t word = end == nullptr ? std::strlen(at) : static_cast<size_t>(end - at);
+        if (word == length && std::strncmp(at, name, length) == 0)
+            return true;
+        at = end == nullptr ? nullptr : end + 1;
+    }
+    return false;
 }
 
 // Leaves no earlier error to be taken for one of the upload's.
@@ -38,8 +57,26 @@ private:
 
 }  // namespace
 
-TextureUpload::TextureUpload(MipmapLevels levels, LoadControl* control)
-    : levels_(std::move(levels)), control_(control)
+TextureStorage StorageForCurrentContext()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr) {
+        // Desktop OpenGL's version string starts with its number.
+        char* end = nullptr;
+        const long major = std::strtol(version, &end, 10);
+        const long minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+        if (major > 4 || (major == 4 && minor >= 2))
+            return TextureStorage::Whole;
+    }
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    // Asking for the list where it is no longer given leaves an error.
+    ClearErrors();
+    return ListHolds(extensions, "GL_ARB_texture_storage") ? TextureStorage::Whole
+                                                           : TextureStorage::PerLevel;
+}
+
+TextureUpload::TextureUpload(MipmapLevels levels, LoadControl* control, TextureStorage storage)
+    : levels_(std::move(levels)), control_(control), storage_(storage)
 {
     ClearErrors();
     glGenTextures(1, &name_);
@@ -70,6 +107,12 @@ bool TextureUpload::Failed(GLenum error)
     return true;
 }
 
+void TextureUpload::Advance(uint64_t texels, uint64_t unitsPerTexel)
+{
+    if (control_ != nullptr)
+        control_->Advance(texels * unitsPerTexel);
+}
+
 bool TextureUpload::Step(size_t bytes)
 {
     if (Done())
@@ -78,23 +121,37 @@ bool TextureUpload::Step(size_t bytes)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     RgbImage& level = levels_[level_];
     const GLint index = static_cast<GLint>(level_);
+    const uint64_t texels = static_cast<uint64_t>(level.SizeX) * static_cast<uint64_t>(level.SizeY);
     const size_t rowBytes = static_cast<size_t>(level.SizeX) * 3;
-    if (row_ == 0 && LevelBytes(level) <= std::max(bytes, rowBytes)) {
+    const bool whole = row_ == 0 && LevelBytes(level) <= std::max(bytes, rowBytes);
+    if (storage_ == TextureStorage::Whole && !storageMade_) {
+        // Every level's storage, a step of its own.
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels_.size()), GL_RGB8, level.SizeX,
+                       level.SizeY);
+        if (Failed(glGetError()))
+            return true;
+        storageMade_ = true;
+        Advance(TextureTexels({level.SizeX, level.SizeY}), load_work::StoredTexel);
+        return Done();
+    }
+    if (storage_ == TextureStorage::PerLevel && whole) {
         glTexImage2D(GL_TEXTURE_2D, index, GL_RGB, level.SizeX, level.SizeY, 0, GL_RGB,
                      GL_UNSIGNED_BYTE, level.Data.get());
         if (Failed(glGetError()))
             return true;
         row_ = level.SizeY;
-        if (control_ != nullptr)
-            control_->Advance(static_cast<uint64_t>(level.SizeY));
+        Advance(texels, load_work::StoredTexel + load_work::UploadedTexel);
+    } else if (storage_ == TextureStorage::PerLevel && !storageMade_) {
+        // The level's storage, a step of its own; then its rows strip by
+        // strip.
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGB, level.SizeX, level.SizeY, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+        if (Failed(glGetError()))
+            return true;
+        storageMade_ = true;
+        Advance(texels, load_work::StoredTexel);
+        return Done();
     } else {
-        if (row_ == 0) {
-            // The level's storage first, then its rows strip by strip.
-            glTexImage2D(GL_TEXTURE_2D, index, GL_RGB, level.SizeX, level.SizeY, 0, GL_RGB,
-                         GL_UNSIGNED_BYTE, nullptr);
-            if (Failed(glGetError()))
-                return true;
-        }
         const int32_t rows = static_cast<int32_t>(
             std::clamp<size_t>(bytes / rowBytes, 1, static_cast<size_t>(level.SizeY - row_)));
         glTexSubImage2D(GL_TEXTURE_2D, index, 0, row_, level.SizeX, rows, GL_RGB, GL_UNSIGNED_BYTE,
@@ -102,13 +159,15 @@ bool TextureUpload::Step(size_t bytes)
         if (Failed(glGetError()))
             return true;
         row_ += rows;
-        if (control_ != nullptr)
-            control_->Advance(static_cast<uint64_t>(rows));
+        Advance(static_cast<uint64_t>(rows) * static_cast<uint64_t>(level.SizeX),
+                load_work::UploadedTexel);
     }
     if (row_ >= level.SizeY) {
         level = RgbImage();
         ++level_;
         row_ = 0;
+        if (storage_ == TextureStorage::PerLevel)
+            storageMade_ = false;
     }
     return Done();
 }
@@ -120,10 +179,13 @@ GLuint TextureUpload::TakeName()
     return name;
 }
 
-BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control, size_t stripBytes)
+BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control, size_t stripBytes,
+                          const std::function<void()>& between)
 {
     TextureUpload upload(std::move(levels), control);
     while ((control == nullptr || !control->Cancelled()) && !upload.Step(stripBytes)) {
+        if (between)
+            between();
     }
     BuiltTexture built;
     built.Cancelled = !upload.Done();

@@ -1,12 +1,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "pictures/LoadControl.h"
 #include "pictures/levels/MipmapChain.h"
 #include "render/GL.h"
 #include "render/TextureSlots.h"
+
+// How a texture's storage is made: for every level at once before any
+// pixels are given (glTexStorage2D), or level by level as each comes
+// (glTexImage2D). Mesa makes a texture's whole storage with its first
+// level either way, but only the second holds the lock every context
+// sharing the texture needs to draw while it does (a second and more for a
+// 16384 x 16384 texture).
+enum class TextureStorage { Whole, PerLevel };
+
+// Whole where the current context has glTexStorage2D (OpenGL 4.2 or
+// ARB_texture_storage), else PerLevel.
+TextureStorage StorageForCurrentContext();
 
 // Gives a texture's ready levels to OpenGL under a new texture name, a
 // strip of rows at a time, so that the thread doing it can answer other
@@ -17,16 +31,20 @@
 // call.
 class TextureUpload {
 public:
-    // Advances `control`, when given, by a unit a row uploaded.
-    explicit TextureUpload(MipmapLevels levels, LoadControl* control = nullptr);
+    // Advances `control`, when given, by what each step cost (UploadWork in
+    // all, LoadWork.h): the storage when it is made, each strip's texels.
+    explicit TextureUpload(MipmapLevels levels, LoadControl* control = nullptr,
+                           TextureStorage storage = StorageForCurrentContext());
     ~TextureUpload();
 
     TextureUpload(const TextureUpload&) = delete;
     TextureUpload& operator=(const TextureUpload&) = delete;
 
-    // Uploads about `bytes` more pixel bytes (at least one row, and a whole
-    // level when it is no larger). Returns true once nothing is left to do:
-    // every level is in, or a step failed and Error() says why.
+    // Makes the storage (the whole texture's, or a level's when it is too
+    // large to come in one step), or else uploads about `bytes` more pixel
+    // bytes (at least one row, and a whole level when it is no larger).
+    // Returns true once nothing is left to do: every level is in, or a step
+    // failed and Error() says why.
     bool Step(size_t bytes);
     bool Done() const { return !error_.empty() || level_ >= levels_.size(); }
     // Empty, or the loader's message for a texture that could not be built.
@@ -38,9 +56,12 @@ public:
 
 private:
     bool Failed(GLenum error);
+    void Advance(uint64_t texels, uint64_t unitsPerTexel);
 
     MipmapLevels levels_;
     LoadControl* control_ = nullptr;
+    TextureStorage storage_ = TextureStorage::Whole;
+    bool storageMade_ = false;  // of the whole texture, or of levels_[level_]
     GLuint name_ = 0;
     size_t level_ = 0;
     int32_t row_ = 0;  // rows of levels_[level_] uploaded
@@ -58,9 +79,10 @@ struct BuiltTexture {
 // Every texture is built here or by a TextureUpload stepped by its owner:
 // a TextureUpload of `levels` run to its end, `stripBytes` at a time,
 // advancing `control` (when given) and stopping between strips once it is
-// cancelled. A failed or cancelled texture is deleted before this returns.
+// cancelled; `between`, when given, runs between two steps. A failed or
+// cancelled texture is deleted before this returns.
 BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control = nullptr,
-                          size_t stripBytes = SIZE_MAX);
+                          size_t stripBytes = SIZE_MAX, const std::function<void()>& between = {});
 
 // Uploads every level at once (BuildTexture) into slots[index], deleting the
 // name the slot held. Returns the upload's error; the slot then keeps its

@@ -27,7 +27,7 @@ public:
 
 protected:
     // The picture sampled with `step` (1: the whole picture), advancing
-    // `control` by a unit a row and stopping once it is cancelled, when
+    // `control` a row at a time (AdvanceRows) and stopping once it is cancelled, when
     // there is one.
     virtual DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits,
                                   int32_t step, LoadControl* control) const = 0;

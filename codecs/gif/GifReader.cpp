@@ -105,13 +105,13 @@ public:
                     rows.Put(y, rgb.data(), frame.Left, frame.Width);
             }
             if (control != nullptr) {
-                control->Advance(1);
+                control->AdvanceRows(1);
                 if (control->Cancelled())
                     return Refusal::Undecodable;
             }
         }
         if (control != nullptr)
-            control->Advance(uint64_t(gif_->SHeight - frame.Height));
+            control->AdvanceRows(uint64_t(gif_->SHeight - frame.Height));
         return Refusal::None;
     }
 

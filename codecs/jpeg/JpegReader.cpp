@@ -302,7 +302,7 @@ Refusal Decode(Decoder& decoder, int32_t step, LoadControl* control)
             }
         }
         if (control != nullptr) {
-            control->Advance(read);
+            control->AdvanceRows(read);
             if (control->Cancelled())
                 return Refusal::Undecodable;
         }

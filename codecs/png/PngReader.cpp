@@ -162,7 +162,7 @@ Refusal Decode(Decoder& decoder, int32_t step, LoadControl* control)
             rows.Put(y, row);
         if (control != nullptr) {
             const int64_t done = (read + 1) * height / reads;
-            control->Advance(uint64_t(done - advanced));
+            control->AdvanceRows(uint64_t(done - advanced));
             advanced = done;
             if (control->Cancelled())
                 return Refusal::Undecodable;

@@ -288,7 +288,7 @@ private:
     {
         if (control == nullptr)
             return false;
-        control->Advance(rows);
+        control->AdvanceRows(rows);
         return control->Cancelled();
     }
 

@@ -123,7 +123,7 @@ public:
             if (control != nullptr) {
                 int lastRow = 0;
                 WebPIDecGetRGB(decoder, &lastRow, nullptr, nullptr, nullptr);
-                control->Advance(uint64_t(std::max<int64_t>(lastRow - advanced, 0)));
+                control->AdvanceRows(uint64_t(std::max<int64_t>(lastRow - advanced, 0)));
                 advanced = std::max<int64_t>(lastRow, advanced);
             }
         }
@@ -131,7 +131,7 @@ public:
         if (status != VP8_STATUS_OK)
             return status == VP8_STATUS_OUT_OF_MEMORY ? Refusal::NoMemory : Refusal::Undecodable;
         if (control != nullptr)
-            control->Advance(uint64_t(std::max<int64_t>(Height() - advanced, 0)));
+            control->AdvanceRows(uint64_t(std::max<int64_t>(Height() - advanced, 0)));
         return Refusal::None;
     }
 

@@ -35,7 +35,7 @@ DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limit
         result.Image.Data = AllocatePictureBuffer(outBytes, true);
         const Refusal refused = bitmap::DecodeRunLength(layout, result.Image.Data.get());
         if (control != nullptr)
-            control->Advance(static_cast<uint64_t>(rows));
+            control->AdvanceRows(static_cast<uint64_t>(rows));
         return refused == Refusal::None ? std::move(result) : DecodedPicture::Refused(refused);
     }
 

@@ -27,7 +27,7 @@ inline constexpr PictureLimits LargestBitmap{};
 //   or split colour mask, or a run-length stream that ends early or leaves the
 //   picture.
 // Pixels a run-length stream leaves out are black. Large pictures are
-// converted on a few threads. With a `control`, advances it by a unit a row
+// converted on a few threads. With a `control`, advances it a row at a time
 // and stops between rows once it is cancelled.
 DecodedPicture DecodeBitmap(std::span<const uint8_t> bytes, const PictureLimits& limits = {},
                             LoadControl* control = nullptr);

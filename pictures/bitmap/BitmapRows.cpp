@@ -346,7 +346,7 @@ void RowJob::Run(size_t begin, size_t end) const
         const size_t stored = topDown ? rows - 1 - row : row;
         convert(source + stored * sourceStride, out + row * outStride, width, *format);
         if (control != nullptr)
-            control->Advance(1);
+            control->AdvanceRows(1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "pictures/PictureBuffer.h"
 #include "pictures/RowBands.h"
+#include "pictures/levels/LoadWork.h"
 #include "pictures/levels/PictureScale.h"
 #include "pictures/levels/TextureSide.h"
 
@@ -40,7 +41,7 @@ void HalveRows(const uint8_t* in, size_t inWidth, uint8_t* out, size_t outWidth,
             t[2] = static_cast<uint8_t>((s[2] + s[5] + 2) >> 2);
         }
         if (control != nullptr)
-            control->Advance(1);
+            control->Advance(HalvedLevelUnits(static_cast<int32_t>(outWidth), 1));
     }
 }
 
@@ -66,25 +67,6 @@ TextureSize TextureSizeFor(int32_t width, int32_t height, int32_t largest)
     return size;
 }
 
-uint64_t LevelRows(TextureSize size)
-{
-    uint64_t rows = static_cast<uint64_t>(size.Height);
-    for (int32_t w = size.Width, h = size.Height; w > 1 || h > 1;) {
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
-        rows += static_cast<uint64_t>(h);
-    }
-    return rows;
-}
-
-uint64_t LevelWorkRows(int32_t width, int32_t height, TextureSize size)
-{
-    uint64_t rows = LevelRows(size) - static_cast<uint64_t>(size.Height);
-    if (size.Width != width || size.Height != height)
-        rows += static_cast<uint64_t>(height) + static_cast<uint64_t>(size.Height);
-    return rows;
-}
-
 RgbImage HalveLevel(const RgbImage& level, LoadControl* control)
 {
     const size_t inWidth = static_cast<size_t>(level.SizeX);
@@ -99,7 +81,7 @@ RgbImage HalveLevel(const RgbImage& level, LoadControl* control)
     if (inWidth == 1 || inHeight == 1) {
         HalveLine(level.Data.get(), result.Data.get(), outWidth * outHeight);
         if (control != nullptr)
-            control->Advance(outHeight);
+            control->Advance(HalvedLevelUnits(result.SizeX, result.SizeY));
         return result;
     }
     const unsigned bands = BandsFor(outWidth * outHeight * 3, ParallelLevelBytes, MaxBands);

@@ -20,9 +20,6 @@ struct TextureSize {
 // texture its proxy check refuses.
 TextureSize TextureSizeFor(int32_t width, int32_t height, int32_t largest);
 
-// The rows of every level of a texture whose level 0 has `size`.
-uint64_t LevelRows(TextureSize size);
-
 // A texture's levels, level 0 first, down to 1 x 1.
 using MipmapLevels = std::vector<RgbImage>;
 
@@ -33,14 +30,10 @@ using MipmapLevels = std::vector<RgbImage>;
 // into bands of rows on several threads. Throws std::bad_alloc.
 RgbImage HalveLevel(const RgbImage& level, LoadControl* control = nullptr);
 
-// The rows BuildMipmapLevels works through for a width x height picture
-// and a texture of `size`.
-uint64_t LevelWorkRows(int32_t width, int32_t height, TextureSize size);
-
 // Every level of the texture for `image` at `size`: level 0 is the picture
 // itself when it has that size, otherwise the picture scaled to it by area
 // averaging (ScalePicture, after which the picture is freed); each level
 // after it is HalveLevel of the one above. Advances `control` row by row
-// (LevelWorkRows in all; whoever set its total counted them) and returns no
+// (LevelWork in all, LoadWork.h; whoever set its total counted them) and returns no
 // levels once it is cancelled. Throws std::bad_alloc.
 MipmapLevels BuildMipmapLevels(RgbImage image, TextureSize size, LoadControl* control = nullptr);

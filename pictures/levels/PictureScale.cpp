@@ -6,6 +6,7 @@
 
 #include "pictures/PictureBuffer.h"
 #include "pictures/RowBands.h"
+#include "pictures/levels/LoadWork.h"
 
 namespace {
 
@@ -52,10 +53,12 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, Load
     const size_t outWidth = static_cast<size_t>(width);
     const size_t outHeight = static_cast<size_t>(height);
     const auto cancelled = [control] { return control != nullptr && control->Cancelled(); };
-    const auto advance = [control] {
+    const auto advance = [control](uint64_t units) {
         if (control != nullptr)
-            control->Advance(1);
+            control->Advance(units);
     };
+    const uint64_t acrossUnits = ScaleAcrossRowUnits(image.SizeX, width);
+    const uint64_t downUnits = ScaleDownRowUnits(image.SizeY, width, height);
 
     // Across first, into rows of the new width, then down. Each row of
     // either pass depends only on the rows before the pass, so both are
@@ -78,7 +81,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, Load
                             for (int c = 0; c < 3; ++c)
                                 target[x * 3 + static_cast<size_t>(c)] = ToByte(sum[c]);
                         }
-                        advance();
+                        advance(acrossUnits);
                     }
                 });
 
@@ -105,7 +108,7 @@ RgbImage ScalePicture(const RgbImage& image, int32_t width, int32_t height, Load
                         uint8_t* target = result.Data.get() + y * rowBytes;
                         for (size_t i = 0; i < rowBytes; ++i)
                             target[i] = ToByte(sum[i]);
-                        advance();
+                        advance(downUnits);
                     }
                 });
     return result;

@@ -4,6 +4,7 @@
 
 #include "pictures/Refusal.h"
 #include "pictures/files/PictureFile.h"
+#include "pictures/levels/LoadWork.h"
 
 namespace {
 
@@ -13,9 +14,8 @@ PreparedPicture Prepare(const std::string& path, int32_t largest, LoadControl& c
     try {
         // Decoding, the levels and their upload, all counted once the
         // picture's size is known.
-        control.SetWorkAfterDecoding([largest](int32_t width, int32_t height) {
-            const TextureSize size = TextureSizeFor(width, height, largest);
-            return LevelWorkRows(width, height, size) + LevelRows(size);
+        control.SetPictureWork([largest](int32_t width, int32_t height) {
+            return PictureLoadWork(width, height, largest);
         });
         DecodedPicture picture =
             LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);

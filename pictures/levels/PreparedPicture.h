@@ -23,9 +23,9 @@ struct PreparedPicture {
 // thread: reads the file at `path`, decodes it and builds the levels of a
 // texture whose sides are at most `largest` (the context's
 // LargestTextureSide()). Reports its work to `control` (rows decoded, rows
-// of levels built), with the rows of the upload that is to follow in its
-// total (a unit a row of every level), and stops between
-// rows once `control` is cancelled. The file's bytes and the decoded pixels
+// of levels built, weighted as LoadWork.h says), with the upload that is to
+// follow in its total (UploadWork), and stops between rows once `control` is
+// cancelled. The file's bytes and the decoded pixels
 // are given back as soon as the levels no longer need them. Failures are
 // the loader's messages; no memory for the levels is OutOfMemoryMessage.
 // Reading, decoding and the levels have LoadTimeBudget on `control`'s
@@ -36,6 +36,6 @@ PreparedPicture PreparePicture(const std::string& path, int32_t largest, LoadCon
 // The second half of PreparePicture, for a picture already decoded: brings
 // `image` to its texture size for sides of at most `largest` and builds its
 // levels, freeing the pixels once they are no longer needed. Reports the
-// rows of levels built to `control`, when given, and stops between rows once
+// levels built to `control` (LevelWork), when given, and stops between rows once
 // it is cancelled.
 PreparedPicture PrepareLevels(RgbImage image, int32_t largest, LoadControl* control = nullptr);

@@ -71,4 +71,29 @@ TEST_F(LoadControlTest, ACancelledLoadIsNotTimedOut)
     EXPECT_FALSE(control.TimedOut());
 }
 
+TEST(LoadControlWork, DecodedRowsCountForWhatTheirPictureSaidARowCosts)
+{
+    LoadControl control;
+    control.SetPictureWork([](int32_t width, int32_t height) {
+        return LoadControl::PictureWork{uint64_t(width) * 2, uint64_t(height) * 100};
+    });
+    // 10 rows of 20 units, then 1000 units after decoding.
+    control.ExpectPicture(10, 10);
+    EXPECT_EQ(control.Total(), 1200u);
+    control.AdvanceRows(3);
+    EXPECT_EQ(control.Done(), 60u);
+    control.AdvanceRows(7);
+    control.Advance(1000);
+    EXPECT_EQ(control.Fraction(), 1.0);
+    // Done never passes the total.
+    control.Advance(5);
+    EXPECT_EQ(control.Done(), 1200u);
+
+    // Without a word on the work, a row is a unit and nothing follows.
+    LoadControl plain;
+    plain.ExpectPicture(50, 4);
+    plain.AdvanceRows(2);
+    EXPECT_EQ(plain.Fraction(), 0.5);
+}
+
 }  // namespace

@@ -3,29 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <random>
 #include <vector>
 
+#include "pictures/levels/LoadWork.h"
 #include "pictures/levels/MipmapChain.h"
 #include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureThread.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {
 
 RgbImage Noise(int32_t width, int32_t height)
 {
-    RgbImage image;
-    image.SizeX = width;
-    image.SizeY = height;
-    const size_t bytes = size_t(width) * size_t(height) * 3;
-    image.Data.reset(new uint8_t[bytes]);
-    std::mt19937 random(static_cast<uint32_t>(width + 31 * height));
-    for (size_t i = 0; i < bytes; ++i)
-        image.Data[i] = static_cast<uint8_t>(random());
-    return image;
+    return NoisePicture(width, height, static_cast<uint32_t>(width + 31 * height));
 }
 
 std::vector<uint8_t> Bytes(const RgbImage& image)
@@ -72,7 +65,7 @@ TEST_F(TextureThreadTest, TheViewDrawsWhatTheThreadBuilt)
     MipmapLevels levels = BuildMipmapLevels(Noise(1024, 512), {1024, 512});
     const std::vector<uint8_t> levelOne = Bytes(levels[1]);
     auto control = std::make_shared<LoadControl>();
-    control->AddTotal(LevelRows({1024, 512}));
+    control->AddTotal(UploadWork({1024, 512}));
 
     const Result uploaded = UploadAndWait(thread, std::move(levels), control);
     ASSERT_EQ(uploaded.Error, "");
@@ -114,6 +107,24 @@ TEST_F(TextureThreadTest, ACancelledUploadLeavesNoTexture)
     for (GLuint name = 1; name < 64; ++name)
         live += glIsTexture(name) == GL_TRUE ? 1 : 0;
     EXPECT_EQ(live, 0);
+}
+
+TEST_F(TextureThreadTest, AFrameThatNeverEndsOnlySlowsTheUpload)
+{
+    FrameGate frames;
+    TextureThread thread(binding_.CreateSharedContext(), &frames);
+    ASSERT_TRUE(thread.Ready());
+    // Level 0 alone is three strips, each waiting out the frame as long as
+    // it may.
+    const FrameGate::Drawing drawing(frames);
+    auto control = std::make_shared<LoadControl>();
+    control->AddTotal(UploadWork({4096, 1024}));
+    const Result uploaded =
+        UploadAndWait(thread, BuildMipmapLevels(Noise(4096, 1024), {4096, 1024}), control);
+    ASSERT_EQ(uploaded.Error, "");
+    EXPECT_NE(uploaded.Name, 0u);
+    EXPECT_EQ(control->Fraction(), 1.0);
+    glDeleteTextures(1, &uploaded.Name);
 }
 
 TEST_F(TextureThreadTest, WithoutASharedContextItIsNotReady)

@@ -129,4 +129,14 @@ void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, G
     next(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
+void GLAPIENTRY glTexStorage2D(GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width,
+                               GLsizei height)
+{
+    using TexStorage = void (*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+    static const auto next = Next<TexStorage>("glTexStorage2D");
+    if (FailsNow(GLStep::TexImage))
+        return;
+    next(target, levels, internalFormat, width, height);
+}
+
 }  // extern "C"

@@ -13,7 +13,7 @@ enum class GLStep {
     GenTextures,   // glGenTextures
     BindTexture,   // glBindTexture
     TexParameter,  // glTexParameteri
-    TexImage,      // glTexImage2D, which then makes no storage
+    TexImage,      // glTexImage2D or glTexStorage2D, which then make no storage
 };
 
 // The next call of `step` fails with `error` (GL_OUT_OF_MEMORY, say); once.

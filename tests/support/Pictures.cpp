@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <random>
 
 RgbImage PictureOf(int width, int height, const std::function<Rgb(int x, int y)>& colourAt)
 {
@@ -34,4 +35,17 @@ RgbImage QuarteredPicture(int size, Rgb lowerLeft, Rgb lowerRight, Rgb upperLeft
 RgbImage SolidPicture(int width, int height, Rgb colour)
 {
     return PictureOf(width, height, [colour](int, int) { return colour; });
+}
+
+RgbImage NoisePicture(int width, int height, uint32_t seed)
+{
+    RgbImage image;
+    image.SizeX = width;
+    image.SizeY = height;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    image.Data = std::make_unique<uint8_t[]>(bytes);
+    std::mt19937 random(seed);
+    for (size_t i = 0; i < bytes; ++i)
+        image.Data[i] = static_cast<uint8_t>(random());
+    return image;
 }

@@ -139,7 +139,7 @@ TextureThread* PictureLoader::Thread()
         std::unique_ptr<SharedGLContext> context = sharedContext_ ? sharedContext_() : nullptr;
         if (context) {
             try {
-                thread_ = std::make_unique<TextureThread>(std::move(context));
+                thread_ = std::make_unique<TextureThread>(std::move(context), frames_);
             } catch (const std::system_error&) {
                 // No thread to be had: the GUI thread uploads.
             }
@@ -291,13 +291,15 @@ bool PictureLoader::Busy() const
 
 double PictureLoader::Progress() const
 {
-    double sum = 0.0;
-    int count = 0;
+    // Each load counts for its work: a large picture's for more than a
+    // small one's.
+    uint64_t done = 0;
+    uint64_t total = 0;
     for (const std::unique_ptr<Load>& load : loads_) {
         if (load == nullptr)
             continue;
-        sum += load->Control->Fraction();
-        ++count;
+        done += load->Control->Done();
+        total += load->Control->Total();
     }
-    return count == 0 ? 0.0 : sum / count;
+    return total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
 }

@@ -47,6 +47,10 @@ public:
                   ViewActivation makeViewCurrent, QObject* parent = nullptr);
     ~PictureLoader() override;
 
+    // The view's frames, for the texture thread's uploads to wait out
+    // between their strips; before the first load.
+    void SetFrameGate(FrameGate* frames) { frames_ = frames; }
+
     // Starts loading `path` into slots[slot] for a context whose textures
     // are at most `largest` on a side.
     void Start(int slot, const std::string& path, int32_t largest);
@@ -75,7 +79,8 @@ public:
     // Worker threads not yet ended, dropped loads' included: at most one a
     // slot.
     size_t WorkerCount() const { return workers_.size(); }
-    // How far the running loads have come together, 0 to 1.
+    // How far the running loads have come together, 0 to 1: the work done
+    // of all of them, out of their whole work.
     double Progress() const;
 
 signals:
@@ -135,6 +140,7 @@ private:
     TextureSlots& textures_;
     SharedContextSource sharedContext_;
     ViewActivation makeViewCurrent_;
+    FrameGate* frames_ = nullptr;
     std::unique_ptr<TextureThread> thread_;
     bool threadTried_ = false;
     std::array<std::unique_ptr<Load>, 2> loads_;

@@ -1,5 +1,6 @@
 #include "ui/loading/PictureLoads.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QApplication>
@@ -43,6 +44,7 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     loader_ = new PictureLoader(
         view.Slots(), [&view] { return view.SharedContext(); },
         [&view] { return view.MakeCurrent(); }, this);
+    loader_->SetFrameGate(&view.Frames());
     models_ = new ModelLoader(
         [this](const std::string& path, std::shared_ptr<const Mesh> mesh,
                const std::string& error) { ModelFinished(path, std::move(mesh), error); },
@@ -54,6 +56,7 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     stagedLoader_ = new PictureLoader(
         stagedSlots_, [&view] { return view.SharedContext(); },
         [&view] { return view.MakeCurrent(); }, this);
+    stagedLoader_->SetFrameGate(&view.Frames());
     connect(loader_, &PictureLoader::Finished, this, &PictureLoads::Finished);
     connect(stagedLoader_, &PictureLoader::Finished, this, &PictureLoads::StagedFinished);
     connect(progressTimer_, &QTimer::timeout, this, &PictureLoads::ShowProgress);
@@ -88,7 +91,8 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
     // The latest load of a slot wins, and with it what it was for.
     if (slot == MaterialSlot)
         materialDropPending_ = droppedMaterial;
-    if (!Busy())
+    const bool first = !Busy();
+    if (first)
         statusBefore_ = status_.text();
     // A set of pictures still loading for a command loses to this choice.
     EndStaged(StagedEnd::Of(StagedEnd::How::Dropped));
@@ -103,12 +107,13 @@ void PictureLoads::Load(const std::string& path, int slot, bool droppedMaterial)
         return;
     }
     loader_->Start(slot, path, view_.LargestSide());
-    Started();
+    Started(first);
 }
 
 void PictureLoads::LoadStaged(std::vector<StagedPicture> pictures, StagedDone done)
 {
-    if (!Busy())
+    const bool first = !Busy();
+    if (first)
         statusBefore_ = status_.text();
     // The latest command wins for both slots, and for the model.
     loader_->CancelAll();
@@ -144,17 +149,18 @@ void PictureLoads::LoadStaged(std::vector<StagedPicture> pictures, StagedDone do
         PlaceStaged();
         return;
     }
-    Started();
+    Started(first);
 }
 
 void PictureLoads::LoadModel(const std::string& path, const ModelLimits& limits, ModelShown shown)
 {
-    if (!Busy())
+    const bool first = !Busy();
+    if (first)
         statusBefore_ = status_.text();
     status_.setText(QStringLiteral("Loading model ..."));
     modelShown_ = std::move(shown);
     models_->Start(path, limits);
-    Started();
+    Started(first);
 }
 
 void PictureLoads::DropModel()
@@ -163,16 +169,17 @@ void PictureLoads::DropModel()
         return;
     models_->Cancel();
     modelShown_ = {};
-    EndWhenIdle();
+    EndWhenIdle(false);
 }
 
-void PictureLoads::Started()
+void PictureLoads::Started(bool first)
 {
     cancelKey_->setEnabled(true);
-    if (!progressTimer_->isActive()) {
+    // The bar may still show the last loads whole for a moment.
+    if (first)
         progress_.setValue(0);
+    if (!progressTimer_->isActive())
         progressTimer_->start();
-    }
     started_.start();
 }
 
@@ -198,7 +205,7 @@ void PictureLoads::PlaceStaged()
 {
     StagedSet set = std::move(*staged_);
     staged_.reset();
-    EndWhenIdle();
+    EndWhenIdle(true);
     // Both slots change in one step: the view never draws half of the set.
     std::vector<GLuint> replaced;
     TextureSlots& shown = view_.Slots();
@@ -225,7 +232,7 @@ void PictureLoads::EndStaged(const StagedEnd& end)
     if ((stagedSlots_[0] != 0 || stagedSlots_[1] != 0) && view_.MakeCurrent())
         DeleteTextureSlots(stagedSlots_);
     stagedSlots_ = {0, 0};
-    EndWhenIdle();
+    EndWhenIdle(false);
     done(end);
 }
 
@@ -249,18 +256,25 @@ void PictureLoads::ShowProgress()
     const double fraction = !models_->Busy()  ? pictures
                             : picturesLoading ? (pictures + models_->Progress()) / 2.0
                                               : models_->Progress();
-    progress_.setValue(int(fraction * 100.0));
+    // Never back while loads run, though a load that joins them adds its
+    // work to the whole.
+    progress_.setValue(std::max(progress_.value(), int(fraction * 100.0)));
     if (started_.elapsed() >= ProgressDelayMs)
         progress_.show();
 }
 
-void PictureLoads::EndWhenIdle()
+void PictureLoads::EndWhenIdle(bool whole)
 {
     // The last load has ended: the status line says again what it said
     // before the first of them.
     if (!Busy()) {
         cancelKey_->setEnabled(false);
-        ShowProgress();
+        // A bar in view shows the loads whole until its next tick takes it
+        // away; one for loads that failed goes at once.
+        if (whole && progress_.isVisible())
+            progress_.setValue(100);
+        else
+            ShowProgress();
         status_.setText(statusBefore_);
     }
 }
@@ -269,7 +283,7 @@ void PictureLoads::Finished(int slot, const std::string& path, const std::string
                             Refusal reason)
 {
     const bool dropped = slot == MaterialSlot && std::exchange(materialDropPending_, false);
-    EndWhenIdle();
+    EndWhenIdle(error.empty());
     if (!error.empty()) {
         dialogs_.ShowDetailedMessageBox(
             QApplication::activeWindow(), QStringLiteral("Error"), QString::fromLocal8Bit(error),
@@ -284,7 +298,7 @@ void PictureLoads::Finished(int slot, const std::string& path, const std::string
 void PictureLoads::ModelFinished(const std::string& path, std::shared_ptr<const Mesh> mesh,
                                  const std::string& error)
 {
-    EndWhenIdle();
+    EndWhenIdle(error.empty());
     const ModelShown shown = std::exchange(modelShown_, {});
     if (!error.empty()) {
         dialogs_.ShowDetailedMessageBox(

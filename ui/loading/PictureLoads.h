@@ -141,11 +141,13 @@ private:
     void PlaceStaged();
     // Ends the staged set, if any, with `end`; what it staged is deleted.
     void EndStaged(const StagedEnd& end);
-    // Starts the loads' progress bar and Esc, as a load begins.
-    void Started();
+    // Starts the loads' progress bar and Esc, as a load begins (`first`:
+    // when no other was running).
+    void Started(bool first);
     // After a load's end: once none runs, the status line says again what
-    // it said before the first of them.
-    void EndWhenIdle();
+    // it said before the first of them, and the bar shows the loads whole
+    // for a moment when they ended `whole` (else it goes at once).
+    void EndWhenIdle(bool whole);
     void ShowProgress();
     void Drop();
 

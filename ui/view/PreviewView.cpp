@@ -105,6 +105,7 @@ void PreviewView::Draw(const Look& look)
     // monitor).
     if (PixelSize() != reshapedPixels_)
         Reshape();
+    const FrameGate::Drawing drawing(frames_);
     RenderFrame(Inputs(look), context_);
 }
 
@@ -115,6 +116,7 @@ QImage PreviewView::Picture(const Look& look)
     target.ContextHeld = MakeCurrent();
     if (target.ContextHeld && size != reshapedPixels_)
         Reshape();
+    const FrameGate::Drawing drawing(frames_);
     return DrawPicture(Inputs(look), target, size);
 }
 

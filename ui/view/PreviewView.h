@@ -12,6 +12,7 @@
 #include "model/Look.h"
 #include "model/SceneConstants.h"
 #include "model/SceneLight.h"
+#include "render/FrameGate.h"
 #include "render/FrameRenderer.h"
 #include "render/GLBinding.h"
 #include "render/ModelMeshes.h"
@@ -101,6 +102,9 @@ public:
     // The preview's two textures by slot.
     TextureSlots& Slots() { return slots_; }
     const TextureSlots& Slots() const { return slots_; }
+    // Marks every frame the view draws, for a thread whose uploads wait
+    // them out.
+    FrameGate& Frames() { return frames_; }
     // Reads the picture file at `path` into Slots()[slot] at once (the
     // loader's message, or empty), with the view's context current; without
     // a context the file is still read and checked. The read has the time
@@ -134,6 +138,7 @@ private:
     RenderContext context_;
     TextureSlots slots_ = {0, 0};
     ModelMeshes meshes_;
+    FrameGate frames_;
     // The model as the mouse has turned it, and the camera's distance as the
     // wheel has moved it, since the last reshape or reset.
     ModelOrientation orientation_;

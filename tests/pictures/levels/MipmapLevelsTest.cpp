@@ -3,15 +3,16 @@
 // same as scaling the picture first and letting GLU halve it.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
+#include "pictures/levels/LoadWork.h"
 #include "pictures/levels/MipmapChain.h"
 #include "pictures/levels/PictureScale.h"
 #include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
 namespace {
@@ -20,15 +21,7 @@ namespace {
 // size keeps a failure repeatable.
 RgbImage Noise(int32_t width, int32_t height)
 {
-    RgbImage image;
-    image.SizeX = width;
-    image.SizeY = height;
-    const size_t bytes = size_t(width) * size_t(height) * 3;
-    image.Data.reset(new uint8_t[bytes]);
-    std::mt19937 random(static_cast<uint32_t>(width * 7919 + height));
-    for (size_t i = 0; i < bytes; ++i)
-        image.Data[i] = static_cast<uint8_t>(random());
-    return image;
+    return NoisePicture(width, height, static_cast<uint32_t>(width * 7919 + height));
 }
 
 RgbImage Copy(const RgbImage& image)
@@ -203,7 +196,7 @@ TEST(BuildMipmapLevels, CountsAsMuchWorkAsItDoes)
         const RgbImage picture = Noise(size.Width, size.Height);
         const TextureSize texture = TextureSizeFor(size.Width, size.Height, 16384);
         LoadControl control;
-        control.AddTotal(LevelWorkRows(size.Width, size.Height, texture));
+        control.AddTotal(LevelWork(size.Width, size.Height, texture));
         const MipmapLevels levels = BuildMipmapLevels(Copy(picture), texture, &control);
         ASSERT_FALSE(levels.empty()) << size;
         EXPECT_EQ(levels.back().SizeX, 1) << size;

@@ -2,6 +2,10 @@
 // how its progress adds up to the end of the upload, a cancel, a failure.
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,63 @@ TEST(PreparePicture, GivesEveryLevelAndCountsUpToTheEndOfTheUpload)
         EXPECT_EQ(upload.Error(), "");
     }
     EXPECT_EQ(control.Fraction(), 1.0);
+    ReleaseRenderContext(context, messages);
+}
+
+// The fraction a load reports, looked at each time the load asks whether
+// to go on (between rows and strips, on whichever thread), in the order
+// those looks came.
+class WatchedControl {
+public:
+    WatchedControl()
+        : control_([this] {
+              const std::lock_guard<std::mutex> lock(mutex_);
+              fractions_.push_back(control_.Fraction());
+              return std::chrono::steady_clock::now();
+          })
+    {
+        // With a budget the clock is asked at every look.
+        control_.StartTimeBudget(std::chrono::hours(1));
+    }
+    LoadControl& Control() { return control_; }
+    std::vector<double> Fractions()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return fractions_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<double> fractions_;
+    LoadControl control_;
+};
+
+TEST(PreparePicture, ProgressNeverGoesBackAndEndsWhole)
+{
+    const ScratchDirectory dir;
+    EglBinding binding(16, 16);
+    RecordingMessages messages;
+    RenderContext context;
+    ASSERT_TRUE(SetupRenderContext(context, binding, messages));
+    // Scaled, a power of two, and two small pictures.
+    for (const auto& [width, height] :
+         std::vector<std::pair<int32_t, int32_t>>{{1500, 2100}, {512, 512}, {3, 2}, {1, 1}}) {
+        const std::string path =
+            dir.Write(std::to_string(width) + ".bmp", bmp_test::Bitmap24(width, height));
+        WatchedControl watched;
+        LoadControl& control = watched.Control();
+        PreparedPicture prepared = PreparePicture(path, 16384, control);
+        ASSERT_EQ(prepared.Error, "");
+        const BuiltTexture built = BuildTexture(std::move(prepared.Levels), &control, 1 << 16);
+        ASSERT_EQ(built.Error, "");
+        glDeleteTextures(1, &built.Name);
+        EXPECT_EQ(control.Fraction(), 1.0) << width;
+        const std::vector<double> fractions = watched.Fractions();
+        ASSERT_FALSE(fractions.empty()) << width;
+        EXPECT_EQ(fractions.front(), 0.0) << width;
+        for (size_t i = 1; i < fractions.size(); ++i)
+            ASSERT_GE(fractions[i], fractions[i - 1]) << width << " look " << i;
+    }
     ReleaseRenderContext(context, messages);
 }
 

@@ -12,12 +12,14 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -65,6 +67,7 @@ private slots:
     void latestOfTwoQuickChoicesWins();
     void failedBackgroundWhileTheMaterialLoads();
     void escapeDropsTheLoadAndChangesNothing();
+    void progressBarShowsTheLoadWholeBeforeItGoes();
     void statusLineReturnsOnceTheLoadsEnd();
     void pictureDialogsOpenInTheLastChosenFolder();
     void errorBoxNamesTheFileAndTheReason_data();
@@ -184,6 +187,45 @@ void PictureLoadTest::escapeDropsTheLoadAndChangesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(LiveTextures(), 1, 10000);
     form.BezBut->click();
     QVERIFY(Near(f.ViewPixel(0.45, 0.45), face, 2));
+}
+
+void PictureLoadTest::progressBarShowsTheLoadWholeBeforeItGoes()
+{
+    Gate gate;
+    FormFixture f;
+    const OpenAtEnd openGate{&gate};
+    TForm1& form = *f.form;
+    const QString picture =
+        f.WritePicture(QStringLiteral("red.bmp"), Qt::red, Qt::red, {1024, 1024});
+    form.Loader().SetPreparer(HeldAt({{picture, {&gate}}}));
+    // What the bar shows as the load ends, after the window has taken it.
+    int valueAtEnd = -1;
+    bool shownAtEnd = false;
+    connect(&form.Loader(), &PictureLoader::Finished, this, [&] {
+        valueAtEnd = form.LoadProgress->value();
+        shownAtEnd = form.LoadProgress->isVisible();
+    });
+    std::vector<int> values;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (form.LoadProgress->isVisible())
+            values.push_back(form.LoadProgress->value());
+    });
+    watch.start(5);
+
+    f.dialogs.pictureAnswers = {picture};
+    form.materialItems->button(PictureItem)->click();
+    QVERIFY(QTest::qWaitFor([&] { return form.LoadProgress->isVisible(); }, 30000));
+    gate.Open();
+    QVERIFY(QTest::qWaitFor([&] { return !form.PictureLoading(); }, 30000));
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(valueAtEnd, 100);
+    QVERIFY(shownAtEnd);
+    QVERIFY(QTest::qWaitFor([&] { return !form.LoadProgress->isVisible(); }, 10000));
+    watch.stop();
+    QVERIFY(!values.empty());
+    for (size_t i = 1; i < values.size(); ++i)
+        QVERIFY2(values[i] >= values[i - 1], qPrintable(QString::number(i)));
 }
 
 void PictureLoadTest::statusLineReturnsOnceTheLoadsEnd()
