@@ -143,7 +143,8 @@ void LookCommandsTest::lookIsShownOnlyOnceBothPicturesAreIn()
     QVERIFY(form.CheckBox1->isChecked());
     QVERIFY(form.Looks().Waiting() == nullptr);
     QCOMPARE(form.Label2->text(), status);
-    QVERIFY(!form.LoadProgress->isVisible());
+    // The bar shows the loads whole until its next tick takes it away.
+    QVERIFY(QTest::qWaitFor([&] { return !form.LoadProgress->isVisible(); }, 10000));
     // The background the look replaced is gone; the look's two are there.
     QVERIFY(form.Preview().MakeCurrent());
     QVERIFY(!glIsTexture(before.textures[BackgroundSlot]));
