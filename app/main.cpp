@@ -10,6 +10,7 @@
 #include "app/TerminationSignals.h"
 #include "app/WindowStart.h"
 #include "app/WindowlessCommands.h"
+#include "codecs/qt/QtPictureReaders.h"
 #include "ui/dialogs/QtDialogs.h"
 #include "ui/form/Unit1.h"
 
@@ -69,8 +70,12 @@ int RunWithoutWindow(int& argc, char** argv, const ProgramCommandLine& commandLi
                                                     QCoreApplication::applicationVersion()));
         return ExitSuccess;
     case ProgramMode::Render:
+        // A look's pictures are read as the window reads them, in every
+        // format it takes, not only as bitmaps.
+        RegisterQtPictureReaders();
         return RenderLookPicture(request, stderr);
     case ProgramMode::Export:
+        RegisterQtPictureReaders();
         return ExportLookText(request, stdout, stderr);
     case ProgramMode::Refused:
     case ProgramMode::Window:

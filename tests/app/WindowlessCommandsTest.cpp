@@ -77,6 +77,35 @@ TEST_F(WindowlessCommandsTest, RenderWritesAPngOfTheSizeAsked)
     }
 }
 
+// A look whose pictures are in the formats the window reads (the samples),
+// not only bitmaps, is drawn with them.
+TEST_F(WindowlessCommandsTest, PicturesInEveryFormatAreDrawn)
+{
+    const std::string samples = VELLORIA_SOURCE_DIR "/samples/";
+    std::vector<QImage> drawn;
+    for (const char* name : {"checker.bmp", "uv-grid.png", "wood-grain.jpg", "marble.webp"}) {
+        SCOPED_TRACE(name);
+        const std::string withPicture =
+            R"({"format": "Velloria look", "version": 1, "material": "Picture",
+            "materialColor": {"red": 220, "green": 120, "blue": 40},
+            "materialPicture": {"path": ")" +
+            samples + name + R"("},
+            "specularColor": {"red": 255, "green": 208, "blue": 96}, "trackPosition": 89,
+            "glass": false, "sphere": false, "environmentMapping": false, "view3D": true,
+            "backgroundPicture": {"path": ")" +
+            samples + name + R"("}})";
+        WriteFile(look, withPicture);
+        const ProgramRun run = Run({"--render", look, "-o", picture, "--size", "120x90"});
+        ASSERT_EQ(run.status, ExitSuccess) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        drawn.emplace_back(QString::fromStdString(picture));
+        ASSERT_FALSE(drawn.back().isNull());
+    }
+    // Each picture shows on the slab and behind it.
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_NE(drawn[i], drawn[i - 1]) << i;
+}
+
 TEST_F(WindowlessCommandsTest, TurnChangesThePicture)
 {
     ASSERT_EQ(Run({"--render", look, "-o", picture, "--size", "100x80"}).status, ExitSuccess);
