@@ -203,6 +203,30 @@ TEST_F(WindowlessCommandsTest, ALookWhoseMaterialPictureIsMissingIsNotDrawn)
     EXPECT_EQ(Run({"--export", "report", look}).status, ExitLookNotOpened);
 }
 
+TEST_F(WindowlessCommandsTest, ALookWhoseBackgroundCannotBeReadIsRefusedAfterItsMaterialPicture)
+{
+    // The material picture is read first and is a picture; the background
+    // after it is there but is none.
+    const std::string broken = (folder / "broken.bmp").string();
+    WriteFile(broken, "not a picture");
+    std::string text = LookText(broken);
+    const std::string none = R"("materialPicture": null)";
+    text.replace(text.find(none), none.size(),
+                 R"("materialPicture": {"path": ")" VELLORIA_SOURCE_DIR R"(/data/bg.dat"})");
+    WriteFile(look, text);
+    const std::string refused = "The look " + look + " was not opened: its background picture " +
+                                broken + " could not be read.\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--render", look, "-o", picture},
+          std::vector<std::string>{"--export", "report", look}}) {
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.status, ExitLookNotOpened) << arguments[0];
+        EXPECT_EQ(run.errors.rfind(refused, 0), 0U) << arguments[0] << ": " << run.errors;
+        EXPECT_EQ(run.output, "") << arguments[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
 TEST_F(WindowlessCommandsTest, ALookWhoseBackgroundIsMissingIsDrawnOnTheDefault)
 {
     const ProgramRun whole = Run({"--render", look, "-o", picture});

@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 
 #include "ui/dialogs/PictureCaption.h"
+// The slots the picture loads fill (MaterialSlot, BackgroundSlot).
+#include "ui/loading/PictureLoads.h"
 
 namespace {
 
@@ -102,44 +104,6 @@ LookPictures LookPictureRefused(int slot, const std::string& path, const std::st
                               place, QString::fromLocal8Bit(error));
     pictures.detail = RefusalDetail(place, error, reason);
     return pictures;
-}
-
-LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots& staged,
-                              const RenderContext& target,
-                              const std::function<void()>& beforePicture)
-{
-    LookPictures pictures;
-    for (const SlotPicture& picture : LookPicturesToRead(look, shown)) {
-        pictures.changed[static_cast<size_t>(picture.Slot)] = true;
-        if (picture.Path.empty())
-            continue;
-        if (beforePicture)
-            beforePicture();
-        LoadControl control;
-        const std::string error =
-            LoadTextureSlot(staged, picture.Path, picture.Slot, target, control);
-        if (!error.empty()) {
-            if (target.Ready())
-                DeleteTextureSlots(staged);
-            return LookPictureRefused(picture.Slot, picture.Path, error,
-                                      control.TimedOut() ? Refusal::TookTooLong : Refusal::None);
-        }
-    }
-    return pictures;
-}
-
-OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
-                        const std::string& defaultBackground,
-                        const std::function<void()>& beforePicture)
-{
-    OpenedLook opened = ReadLook(path, defaultBackground);
-    if (!opened.look)
-        return opened;
-    const LookPictures pictures =
-        ReadLookPictures(*opened.look, nullptr, staged, target, beforePicture);
-    if (!pictures.error.isEmpty())
-        return RefusedLook(path, pictures.error, pictures.detail);
-    return opened;
 }
 
 OpenedLook RefusedLook(const QString& path, const QString& why, const QString& detail)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +8,14 @@
 
 #include "model/Look.h"
 #include "pictures/Refusal.h"
-#include "render/RenderContext.h"
-#include "render/TextureSlots.h"
 #include "ui/looks/LookFile.h"
 
 // A look file read as "Open Look..." reads it, for the window and for the
 // command line alike: the file (a regular file no larger than a look, opened
-// without waiting), its settings, and both of its pictures.
+// without waiting), its settings, which of its pictures to read and what is
+// said when one cannot be. The pictures themselves are read by whoever shows
+// the look: the window's picture loads (PictureLoads::LoadStaged), the
+// command line's OpenLookFile (app/LookTextures).
 struct OpenedLook {
     // The look, its pictures named where they were read from (LookFromFile);
     // none when the look was refused.
@@ -32,15 +31,11 @@ struct OpenedLook {
     QString missingBackground;
 };
 
-// The pictures of a look read for showing it, or why one could not be.
+// Why a picture of a look read for showing it could not be.
 struct LookPictures {
-    // The slots whose picture differs from the one the shown look has:
-    // staged[slot] holds its texture (0 for a look without that picture), to
-    // be moved into the view's slot.
-    std::array<bool, 2> changed{};
-    // Why a picture could not be read ("its material picture PATH could not
-    // be read." and the reason), and the line naming the file and the reason
-    // in the preview's words; both empty when all were read.
+    // Why the picture could not be read ("its material picture PATH could
+    // not be read." and the reason), and the line naming the file and the
+    // reason in the preview's words.
     QString error;
     QString detail;
 };
@@ -70,23 +65,3 @@ std::vector<SlotPicture> LookPicturesToRead(const Look& look, const Look* shown)
 // words, from the loader's message `error` and its `reason`.
 LookPictures LookPictureRefused(int slot, const std::string& path, const std::string& error,
                                 Refusal reason);
-
-// Reads the pictures of `look` that `shown` (null: none) does not hold
-// already, each into staged[slot] of its own. Without a ready `target` the
-// pictures are still read and checked, but no texture is made.
-// `beforePicture`, when given, runs before each picture is read. On a
-// failure the textures staged so far are deleted.
-LookPictures ReadLookPictures(const Look& look, const Look* shown, TextureSlots& staged,
-                              const RenderContext& target,
-                              const std::function<void()>& beforePicture = {});
-
-// Reads the look file at `path` (ReadLook) and its pictures here and now,
-// each into staged[slot] of its own, so that whoever shows the look changes
-// its slots only once both have loaded (ReadLookPictures): what the command
-// line does, which has no view and no event loop to wait in. Without a
-// ready `target` the pictures are still read and checked, but no texture is
-// made. `beforePicture`, when given, runs before each picture is read. On a
-// refusal the textures staged so far are deleted.
-OpenedLook OpenLookFile(const QString& path, TextureSlots& staged, const RenderContext& target,
-                        const std::string& defaultBackground,
-                        const std::function<void()>& beforePicture = {});
