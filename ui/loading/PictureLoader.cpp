@@ -303,3 +303,11 @@ double PictureLoader::Progress() const
     }
     return total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
 }
+
+double PictureLoader::Progress(int slot) const
+{
+    const std::unique_ptr<Load>& load = loads_[static_cast<size_t>(slot)];
+    if (load == nullptr || load->Control->Total() == 0)
+        return 0.0;
+    return static_cast<double>(load->Control->Done()) / static_cast<double>(load->Control->Total());
+}

@@ -82,6 +82,8 @@ public:
     // How far the running loads have come together, 0 to 1: the work done
     // of all of them, out of their whole work.
     double Progress() const;
+    // How far the load of `slot` has come, 0 to 1; 0 when none runs there.
+    double Progress(int slot) const;
 
 signals:
     // A load has ended: slots[slot] holds the new texture when `error` is

@@ -197,6 +197,7 @@ void PictureLoads::StagedFinished(int slot, const std::string& path, const std::
         EndStaged({StagedEnd::How::Failed, slot, path, error, reason});
         return;
     }
+    staged_->In[static_cast<size_t>(slot)] = true;
     if (++staged_->Loaded == staged_->Loading)
         PlaceStaged();
 }
@@ -243,13 +244,17 @@ void PictureLoads::ShowProgress()
         progress_.hide();
         return;
     }
-    // A staged set's pictures that have loaded count whole; the loader
-    // counts only those still loading.
+    // Each picture of a staged set counts alike: one that is in counts
+    // whole, one still loading as far as its own load has come.
     double pictures = loader_->Progress();
     if (staged_) {
-        const double loaded = double(staged_->Loaded);
-        pictures = (loaded + stagedLoader_->Progress() * (double(staged_->Loading) - loaded)) /
-                   double(staged_->Loading);
+        double sum = 0.0;
+        for (const StagedPicture& picture : staged_->Pictures)
+            if (!picture.Path.empty())
+                sum += staged_->In[static_cast<size_t>(picture.Slot)]
+                           ? 1.0
+                           : stagedLoader_->Progress(picture.Slot);
+        pictures = sum / double(staged_->Loading);
     }
     // A picture and a model loading together count alike.
     const bool picturesLoading = loader_->Busy() || staged_.has_value();

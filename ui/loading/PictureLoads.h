@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +131,8 @@ private:
         size_t Loading = 0;
         size_t Loaded = 0;
         StagedDone Done;
+        // The slots whose pictures are in.
+        std::array<bool, 2> In{};
     };
 
     void Finished(int slot, const std::string& path, const std::string& error, Refusal reason);

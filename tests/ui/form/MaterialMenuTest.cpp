@@ -1,6 +1,7 @@
 // The "Material" and "Edit" menus in the window: presets, the panels
 // following the look, the light moved by a Shift-drag, and undo and redo
 // over every change of the look, with a picture that has gone.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -115,8 +116,7 @@ void MaterialMenuTest::menusComeAfterFile()
         entries << entry->text();
     QCOMPARE(entries, (QStringList{QStringLiteral("File"), QStringLiteral("Material"),
                                    QStringLiteral("Edit"), QStringLiteral("Model"),
-                                   QStringLiteral("&View"),
-                                   QStringLiteral("About")}));
+                                   QStringLiteral("&View"), QStringLiteral("About")}));
     QCOMPARE(f.form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(f.form->Redo1->shortcuts(),
              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
@@ -181,6 +181,19 @@ void MaterialMenuTest::redrawOfTheSameLookLeavesThePanelsAlone()
         field->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(field->window()));
         field->setFocus();
+        // Whatever the window system still has to say about the windows
+        // shown and activated (a late activation would take the focus, and
+        // leaving the field confirms it) is said before typing.
+        QVERIFY(f.Settle());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (QApplication::activeWindow() != field->window()) {
+                    field->window()->activateWindow();
+                    field->setFocus();
+                }
+                return f.Settle() && field->hasFocus();
+            },
+            10000));
         field->selectAll();
         QTest::keyClicks(field, text);
         // Turning the model draws the same look again, frame after frame.
