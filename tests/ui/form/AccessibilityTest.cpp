@@ -415,7 +415,10 @@ void AccessibilityTest::modelItemsSayWhichIsTicked()
     FormFixture f;
     TForm1& form = *f.form;
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(form.Model1);
-    QVERIFY(menu != nullptr);
+    if (menu == nullptr) {
+        QFAIL("the Model menu has no accessible interface");
+        return;
+    }
     const auto ticked = [menu] {
         QStringList names;
         for (int i = 0; i < menu->childCount(); ++i) {
