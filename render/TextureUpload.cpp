@@ -230,8 +230,12 @@ GLuint TextureUpload::TakeName()
 BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control, size_t stripBytes,
                           const std::function<void()>& between, GLuint made)
 {
-    TextureUpload upload = made != 0 ? TextureUpload(std::move(levels), control, made)
-                                     : TextureUpload(std::move(levels), control);
+    const auto start = [&levels, control, made] {
+        if (made != 0)
+            return TextureUpload(std::move(levels), control, made);
+        return TextureUpload(std::move(levels), control);
+    };
+    TextureUpload upload = start();
     while ((control == nullptr || !control->Cancelled()) && !upload.Step(stripBytes)) {
         if (between)
             between();

@@ -85,15 +85,18 @@ TEST_F(WindowlessCommandsTest, PicturesInEveryFormatAreDrawn)
     std::vector<QImage> drawn;
     for (const char* name : {"checker.bmp", "uv-grid.png", "wood-grain.jpg", "marble.webp"}) {
         SCOPED_TRACE(name);
-        const std::string withPicture =
+        const std::string path = samples + name;
+        std::string withPicture =
             R"({"format": "Velloria look", "version": 1, "material": "Picture",
             "materialColor": {"red": 220, "green": 120, "blue": 40},
-            "materialPicture": {"path": ")" +
-            samples + name + R"("},
+            "materialPicture": {"path": ")";
+        withPicture += path;
+        withPicture += R"("},
             "specularColor": {"red": 255, "green": 208, "blue": 96}, "trackPosition": 89,
             "glass": false, "sphere": false, "environmentMapping": false, "view3D": true,
-            "backgroundPicture": {"path": ")" +
-            samples + name + R"("}})";
+            "backgroundPicture": {"path": ")";
+        withPicture += path;
+        withPicture += R"("}})";
         WriteFile(look, withPicture);
         const ProgramRun run = Run({"--render", look, "-o", picture, "--size", "120x90"});
         ASSERT_EQ(run.status, ExitSuccess) << run.errors;

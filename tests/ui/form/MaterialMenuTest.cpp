@@ -185,13 +185,14 @@ void MaterialMenuTest::redrawOfTheSameLookLeavesThePanelsAlone()
         // shown and activated (a late activation would take the focus, and
         // leaving the field confirms it) is said before typing.
         QVERIFY(f.Settle());
+        QDoubleSpinBox* const typedInto = field;
         QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (QApplication::activeWindow() != field->window()) {
-                    field->window()->activateWindow();
-                    field->setFocus();
+            [&f, typedInto] {
+                if (QApplication::activeWindow() != typedInto->window()) {
+                    typedInto->window()->activateWindow();
+                    typedInto->setFocus();
                 }
-                return f.Settle() && field->hasFocus();
+                return f.Settle() && typedInto->hasFocus();
             },
             10000));
         field->selectAll();
