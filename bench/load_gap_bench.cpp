@@ -6,19 +6,15 @@
 // A 10 ms timer runs on the GUI thread throughout; its largest gap between
 // two ticks is the longest time the window did not answer. The peak
 // resident memory of our load (VmHWM, reset just before it) is shown
-// against the decoded picture plus its texture, and the progress bar's
-// course: the longest time it stood still once it had started to move, and
-// the times it passed each tenth.
+// against the decoded picture plus its texture.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -81,60 +77,6 @@ template <typename Load, typename Done> Gaps MeasureGaps(Load load, Done done)
     return gaps;
 }
 
-// The progress bar's values as a load runs, sampled every 10 ms.
-class BarCourse {
-public:
-    explicit BarCourse(const QProgressBar& bar) : bar_(bar)
-    {
-        sampler_.setTimerType(Qt::PreciseTimer);
-        sampler_.setInterval(10);
-        QObject::connect(&sampler_, &QTimer::timeout, [this] { Sample(); });
-        clock_.start();
-        sampler_.start();
-    }
-    void Stop() { sampler_.stop(); }
-
-    // The longest time the bar stood still between its first move and the
-    // end of the load.
-    double LongestStill() const { return longestStill_; }
-    // When it first showed each tenth, in seconds from the start ("-" for a
-    // tenth it never showed).
-    std::string Tenths() const
-    {
-        std::string text;
-        for (size_t tenth = 1; tenth < tenths_.size(); ++tenth)
-            text += (tenth > 1 ? " " : "") + std::to_string(tenth * 10) +
-                    "%:" + (tenths_[tenth] < 0 ? "-" : bench::Fixed(tenths_[tenth], 2));
-        return text;
-    }
-
-private:
-    void Sample()
-    {
-        const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
-        const int value = bar_.isVisible() ? bar_.value() : 0;
-        if (value != last_) {
-            if (last_ > 0)
-                longestStill_ = std::max(longestStill_, now - changed_);
-            changed_ = now;
-            last_ = value;
-            for (size_t tenth = 1; tenth < tenths_.size(); ++tenth)
-                if (tenths_[tenth] < 0 && value >= static_cast<int>(tenth) * 10)
-                    tenths_[tenth] = now;
-        } else if (value > 0 && value < 100) {
-            longestStill_ = std::max(longestStill_, now - changed_);
-        }
-    }
-
-    const QProgressBar& bar_;
-    QTimer sampler_;
-    QElapsedTimer clock_;
-    int last_ = 0;
-    double changed_ = 0.0;
-    double longestStill_ = 0.0;
-    std::array<double, 11> tenths_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -149,10 +91,8 @@ int main(int argc, char** argv)
     glFinish();
     const double before = ProcessStatusBytes("VmRSS");
     const bool peakReset = ResetPeakResident();
-    BarCourse course(*form.LoadProgress);
     const Gaps ours =
         MeasureGaps([&] { form.Button1Click(); }, [&] { return !form.PictureLoading(); });
-    course.Stop();
     glFinish();
     const double peak = ProcessStatusBytes("VmHWM");
     const double after = ProcessStatusBytes("VmRSS");
@@ -181,11 +121,6 @@ int main(int argc, char** argv)
                      "synchronous load " + bench::Duration(synchronous.Largest),
                      ours.Largest / synchronous.Largest, "gap <= 50 ms",
                      loaded && error.empty() && ours.Largest <= 0.050});
-
-    std::fprintf(stderr, "progress bar: %s\n", course.Tenths().c_str());
-    bench::PrintRow({"longest time the progress bar stood still, 16384x16384 picture",
-                     bench::Duration(course.LongestStill()), "load " + bench::Duration(ours.Total),
-                     course.LongestStill() / ours.Total, "shown for its course", false, true});
 
     // The texture is what the load leaves behind.
     const double decoded = static_cast<double>(bench::DecodedBytes(Side, Side));

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <utility>
 
 // How long a load may take to decode its picture and build its texture's
 // levels before it is stopped: far more than the largest picture within the
@@ -39,12 +38,6 @@ public:
     using PictureWorkFor = std::function<PictureWork(int32_t width, int32_t height)>;
     void SetPictureWork(PictureWorkFor work) { work_ = std::move(work); }
 
-    // Told the picture's size the first time it is known, on the thread that
-    // decodes it, after its work has joined the total: whoever started the
-    // load may begin what needs only the size. Set before the load starts.
-    using PictureSized = std::function<void(int32_t width, int32_t height)>;
-    void SetPictureSized(PictureSized sized) { sized_ = std::move(sized); }
-
     // The picture's size is known: its rows and all the work after them
     // join the total, so the fraction does not go back later.
     void ExpectPicture(int32_t width, int32_t height)
@@ -52,8 +45,6 @@ public:
         const PictureWork work = work_ ? work_(width, height) : PictureWork{};
         rowUnits_.store(work.RowUnits, std::memory_order_relaxed);
         AddTotal(static_cast<uint64_t>(height) * work.RowUnits + work.AfterDecoding);
-        if (const PictureSized sized = std::exchange(sized_, {}))
-            sized(width, height);
     }
     // A decoder has given `rows` more rows of the picture.
     void AdvanceRows(uint64_t rows) { Advance(rows * rowUnits_.load(std::memory_order_relaxed)); }
@@ -110,5 +101,4 @@ private:
     std::atomic<uint64_t> done_{0};
     std::atomic<uint64_t> rowUnits_{1};
     PictureWorkFor work_;
-    PictureSized sized_;
 };

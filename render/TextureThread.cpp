@@ -1,9 +1,7 @@
 #include "render/TextureThread.h"
 
 #include <chrono>
-#include <utility>
 
-#include "pictures/levels/LoadWork.h"
 #include "render/TextureUpload.h"
 
 namespace {
@@ -66,87 +64,27 @@ void TextureThread::Run()
             job();
     }
     if (current) {
-        // Storage made for loads that never came to their upload.
-        for (const std::shared_ptr<EarlyStorage>& storage : storages_)
-            glDeleteTextures(1, &storage->Name);
-        storages_.clear();
         glFinish();
         context_->ReleaseCurrent();
     }
 }
 
-void TextureThread::Queue(std::function<void()> job)
+void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done)
 {
+    auto shared = std::make_shared<MipmapLevels>(std::move(levels));
+    auto job = [this, shared, control = std::move(control), done = std::move(done)] {
+        const BuiltTexture built = BuildTexture(std::move(*shared), control.get(), StripBytes,
+                                                [this] { BetweenStrips(); });
+        // What `done` is told is over: a failed or cancelled upload's
+        // texture is gone by then, a finished one is complete.
+        glFinish();
+        done(built.Name, built.Error);
+    };
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
     changed_.notify_all();
-}
-
-void TextureThread::Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done,
-                           std::shared_ptr<EarlyStorage> storage)
-{
-    auto shared = std::make_shared<MipmapLevels>(std::move(levels));
-    Queue([this, shared, control = std::move(control), done = std::move(done),
-           storage = std::move(storage)] {
-        GLuint made = 0;
-        if (storage) {
-            if (!storage->Error.empty()) {
-                done(0, storage->Error);
-                return;
-            }
-            made = Claim(storage);
-            const bool fits = !shared->empty() && (*shared)[0].SizeX == storage->Size.Width &&
-                              (*shared)[0].SizeY == storage->Size.Height;
-            if (made != 0 && !fits) {
-                glDeleteTextures(1, &made);
-                made = 0;
-            }
-        }
-        const BuiltTexture built = BuildTexture(
-            std::move(*shared), control.get(), StripBytes, [this] { BetweenStrips(); }, made);
-        // What `done` is told is over: a failed or cancelled upload's
-        // texture is gone by then, a finished one is complete.
-        glFinish();
-        done(built.Name, built.Error);
-    });
-}
-
-void TextureThread::MakeStorage(const std::shared_ptr<EarlyStorage>& storage, TextureSize size,
-                                std::shared_ptr<LoadControl> control)
-{
-    Queue([this, storage, size, control = std::move(control)] {
-        if (control->Cancelled() || StorageForCurrentContext() != TextureStorage::Whole)
-            return;
-        storage->Size = size;
-        storage->Name = MakeTextureStorage(size, storage->Error);
-        if (storage->Name == 0) {
-            // The load is refused once its picture is prepared, or stopped.
-            control->Cancel();
-            return;
-        }
-        storages_.push_back(storage);
-        glFlush();
-        control->Advance(TextureTexels(size) * load_work::StoredTexel);
-    });
-}
-
-void TextureThread::DropStorage(std::shared_ptr<EarlyStorage> storage)
-{
-    Queue([this, storage = std::move(storage)] {
-        const GLuint name = Claim(storage);
-        if (name == 0)
-            return;
-        glDeleteTextures(1, &name);
-        glFlush();
-    });
-}
-
-GLuint TextureThread::Claim(const std::shared_ptr<EarlyStorage>& storage)
-{
-    std::erase(storages_, storage);
-    return std::exchange(storage->Name, 0);
 }
 
 void TextureThread::BetweenStrips()
@@ -162,9 +100,13 @@ void TextureThread::Delete(GLuint name)
 {
     if (name == 0)
         return;
-    Queue([name] {
-        glDeleteTextures(1, &name);
-        // The storage is freed here, not on whichever thread flushes next.
-        glFlush();
-    });
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back([name] {
+            glDeleteTextures(1, &name);
+            // The storage is freed here, not on whichever thread flushes next.
+            glFlush();
+        });
+    }
+    changed_.notify_all();
 }

@@ -7,22 +7,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "pictures/LoadControl.h"
 #include "pictures/levels/MipmapChain.h"
 #include "render/FrameGate.h"
 #include "render/GL.h"
 #include "render/GLBinding.h"
-
-// A texture's storage made ahead of its levels (TextureThread::MakeStorage),
-// for their upload to fill. Only the texture thread reads or writes it.
-struct EarlyStorage {
-    GLuint Name = 0;
-    TextureSize Size;
-    // Empty, or the loader's message for storage that could not be made.
-    std::string Error;
-};
 
 // A thread with an OpenGL context of its own that shares its textures with
 // the view's. It builds textures from ready levels and deletes textures, so
@@ -53,35 +43,13 @@ public:
     // counted it in its total); `done` runs on this thread
     // once the texture is finished for any context to draw. A cancelled
     // upload deletes what it made and reports name 0 and no error.
-    //
-    // With `storage` from MakeStorage, the levels fill the texture made
-    // there when it fits them; a storage that could not be made ends the
-    // upload with its message.
-    void Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done,
-                std::shared_ptr<EarlyStorage> storage = nullptr);
+    void Upload(MipmapLevels levels, std::shared_ptr<LoadControl> control, Uploaded done);
     // Deletes a texture no context draws any longer.
     void Delete(GLuint name);
-
-    // Makes the storage of every level of a texture of `size` into
-    // `storage`, while the levels are still being built, where the context
-    // has glTexStorage2D (else nothing, and the upload makes its storage as
-    // ever). Once made, `control` is advanced by the storage's units
-    // (UploadWork counts them); when it cannot be made, `control` is
-    // cancelled. Nothing is made for a load already cancelled. Every storage
-    // given here goes to one Upload or one DropStorage; whatever is left
-    // when the thread ends is deleted then. May be called from any thread.
-    void MakeStorage(const std::shared_ptr<EarlyStorage>& storage, TextureSize size,
-                     std::shared_ptr<LoadControl> control);
-    // Deletes what MakeStorage made into `storage` for a load that is not
-    // to be uploaded.
-    void DropStorage(std::shared_ptr<EarlyStorage> storage);
 
 private:
     void Run();
     void BetweenStrips();
-    void Queue(std::function<void()> job);
-    // Takes `storage`'s texture, if any, off the list of those left.
-    GLuint Claim(const std::shared_ptr<EarlyStorage>& storage);
 
     std::unique_ptr<SharedGLContext> context_;
     FrameGate* frames_ = nullptr;
@@ -92,7 +60,4 @@ private:
     bool started_ = false;
     bool ready_ = false;
     std::thread thread_;
-    // Storage made and not yet taken by an upload or dropped; only the
-    // thread itself touches it.
-    std::vector<std::shared_ptr<EarlyStorage>> storages_;
 };

@@ -55,34 +55,6 @@ private:
     GLint previous_ = 0;
 };
 
-// A new texture name with the filters set: with them known before the
-// levels are given, the driver keeps no second copy of level 0 until the
-// first frame draws it.
-GLuint NewTexture()
-{
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    const BoundTexture bound(name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return name;
-}
-
-GLsizei LevelCount(TextureSize size)
-{
-    GLsizei levels = 1;
-    for (int32_t w = size.Width, h = size.Height; w > 1 || h > 1; ++levels) {
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
-    }
-    return levels;
-}
-
-std::string ErrorMessage(GLenum error)
-{
-    return error == GL_OUT_OF_MEMORY ? OutOfMemoryMessage : ConversionErrorMessage;
-}
-
 }  // namespace
 
 TextureStorage StorageForCurrentContext()
@@ -107,36 +79,16 @@ TextureUpload::TextureUpload(MipmapLevels levels, LoadControl* control, TextureS
     : levels_(std::move(levels)), control_(control), storage_(storage)
 {
     ClearErrors();
-    name_ = NewTexture();
+    glGenTextures(1, &name_);
+    const BoundTexture bound(name_);
+    // The filters are set before the levels are given: with them known, the
+    // driver keeps no second copy of level 0 until the first frame draws it.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (levels_.empty())
         error_ = ConversionErrorMessage;
     else
         Failed(glGetError());
-}
-
-TextureUpload::TextureUpload(MipmapLevels levels, LoadControl* control, GLuint made)
-    : levels_(std::move(levels)), control_(control), storage_(TextureStorage::Whole),
-      storageMade_(true), name_(made)
-{
-    if (levels_.empty())
-        error_ = ConversionErrorMessage;
-}
-
-GLuint MakeTextureStorage(TextureSize size, std::string& error)
-{
-    ClearErrors();
-    GLuint name = NewTexture();
-    GLenum failed = glGetError();
-    if (failed == GL_NO_ERROR) {
-        const BoundTexture bound(name);
-        glTexStorage2D(GL_TEXTURE_2D, LevelCount(size), GL_RGB8, size.Width, size.Height);
-        failed = glGetError();
-    }
-    if (failed == GL_NO_ERROR)
-        return name;
-    error = ErrorMessage(failed);
-    glDeleteTextures(1, &name);
-    return 0;
 }
 
 TextureUpload::~TextureUpload()
@@ -149,7 +101,7 @@ bool TextureUpload::Failed(GLenum error)
 {
     if (error == GL_NO_ERROR)
         return false;
-    error_ = ErrorMessage(error);
+    error_ = error == GL_OUT_OF_MEMORY ? OutOfMemoryMessage : ConversionErrorMessage;
     // Nothing more is uploaded; what was given is freed with the name.
     levels_.clear();
     return true;
@@ -228,14 +180,9 @@ GLuint TextureUpload::TakeName()
 }
 
 BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control, size_t stripBytes,
-                          const std::function<void()>& between, GLuint made)
+                          const std::function<void()>& between)
 {
-    const auto start = [&levels, control, made] {
-        if (made != 0)
-            return TextureUpload(std::move(levels), control, made);
-        return TextureUpload(std::move(levels), control);
-    };
-    TextureUpload upload = start();
+    TextureUpload upload(std::move(levels), control);
     while ((control == nullptr || !control->Cancelled()) && !upload.Step(stripBytes)) {
         if (between)
             between();

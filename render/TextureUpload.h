@@ -35,9 +35,6 @@ public:
     // all, LoadWork.h): the storage when it is made, each strip's texels.
     explicit TextureUpload(MipmapLevels levels, LoadControl* control = nullptr,
                            TextureStorage storage = StorageForCurrentContext());
-    // Fills `made`, a texture MakeTextureStorage made for these levels' size,
-    // which the upload now owns; its storage is not counted again.
-    TextureUpload(MipmapLevels levels, LoadControl* control, GLuint made);
     ~TextureUpload();
 
     TextureUpload(const TextureUpload&) = delete;
@@ -71,12 +68,6 @@ private:
     std::string error_;
 };
 
-// Makes a new texture, its filters set as TextureUpload sets them, with
-// the storage of every level of a texture of `size` (glTexStorage2D, which
-// the current context must have), ahead of the levels' pixels. Returns its
-// name, or 0 with `error` the loader's message.
-GLuint MakeTextureStorage(TextureSize size, std::string& error);
-
 // What a texture built whole came to: its name (which the caller owns), or
 // 0 with the loader's message, or 0 and no message when it was cancelled.
 struct BuiltTexture {
@@ -88,12 +79,10 @@ struct BuiltTexture {
 // Every texture is built here or by a TextureUpload stepped by its owner:
 // a TextureUpload of `levels` run to its end, `stripBytes` at a time,
 // advancing `control` (when given) and stopping between strips once it is
-// cancelled; `between`, when given, runs between two steps. With `made`
-// (from MakeTextureStorage for these levels) the levels fill that texture.
-// A failed or cancelled texture is deleted before this returns.
+// cancelled; `between`, when given, runs between two steps. A failed or
+// cancelled texture is deleted before this returns.
 BuiltTexture BuildTexture(MipmapLevels levels, LoadControl* control = nullptr,
-                          size_t stripBytes = SIZE_MAX, const std::function<void()>& between = {},
-                          GLuint made = 0);
+                          size_t stripBytes = SIZE_MAX, const std::function<void()>& between = {});
 
 // Uploads every level at once (BuildTexture) into slots[index], deleting the
 // name the slot held. Returns the upload's error; the slot then keeps its

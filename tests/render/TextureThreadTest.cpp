@@ -1,19 +1,16 @@
 // Textures built on a thread of their own, in a context that shares them
-// with the view's: what the view reads back, a cancelled upload, deletion,
-// and storage made before the levels are ready.
+// with the view's: what the view reads back, a cancelled upload, deletion.
 #include <gtest/gtest.h>
 
 #include <future>
 #include <vector>
 
-#include "pictures/Refusal.h"
 #include "pictures/levels/LoadWork.h"
 #include "pictures/levels/MipmapChain.h"
 #include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 #include "render/TextureThread.h"
-#include "tests/support/GLFaults.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingMessages.h"
 
@@ -34,43 +31,20 @@ struct Result {
     std::string Error;
 };
 
-// Uploads on `thread` (into `storage`, when given) and waits for the end,
-// with a deadline.
+// Uploads on `thread` and waits for the end, with a deadline.
 Result UploadAndWait(TextureThread& thread, MipmapLevels levels,
-                     const std::shared_ptr<LoadControl>& control,
-                     std::shared_ptr<EarlyStorage> storage = nullptr)
+                     const std::shared_ptr<LoadControl>& control)
 {
     auto promise = std::make_shared<std::promise<Result>>();
     std::future<Result> result = promise->get_future();
-    thread.Upload(
-        std::move(levels), control,
-        [promise](GLuint name, const std::string& error) {
-            promise->set_value({name, error});
-        },
-        std::move(storage));
+    thread.Upload(std::move(levels), control, [promise](GLuint name, const std::string& error) {
+        promise->set_value({name, error});
+    });
     if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "the upload did not end";
         return {};
     }
     return result.get();
-}
-
-// Texture names alive in the current context.
-std::vector<GLuint> LiveTextures()
-{
-    std::vector<GLuint> live;
-    for (GLuint name = 1; name < 64; ++name)
-        if (glIsTexture(name) == GL_TRUE)
-            live.push_back(name);
-    return live;
-}
-
-// The jobs queued on `thread` before this have run.
-void WaitForJobs(TextureThread& thread)
-{
-    const Result sync = UploadAndWait(thread, BuildMipmapLevels(Noise(1, 1), {1, 1}),
-                                      std::make_shared<LoadControl>());
-    glDeleteTextures(1, &sync.Name);
 }
 
 class TextureThreadTest : public testing::Test {
@@ -151,96 +125,6 @@ TEST_F(TextureThreadTest, AFrameThatNeverEndsOnlySlowsTheUpload)
     EXPECT_NE(uploaded.Name, 0u);
     EXPECT_EQ(control->Fraction(), 1.0);
     glDeleteTextures(1, &uploaded.Name);
-}
-
-TEST_F(TextureThreadTest, StorageMadeAheadIsWhatTheLevelsFill)
-{
-    TextureThread thread(binding_.CreateSharedContext());
-    ASSERT_TRUE(thread.Ready());
-    const TextureSize size{512, 256};
-    const uint64_t storageUnits = TextureTexels(size) * load_work::StoredTexel;
-    // More than the upload's work: the storage's units counted twice would
-    // show.
-    auto control = std::make_shared<LoadControl>();
-    control->AddTotal(UploadWork(size) + storageUnits);
-    auto storage = std::make_shared<EarlyStorage>();
-    thread.MakeStorage(storage, size, control);
-    WaitForJobs(thread);
-
-    // The texture is there, every level's storage made, before any level is
-    // given; its units are counted once it is made.
-    const std::vector<GLuint> made = LiveTextures();
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(control->Done(), storageUnits);
-    glBindTexture(GL_TEXTURE_2D, made[0]);
-    GLint width = 0, levels = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
-    EXPECT_EQ(width, 512);
-    EXPECT_EQ(levels, 10);
-
-    const RgbImage picture = Noise(512, 256);
-    MipmapLevels built = BuildMipmapLevels(Noise(512, 256), size);
-    const std::vector<uint8_t> last = Bytes(built.back());
-    const Result uploaded = UploadAndWait(thread, std::move(built), control, storage);
-    ASSERT_EQ(uploaded.Error, "");
-    EXPECT_EQ(uploaded.Name, made[0]);
-    EXPECT_EQ(control->Done(), UploadWork(size));
-    glBindTexture(GL_TEXTURE_2D, uploaded.Name);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> zero(size_t(512) * 256 * 3), one(3);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, zero.data());
-    glGetTexImage(GL_TEXTURE_2D, 9, GL_RGB, GL_UNSIGNED_BYTE, one.data());
-    EXPECT_TRUE(zero == Bytes(picture));
-    EXPECT_TRUE(one == last);
-    glDeleteTextures(1, &uploaded.Name);
-}
-
-TEST_F(TextureThreadTest, StorageNotUploadedIsDeleted)
-{
-    const TextureSize size{256, 256};
-    {
-        TextureThread thread(binding_.CreateSharedContext());
-        ASSERT_TRUE(thread.Ready());
-        // Dropped once made.
-        auto dropped = std::make_shared<EarlyStorage>();
-        thread.MakeStorage(dropped, size, std::make_shared<LoadControl>());
-        thread.DropStorage(dropped);
-        // Never made for a load already cancelled.
-        auto cancelled = std::make_shared<LoadControl>();
-        cancelled->Cancel();
-        thread.MakeStorage(std::make_shared<EarlyStorage>(), size, cancelled);
-        WaitForJobs(thread);
-        EXPECT_TRUE(LiveTextures().empty());
-        EXPECT_EQ(cancelled->Done(), 0u);
-        // Left when the thread ends.
-        thread.MakeStorage(std::make_shared<EarlyStorage>(), size, std::make_shared<LoadControl>());
-        WaitForJobs(thread);
-        EXPECT_EQ(LiveTextures().size(), 1u);
-    }
-    EXPECT_TRUE(LiveTextures().empty());
-}
-
-TEST_F(TextureThreadTest, StorageThatCannotBeMadeRefusesTheUpload)
-{
-    TextureThread thread(binding_.CreateSharedContext());
-    ASSERT_TRUE(thread.Ready());
-    const TextureSize size{256, 128};
-    auto control = std::make_shared<LoadControl>();
-    control->AddTotal(UploadWork(size));
-    auto storage = std::make_shared<EarlyStorage>();
-    FailNextGLStep(GLStep::TexImage, GL_OUT_OF_MEMORY);
-    thread.MakeStorage(storage, size, control);
-    WaitForJobs(thread);
-    EXPECT_TRUE(GLFaultHappened());
-    ClearGLFaults();
-    // The load is stopped, and its upload ends with the message.
-    EXPECT_TRUE(control->Cancelled());
-    const Result refused =
-        UploadAndWait(thread, BuildMipmapLevels(Noise(256, 128), size), control, storage);
-    EXPECT_EQ(refused.Name, 0u);
-    EXPECT_EQ(refused.Error, OutOfMemoryMessage);
-    EXPECT_TRUE(LiveTextures().empty());
 }
 
 TEST_F(TextureThreadTest, WithoutASharedContextItIsNotReady)

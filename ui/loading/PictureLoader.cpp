@@ -60,27 +60,13 @@ bool PictureLoader::SlotHasWorker(int slot) const
 
 void PictureLoader::RunWorker(int slot, Waiting load)
 {
-    // The texture thread makes the texture's storage while the worker
-    // decodes and builds the levels.
-    std::shared_ptr<EarlyStorage> storage;
-    if (TextureThread* thread = Thread()) {
-        storage = std::make_shared<EarlyStorage>();
-        load.Control->SetPictureSized(
-            [thread, storage, largest = load.Largest,
-             control = std::weak_ptr<LoadControl>(load.Control)](int32_t width, int32_t height) {
-                if (std::shared_ptr<LoadControl> running = control.lock())
-                    thread->MakeStorage(storage, TextureSizeFor(width, height, largest),
-                                        std::move(running));
-            });
-    }
     auto work = [this, id = load.Id, path = std::move(load.Path), largest = load.Largest,
-                 control = std::move(load.Control), prepare = preparer_, storage] {
+                 control = std::move(load.Control), prepare = preparer_] {
         Hand({id,
               std::make_shared<PreparedPicture>(prepare(path, largest, *control)),
               0,
               {},
-              false,
-              storage});
+              false});
     };
     const uint64_t id = load.Id;
     try {
@@ -114,12 +100,11 @@ void PictureLoader::TakeHanded()
         if (result.Uploaded)
             Uploaded(result.Id, result.Name, result.Error);
         else
-            Prepared(result.Id, result.Picture, result.Storage);
+            Prepared(result.Id, result.Picture);
     }
 }
 
-void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture,
-                             const std::shared_ptr<EarlyStorage>& storage)
+void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture)
 {
     JoinWorker(id);
     for (int slot = 0; slot < int(loads_.size()); ++slot) {
@@ -127,20 +112,13 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
         if (load == nullptr || load->Id != id)
             continue;
         if (!picture->Error.empty()) {
-            if (storage)
-                thread_->DropStorage(storage);
             End(slot, picture->Error, picture->Reason);
-        } else if (picture->Cancelled && !storage) {
+        } else if (picture->Cancelled) {
         } else if (TextureThread* thread = Thread()) {
-            // A picture cancelled while its load still runs was stopped by
-            // storage that could not be made: its upload ends with the
-            // storage's message.
-            thread->Upload(
-                std::move(picture->Levels), load->Control,
-                [this, id](GLuint name, const std::string& error) {
-                    Hand({id, nullptr, name, error, true, nullptr});
-                },
-                storage);
+            thread->Upload(std::move(picture->Levels), load->Control,
+                           [this, id](GLuint name, const std::string& error) {
+                               Hand({id, nullptr, name, error, true});
+                           });
         } else if (!makeViewCurrent_()) {
             // The view's context cannot be had (its box has been shown).
             End(slot, ConversionErrorMessage);
@@ -151,9 +129,7 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
         }
         return;
     }
-    // A dropped load: its levels go with `picture`, its storage here.
-    if (storage)
-        thread_->DropStorage(storage);
+    // A dropped load: its levels go with `picture`.
 }
 
 TextureThread* PictureLoader::Thread()
@@ -300,9 +276,6 @@ void PictureLoader::Shutdown()
         if (worker.Thread.joinable())
             worker.Thread.join();
     workers_.clear();
-    // What the workers handed before they ended, the storage made for them
-    // included, is dropped now: every load has been.
-    TakeHanded();
     ReleaseRetired();
     // Its cancelled uploads end at their next strip.
     thread_.reset();

@@ -22,18 +22,16 @@
 
 // Loads pictures into the texture slots without holding up the GUI thread.
 // A worker thread reads, decodes and builds the levels (PreparePicture).
-// A TextureThread with a context that shares the view's textures makes the
-// texture's storage as soon as the picture's size is known, while the
-// worker goes on, then uploads the levels into it, and the GUI thread only
-// puts the finished texture into the slot; the texture the slot held is
-// deleted on that thread too. Where no shared context can be had, the GUI
-// thread uploads the levels itself, a strip at a time between its other
-// events. One load runs per slot, on at most one worker thread of that
-// slot: a new load into a slot drops the one running there, whose worker
-// stops at its next row and frees what it held, and starts once that
-// worker has ended; a load that is dropped before its worker started never
-// starts one. Every call is made on the GUI thread; the loader makes the
-// view's context current itself where it needs it.
+// A TextureThread with a context that shares the view's textures then
+// uploads them, and the GUI thread only puts the finished texture into the
+// slot; the texture the slot held is deleted on that thread too. Where no
+// shared context can be had, the GUI thread uploads the levels itself, a
+// strip at a time between its other events. One load runs per slot, on at
+// most one worker thread of that slot: a new load into a slot drops the one
+// running there, whose worker stops at its next row and frees what it held,
+// and starts once that worker has ended; a load that is dropped before its
+// worker started never starts one. Every call is made on the GUI thread;
+// the loader makes the view's context current itself where it needs it.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
@@ -123,8 +121,6 @@ private:
         GLuint Name = 0;
         std::string Error;
         bool Uploaded = false;
-        // The storage the texture thread made for the picture, if any.
-        std::shared_ptr<EarlyStorage> Storage;
     };
     // From any thread: keeps `result` and wakes the GUI thread for it.
     void Hand(Handed result);
@@ -133,8 +129,7 @@ private:
 
     bool SlotHasWorker(int slot) const;
     void RunWorker(int slot, Waiting load);
-    void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture,
-                  const std::shared_ptr<EarlyStorage>& storage);
+    void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
     void Uploaded(uint64_t id, GLuint name, const std::string& error);
     TextureThread* Thread();
     // Puts `name` into slots[slot], retires the texture the slot held and

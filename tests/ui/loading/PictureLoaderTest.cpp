@@ -1,9 +1,7 @@
 // The picture loader without a window: an off-screen context, an event loop
-// and the loader, with and without a texture thread (which makes the
-// texture's storage while the picture is prepared, and deletes it with a
-// load that does not end). It is built with ThreadSanitizer too
-// (scripts/test-threads), which watches its workers, the texture thread and
-// the hand-over of their results.
+// and the loader, with and without a texture thread. It is built with
+// ThreadSanitizer too (scripts/test-threads), which watches its workers, the
+// texture thread and the hand-over of their results.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +15,6 @@
 #include <QDeadlineTimer>
 
 #include "pictures/Refusal.h"
-#include "pictures/files/PictureFile.h"
 #include "render/EglBinding.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
@@ -26,7 +23,6 @@
 #include "tests/support/SampleBitmaps.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TickingClock.h"
-#include "tests/ui/loading/HeldLoads.h"
 #include "ui/loading/PictureLoader.h"
 
 namespace {
@@ -113,31 +109,6 @@ protected:
             });
         loader_->Start(slot, path, LargestTextureSide());
         return RunUntil([&] { return gate.Reached(); });
-    }
-
-    // The worker of the next load decodes its picture, then waits at `gate`
-    // (which cancelling opens too) before it builds the levels, or, with
-    // `refuse`, ends there with no memory for them.
-    void HoldAfterDecoding(Gate& gate, bool refuse)
-    {
-        loader_->SetPreparer(
-            [&gate, refuse](const std::string& path, int32_t largest, LoadControl& control) {
-                DecodedPicture decoded =
-                    LoadPictureFile(path, ProgramPictureReaders(), ProgramPictureLimits, &control);
-                gate.Pass(control, true);
-                PreparedPicture refused;
-                refused.Error = decoded.Ok() ? OutOfMemoryMessage : decoded.Error;
-                if (decoded.Ok() && !refuse)
-                    return PrepareLevels(std::move(decoded.Image), largest, &control);
-                return refused;
-            });
-    }
-
-    // Texture names alive in the view's context.
-    int Live()
-    {
-        binding_.MakeCurrent();
-        return LiveTextures();
     }
 
     // Starts a load and waits for its end.
@@ -253,75 +224,6 @@ TEST_P(PictureLoaderTest, TheReplacedTextureGoesOnlyWhenReleased)
     // The texture thread deletes it in its own context, which shares it.
     EXPECT_TRUE(RunUntil([&] { return !IsTexture(replaced); }));
     EXPECT_TRUE(IsTexture(slots_[MaterialSlot]));
-}
-
-TEST_P(PictureLoaderTest, TheTextureIsMadeBeforeTheLevels)
-{
-    const std::string path = Picture("held.bmp", 64, 64);
-    Gate gate;
-    const OpenAtEnd openGate{&gate};
-    HoldAfterDecoding(gate, false);
-    loader_->Start(MaterialSlot, path, LargestTextureSide());
-    ASSERT_TRUE(RunUntil([&] { return gate.Reached(); }));
-    if (GetParam() == Uploads::OnTextureThread) {
-        // Decoded, its levels not yet built: the texture is there.
-        ASSERT_TRUE(RunUntil([&] { return Live() == 1; }));
-    } else {
-        QCoreApplication::processEvents();
-        EXPECT_EQ(Live(), 0);
-    }
-    gate.Open();
-    ASSERT_TRUE(RunUntil([&] { return !ended_.empty(); }));
-    EXPECT_EQ(ended_[0].Error, "");
-    EXPECT_TRUE(IsTexture(slots_[MaterialSlot]));
-    // The storage made early is the texture the slot holds.
-    EXPECT_EQ(Live(), 1);
-}
-
-TEST_P(PictureLoaderTest, ALoadDroppedOrRefusedAfterItsStorageLeavesNoTexture)
-{
-    for (const bool refuse : {false, true}) {
-        SCOPED_TRACE(refuse ? "refused after decoding" : "dropped after decoding");
-        const std::string path = Picture(refuse ? "refused.bmp" : "dropped.bmp", 128, 64);
-        Gate gate;
-        const OpenAtEnd openGate{&gate};
-        HoldAfterDecoding(gate, refuse);
-        const size_t before = ended_.size();
-        loader_->Start(BackgroundSlot, path, LargestTextureSide());
-        ASSERT_TRUE(RunUntil([&] { return gate.Reached(); }));
-        if (GetParam() == Uploads::OnTextureThread) {
-            ASSERT_TRUE(RunUntil([&] { return Live() == 1; }));
-        }
-        if (refuse) {
-            gate.Open();
-            ASSERT_TRUE(RunUntil([&] { return ended_.size() > before; }));
-            EXPECT_EQ(ended_.back().Error, OutOfMemoryMessage);
-        } else {
-            loader_->CancelAll();
-        }
-        EXPECT_TRUE(RunUntil([&] { return loader_->WorkerCount() == 0 && Live() == 0; }));
-        EXPECT_EQ(ended_.size(), before + (refuse ? 1 : 0));
-        EXPECT_EQ(slots_[BackgroundSlot], 0u);
-    }
-}
-
-TEST_P(PictureLoaderTest, ProgressNeverGoesBack)
-{
-    const std::string path = Picture("large.bmp", 1024, 1024);
-    double last = 0.0;
-    bool back = false;
-    loader_->Start(MaterialSlot, path, LargestTextureSide());
-    ASSERT_TRUE(RunUntil([&] {
-        if (loader_->Busy()) {
-            const double now = loader_->Progress();
-            back = back || now < last || now > 1.0;
-            last = now;
-        }
-        return !ended_.empty();
-    }));
-    EXPECT_EQ(ended_[0].Error, "");
-    EXPECT_FALSE(back);
-    EXPECT_GT(last, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Uploads, PictureLoaderTest,
