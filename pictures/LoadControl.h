@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <mutex>
 
 // How long a load may take to decode its picture and build its texture's
 // levels before it is stopped: far more than the largest picture within the
@@ -22,6 +23,11 @@ inline constexpr std::chrono::seconds LoadTimeBudget{60};
 //
 // A load may also be given a time budget: once it has run out, the load is
 // stopped as if cancelled, and TimedOut tells the two apart.
+//
+// A step that can say nothing itself until it ends (one long call to the
+// driver) is a long step: while it runs, Done counts as much of it as a
+// probe of its own says has been done, up to most of its units, so that a
+// bar fed from Done does not stand still through it.
 class LoadControl {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -76,24 +82,61 @@ public:
     void AddTotal(uint64_t units) { total_.fetch_add(units, std::memory_order_relaxed); }
     void Advance(uint64_t units) { done_.fetch_add(units, std::memory_order_relaxed); }
 
-    // The units done so far, at most the total, and the total.
-    uint64_t Done() const { return std::min(done_.load(std::memory_order_relaxed), Total()); }
+    // How far a long step has come, 0 to 1, asked from whichever thread
+    // asks Done.
+    using StepProbe = std::function<double()>;
+    // A step worth `units` that reports nothing itself until it ends begins,
+    // and ends (its units are then given by Advance, as any step's).
+    void BeginLongStep(uint64_t units, StepProbe probe)
+    {
+        const std::lock_guard<std::mutex> lock(stepMutex_);
+        stepUnits_ = units;
+        stepProbe_ = std::move(probe);
+    }
+    void EndLongStep()
+    {
+        const std::lock_guard<std::mutex> lock(stepMutex_);
+        stepUnits_ = 0;
+        stepProbe_ = nullptr;
+    }
+
+    // The units done so far, a long step's guessed part included, at most
+    // the total; and the total.
+    uint64_t Done() const
+    {
+        return std::min(done_.load(std::memory_order_relaxed) + LongStepGuess(), Total());
+    }
     uint64_t Total() const { return total_.load(std::memory_order_relaxed); }
 
     // 0 to 1; 0 while the total is not known yet.
     double Fraction() const
     {
-        const uint64_t total = total_.load(std::memory_order_relaxed);
-        const uint64_t done = done_.load(std::memory_order_relaxed);
+        const uint64_t total = Total();
+        const uint64_t done = Done();
         if (total == 0)
             return 0.0;
         return done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     }
 
 private:
+    // What the probe says a long step under way has done; never more than
+    // this share of the step, whose end only the step itself knows.
+    static constexpr double LongestGuess = 0.95;
+    uint64_t LongStepGuess() const
+    {
+        const std::lock_guard<std::mutex> lock(stepMutex_);
+        if (stepUnits_ == 0 || !stepProbe_)
+            return 0;
+        const double share = std::clamp(stepProbe_(), 0.0, LongestGuess);
+        return static_cast<uint64_t>(share * static_cast<double>(stepUnits_));
+    }
+
     static constexpr auto NoDeadline = std::numeric_limits<std::chrono::steady_clock::rep>::max();
 
     Clock clock_;
+    mutable std::mutex stepMutex_;
+    uint64_t stepUnits_ = 0;
+    StepProbe stepProbe_;
     std::atomic<std::chrono::steady_clock::rep> deadline_{NoDeadline};
     mutable std::atomic<bool> timedOut_{false};
     std::atomic<bool> cancelled_{false};

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/levels/LoadWork.h"
+#include "render/StorageProgress.h"
 
 namespace {
 
@@ -113,6 +115,21 @@ void TextureUpload::Advance(uint64_t texels, uint64_t unitsPerTexel)
         control_->Advance(texels * unitsPerTexel);
 }
 
+void TextureUpload::BeginStorage(uint64_t texels)
+{
+    if (control_ == nullptr)
+        return;
+    auto storage = std::make_shared<const StorageProgress>(texels);
+    control_->BeginLongStep(texels * load_work::StoredTexel,
+                            [storage] { return storage->Fraction(); });
+}
+
+void TextureUpload::EndStorage()
+{
+    if (control_ != nullptr)
+        control_->EndLongStep();
+}
+
 bool TextureUpload::Step(size_t bytes)
 {
     if (Done())
@@ -125,13 +142,16 @@ bool TextureUpload::Step(size_t bytes)
     const size_t rowBytes = static_cast<size_t>(level.SizeX) * 3;
     const bool whole = row_ == 0 && LevelBytes(level) <= std::max(bytes, rowBytes);
     if (storage_ == TextureStorage::Whole && !storageMade_) {
-        // Every level's storage, a step of its own.
+        // Every level's storage, a step of its own and one long call.
+        const uint64_t stored = TextureTexels({level.SizeX, level.SizeY});
+        BeginStorage(stored);
         glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels_.size()), GL_RGB8, level.SizeX,
                        level.SizeY);
+        EndStorage();
         if (Failed(glGetError()))
             return true;
         storageMade_ = true;
-        Advance(TextureTexels({level.SizeX, level.SizeY}), load_work::StoredTexel);
+        Advance(stored, load_work::StoredTexel);
         return Done();
     }
     if (storage_ == TextureStorage::PerLevel && whole) {
@@ -144,8 +164,10 @@ bool TextureUpload::Step(size_t bytes)
     } else if (storage_ == TextureStorage::PerLevel && !storageMade_) {
         // The level's storage, a step of its own; then its rows strip by
         // strip.
+        BeginStorage(texels);
         glTexImage2D(GL_TEXTURE_2D, index, GL_RGB, level.SizeX, level.SizeY, 0, GL_RGB,
                      GL_UNSIGNED_BYTE, nullptr);
+        EndStorage();
         if (Failed(glGetError()))
             return true;
         storageMade_ = true;

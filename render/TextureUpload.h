@@ -57,6 +57,10 @@ public:
 private:
     bool Failed(GLenum error);
     void Advance(uint64_t texels, uint64_t unitsPerTexel);
+    // Around one call to the driver that makes the storage of `texels`:
+    // `control` counts it as the driver makes it (StorageProgress).
+    void BeginStorage(uint64_t texels);
+    void EndStorage();
 
     MipmapLevels levels_;
     LoadControl* control_ = nullptr;

@@ -12,8 +12,9 @@
 // a texel, making a level's texel about one and a half times, and the
 // driver's storage, zeroed on fresh pages, about three times). The bar then
 // moves at about the same pace through the whole load, instead of the
-// small levels counting as much as the full-size one; it stands while the
-// storage is made, one call to the driver.
+// small levels counting as much as the full-size one; while the storage is
+// made, one call to the driver, it moves as the driver's memory grows
+// (LoadControl's long step).
 namespace load_work {
 
 inline constexpr uint64_t DecodedPixel = 7;

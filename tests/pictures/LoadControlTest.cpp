@@ -97,3 +97,38 @@ TEST(LoadControlWork, DecodedRowsCountForWhatTheirPictureSaidARowCosts)
 }
 
 }  // namespace
+
+// A long step counts what its probe says it has done, never past most of
+// its units nor past the total, and exactly what it is given once it ends.
+TEST(LoadControlLongStep, CountsWhatItsProbeSays)
+{
+    LoadControl control;
+    control.AddTotal(1000);
+    control.Advance(100);
+    double said = 0.0;
+    control.BeginLongStep(400, [&said] { return said; });
+    EXPECT_EQ(control.Done(), 100u);
+    said = 0.25;
+    EXPECT_EQ(control.Done(), 200u);
+    EXPECT_DOUBLE_EQ(control.Fraction(), 0.2);
+    // The probe may say more than the step has done, or nonsense.
+    said = 1.0;
+    EXPECT_EQ(control.Done(), 100u + 380u);
+    said = -3.0;
+    EXPECT_EQ(control.Done(), 100u);
+    said = 0.5;
+    control.EndLongStep();
+    EXPECT_EQ(control.Done(), 100u);
+    control.Advance(400);
+    EXPECT_EQ(control.Done(), 500u);
+}
+
+TEST(LoadControlLongStep, NeverPassesTheTotal)
+{
+    LoadControl control;
+    control.AddTotal(200);
+    control.Advance(150);
+    control.BeginLongStep(1000, [] { return 0.9; });
+    EXPECT_EQ(control.Done(), 200u);
+    EXPECT_DOUBLE_EQ(control.Fraction(), 1.0);
+}
