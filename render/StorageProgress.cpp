@@ -1,7 +1,9 @@
 #include "render/StorageProgress.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -13,15 +15,21 @@ constexpr double StoredTexelBytes = 4.0;
 
 int64_t ResidentBytes()
 {
+    // "size resident shared ...", in pages.
     std::FILE* file = std::fopen("/proc/self/statm", "re");
     if (file == nullptr)
         return -1;
-    long long pages = 0;
-    long long resident = 0;
-    const bool read = std::fscanf(file, "%lld %lld", &pages, &resident) == 2;
+    std::array<char, 128> line{};
+    const bool read = std::fgets(line.data(), static_cast<int>(line.size()), file) != nullptr;
     std::fclose(file);
+    if (!read)
+        return -1;
+    char* end = nullptr;
+    std::strtoll(line.data(), &end, 10);
+    const char* field = end;
+    const long long resident = std::strtoll(field, &end, 10);
     const long pageBytes = sysconf(_SC_PAGESIZE);
-    if (!read || resident < 0 || pageBytes <= 0)
+    if (end == field || resident < 0 || pageBytes <= 0)
         return -1;
     return static_cast<int64_t>(resident) * pageBytes;
 }
