@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "model/PictureSlots.h"
 #include "pictures/LoadControl.h"
 #include "pictures/RgbImage.h"
 #include "render/GL.h"
 #include "render/RenderContext.h"
 
-// The preview's two textures by OpenGL name; 0 is the default texture,
-// which holds no picture.
+// The preview's two textures by OpenGL name, in BackgroundSlot and
+// MaterialSlot; 0 is the default texture, which holds no picture.
 using TextureSlots = std::array<GLuint, 2>;
-inline constexpr int BackgroundSlot = 0;
-inline constexpr int MaterialSlot = 1;
 
 // The largest texture side the current context takes (GL_MAX_TEXTURE_SIZE).
 int32_t LargestTextureSide();

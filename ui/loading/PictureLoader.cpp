@@ -9,16 +9,13 @@
 namespace {
 
 // The GUI thread uploads for about this long before it answers its other
-// events again, a strip of this many bytes at a time.
+// events again.
 constexpr auto UploadSlice = std::chrono::milliseconds(8);
-constexpr size_t StripBytes = size_t(2) << 20;
 
 }  // namespace
 
-PictureLoader::PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
-                             ViewActivation makeViewCurrent, QObject* parent)
-    : QObject(parent), textures_(textures), sharedContext_(std::move(sharedContext)),
-      makeViewCurrent_(std::move(makeViewCurrent))
+PictureLoader::PictureLoader(std::unique_ptr<PictureUploads> uploads, QObject* parent)
+    : QObject(parent), uploads_(std::move(uploads))
 {
     uploadTimer_.setInterval(0);
     connect(&uploadTimer_, &QTimer::timeout, this, &PictureLoader::UploadSome);
@@ -32,8 +29,10 @@ PictureLoader::~PictureLoader()
 void PictureLoader::Start(int slot, const std::string& path, int32_t largest)
 {
     // The latest choice for a slot wins.
-    if (loads_[slot] != nullptr)
+    if (loads_[slot] != nullptr) {
         loads_[slot]->Control->Cancel();
+        uploads_->Drop(slot);
+    }
     auto load = std::make_unique<Load>();
     load->Id = nextId_++;
     load->Path = path;
@@ -113,44 +112,29 @@ void PictureLoader::Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>
             continue;
         if (!picture->Error.empty()) {
             End(slot, picture->Error, picture->Reason);
-        } else if (picture->Cancelled) {
-        } else if (TextureThread* thread = Thread()) {
-            thread->Upload(std::move(picture->Levels), load->Control,
-                           [this, id](GLuint name, const std::string& error) {
-                               Hand({id, nullptr, name, error, true});
-                           });
-        } else if (!makeViewCurrent_()) {
-            // The view's context cannot be had (its box has been shown).
-            End(slot, ConversionErrorMessage);
-        } else {
-            load->Upload =
-                std::make_unique<TextureUpload>(std::move(picture->Levels), load->Control.get());
-            uploadTimer_.start();
+        } else if (!picture->Cancelled) {
+            switch (uploads_->Upload(
+                slot, std::move(picture->Levels), load->Control,
+                [this, id](PictureUploads::TextureName name, const std::string& error) {
+                    Hand({id, nullptr, name, error, true});
+                })) {
+            case PictureUploads::Started::OffThisThread:
+                break;
+            case PictureUploads::Started::Stepped:
+                uploadTimer_.start();
+                break;
+            case PictureUploads::Started::NoContext:
+                End(slot, ConversionErrorMessage);
+                break;
+            }
         }
         return;
     }
     // A dropped load: its levels go with `picture`.
 }
 
-TextureThread* PictureLoader::Thread()
-{
-    if (!threadTried_) {
-        threadTried_ = true;
-        std::unique_ptr<SharedGLContext> context = sharedContext_ ? sharedContext_() : nullptr;
-        if (context) {
-            try {
-                thread_ = std::make_unique<TextureThread>(std::move(context), frames_);
-            } catch (const std::system_error&) {
-                // No thread to be had: the GUI thread uploads.
-            }
-        }
-        if (thread_ && !thread_->Ready())
-            thread_.reset();
-    }
-    return thread_.get();
-}
-
-void PictureLoader::Uploaded(uint64_t id, GLuint name, const std::string& error)
+void PictureLoader::Uploaded(uint64_t id, PictureUploads::TextureName name,
+                             const std::string& error)
 {
     for (int slot = 0; slot < int(loads_.size()); ++slot) {
         Load* load = loads_[slot].get();
@@ -163,32 +147,18 @@ void PictureLoader::Uploaded(uint64_t id, GLuint name, const std::string& error)
         return;
     }
     // A dropped load's texture, finished before the drop reached it.
-    if (name != 0 && thread_)
-        thread_->Delete(name);
+    uploads_->Delete(name);
 }
 
-void PictureLoader::Finish(int slot, GLuint name)
+void PictureLoader::Finish(int slot, PictureUploads::TextureName name)
 {
-    if (textures_[slot] != 0)
-        retired_.push_back(textures_[slot]);
-    textures_[slot] = name;
+    uploads_->Put(slot, name);
     End(slot, {});
 }
 
 void PictureLoader::ReleaseRetired()
 {
-    if (retired_.empty())
-        return;
-    // The texture thread frees them in its context, which shares the view's;
-    // without it, the view's context does.
-    if (thread_) {
-        for (const GLuint name : retired_)
-            thread_->Delete(name);
-    } else if (makeViewCurrent_()) {
-        for (const GLuint name : retired_)
-            DeleteTexture(name);
-    }
-    retired_.clear();
+    uploads_->ReleaseRetired();
 }
 
 void PictureLoader::JoinWorker(uint64_t id)
@@ -211,36 +181,13 @@ void PictureLoader::JoinWorker(uint64_t id)
 
 void PictureLoader::UploadSome()
 {
-    const auto until = std::chrono::steady_clock::now() + UploadSlice;
-    if (!makeViewCurrent_()) {
-        // Nothing can be uploaded now; the uploads end with what they had.
-        for (int slot = 0; slot < int(loads_.size()); ++slot)
-            if (loads_[slot] != nullptr && loads_[slot]->Upload != nullptr) {
-                End(slot, ConversionErrorMessage);
-                break;
-            }
-        return;
-    }
-    bool uploading = false;
-    for (int slot = 0; slot < int(loads_.size()); ++slot) {
-        Load* load = loads_[slot].get();
-        if (load == nullptr || load->Upload == nullptr)
-            continue;
-        while (!load->Upload->Step(StripBytes) && std::chrono::steady_clock::now() < until) {
-        }
-        if (!load->Upload->Done()) {
-            uploading = true;
-            continue;
-        }
-        if (load->Upload->Error().empty())
-            Finish(slot, load->Upload->TakeName());
+    if (std::optional<PictureUploads::SteppedEnd> end = uploads_->Step(UploadSlice)) {
+        if (end->Error.empty())
+            Finish(end->Slot, end->Name);
         else
-            End(slot, load->Upload->Error());
-        // End may have started other work; look again on the next turn.
-        uploading = true;
-        break;
+            End(end->Slot, end->Error);
     }
-    if (!uploading)
+    if (!uploads_->Stepping())
         uploadTimer_.stop();
 }
 
@@ -252,18 +199,13 @@ void PictureLoader::End(int slot, const std::string& error, Refusal reason)
 
 void PictureLoader::CancelAll()
 {
-    // An upload on this thread deletes its texture name as it goes.
-    bool uploading = false;
-    for (const std::unique_ptr<Load>& load : loads_)
-        uploading = uploading || (load != nullptr && load->Upload != nullptr);
-    if (uploading)
-        makeViewCurrent_();
     for (std::unique_ptr<Load>& load : loads_) {
         if (load != nullptr)
             load->Control->Cancel();
-        // An upload in progress deletes its texture name with it.
         load.reset();
     }
+    // An upload on this thread deletes its texture name with it.
+    uploads_->DropAll();
     for (std::optional<Waiting>& waiting : waiting_)
         waiting.reset();
     uploadTimer_.stop();
@@ -276,9 +218,9 @@ void PictureLoader::Shutdown()
         if (worker.Thread.joinable())
             worker.Thread.join();
     workers_.clear();
-    ReleaseRetired();
-    // Its cancelled uploads end at their next strip.
-    thread_.reset();
+    // What was uploaded so far and retired goes; the uploads off this
+    // thread, cancelled, end at their next strip.
+    uploads_->Shutdown();
 }
 
 bool PictureLoader::Busy() const

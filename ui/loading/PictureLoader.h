@@ -16,40 +16,26 @@
 #include "pictures/LoadControl.h"
 #include "pictures/Refusal.h"
 #include "pictures/levels/PreparedPicture.h"
-#include "render/TextureSlots.h"
-#include "render/TextureThread.h"
-#include "render/TextureUpload.h"
+#include "ui/loading/PictureUploads.h"
 
 // Loads pictures into the texture slots without holding up the GUI thread.
 // A worker thread reads, decodes and builds the levels (PreparePicture).
-// A TextureThread with a context that shares the view's textures then
-// uploads them, and the GUI thread only puts the finished texture into the
-// slot; the texture the slot held is deleted on that thread too. Where no
-// shared context can be had, the GUI thread uploads the levels itself, a
-// strip at a time between its other events. One load runs per slot, on at
-// most one worker thread of that slot: a new load into a slot drops the one
-// running there, whose worker stops at its next row and frees what it held,
-// and starts once that worker has ended; a load that is dropped before its
-// worker started never starts one. Every call is made on the GUI thread;
-// the loader makes the view's context current itself where it needs it.
+// The view's uploads (PictureUploads) then make them a texture: off the GUI
+// thread, which only puts the finished texture into the slot, or, where the
+// view cannot upload off it, on the GUI thread a strip at a time between
+// its other events. One load runs per slot, on at most one worker thread of
+// that slot: a new load into a slot drops the one running there, whose
+// worker stops at its next row and frees what it held, and starts once that
+// worker has ended; a load that is dropped before its worker started never
+// starts one. Every call is made on the GUI thread.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
-    // Makes the shared context for the texture thread, on the first load;
-    // null for none.
-    using SharedContextSource = std::function<std::unique_ptr<SharedGLContext>()>;
-
-    // Makes the view's context current on the GUI thread before the loader
-    // uses it; false when it cannot be.
-    using ViewActivation = std::function<bool()>;
-
-    PictureLoader(TextureSlots& textures, SharedContextSource sharedContext,
-                  ViewActivation makeViewCurrent, QObject* parent = nullptr);
+    explicit PictureLoader(std::unique_ptr<PictureUploads> uploads, QObject* parent = nullptr);
     ~PictureLoader() override;
 
-    // The view's frames, for the texture thread's uploads to wait out
-    // between their strips; before the first load.
-    void SetFrameGate(FrameGate* frames) { frames_ = frames; }
+    // The uploads into the loader's slots.
+    PictureUploads& Uploads() { return *uploads_; }
 
     // Starts loading `path` into slots[slot] for a context whose textures
     // are at most `largest` on a side.
@@ -97,8 +83,6 @@ private:
         uint64_t Id = 0;
         std::string Path;
         std::shared_ptr<LoadControl> Control;
-        // Uploading on the GUI thread, when there is no texture thread.
-        std::unique_ptr<TextureUpload> Upload;
     };
     struct Worker {
         uint64_t Id = 0;
@@ -118,7 +102,7 @@ private:
     struct Handed {
         uint64_t Id = 0;
         std::shared_ptr<PreparedPicture> Picture;
-        GLuint Name = 0;
+        PictureUploads::TextureName Name = 0;
         std::string Error;
         bool Uploaded = false;
     };
@@ -130,27 +114,18 @@ private:
     bool SlotHasWorker(int slot) const;
     void RunWorker(int slot, Waiting load);
     void Prepared(uint64_t id, const std::shared_ptr<PreparedPicture>& picture);
-    void Uploaded(uint64_t id, GLuint name, const std::string& error);
-    TextureThread* Thread();
+    void Uploaded(uint64_t id, PictureUploads::TextureName name, const std::string& error);
     // Puts `name` into slots[slot], retires the texture the slot held and
     // ends the load.
-    void Finish(int slot, GLuint name);
+    void Finish(int slot, PictureUploads::TextureName name);
     void JoinWorker(uint64_t id);
     void UploadSome();
     void End(int slot, const std::string& error, Refusal reason = Refusal::None);
 
-    TextureSlots& textures_;
-    SharedContextSource sharedContext_;
-    ViewActivation makeViewCurrent_;
-    FrameGate* frames_ = nullptr;
-    std::unique_ptr<TextureThread> thread_;
-    bool threadTried_ = false;
+    std::unique_ptr<PictureUploads> uploads_;
     std::array<std::unique_ptr<Load>, 2> loads_;
     std::vector<Worker> workers_;
     std::array<std::optional<Waiting>, 2> waiting_;
-    // Textures the slots held before their loads finished, which the view
-    // may still be drawing.
-    std::vector<GLuint> retired_;
     uint64_t nextId_ = 1;
     std::mutex handedMutex_;
     std::vector<Handed> handed_;

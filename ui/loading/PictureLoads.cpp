@@ -15,9 +15,9 @@
 #include "ui/dialogs/Dialogs.h"
 #include "ui/dialogs/PictureCaption.h"
 #include "ui/dialogs/PictureDialogSetup.h"
+#include "ui/loading/LoadingView.h"
 #include "ui/loading/ModelLoader.h"
 #include "ui/loading/PictureLoader.h"
-#include "ui/view/PreviewView.h"
 
 namespace {
 
@@ -36,15 +36,12 @@ QString DialogFolder(const QString& lastChosen, const QString& otherwise)
 
 }  // namespace
 
-PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
+PictureLoads::PictureLoads(LoadingView& view, Dialogs& dialogs, QLabel& status,
                            QProgressBar& progress, QWidget& window, Shown shown)
     : QObject(&window), view_(view), dialogs_(dialogs), status_(status), progress_(progress),
       window_(window), shown_(std::move(shown))
 {
-    loader_ = new PictureLoader(
-        view.Slots(), [&view] { return view.SharedContext(); },
-        [&view] { return view.MakeCurrent(); }, this);
-    loader_->SetFrameGate(&view.Frames());
+    loader_ = new PictureLoader(view.Uploads(), this);
     models_ = new ModelLoader(
         [this](const std::string& path, std::shared_ptr<const Mesh> mesh,
                const std::string& error) { ModelFinished(path, std::move(mesh), error); },
@@ -53,10 +50,7 @@ PictureLoads::PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status,
     progressTimer_->setInterval(ProgressIntervalMs);
     cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
     cancelKey_->setEnabled(false);
-    stagedLoader_ = new PictureLoader(
-        stagedSlots_, [&view] { return view.SharedContext(); },
-        [&view] { return view.MakeCurrent(); }, this);
-    stagedLoader_->SetFrameGate(&view.Frames());
+    stagedLoader_ = new PictureLoader(view.StagedUploads(), this);
     connect(loader_, &PictureLoader::Finished, this, &PictureLoads::Finished);
     connect(stagedLoader_, &PictureLoader::Finished, this, &PictureLoads::StagedFinished);
     connect(progressTimer_, &QTimer::timeout, this, &PictureLoads::ShowProgress);
@@ -208,19 +202,12 @@ void PictureLoads::PlaceStaged()
     staged_.reset();
     EndWhenIdle(true);
     // Both slots change in one step: the view never draws half of the set.
-    std::vector<GLuint> replaced;
-    TextureSlots& shown = view_.Slots();
-    for (const StagedPicture& picture : set.Pictures) {
-        GLuint& slot = shown[static_cast<size_t>(picture.Slot)];
-        if (slot != 0)
-            replaced.push_back(slot);
-        slot = std::exchange(stagedSlots_[static_cast<size_t>(picture.Slot)], 0);
-    }
+    PictureUploads& shown = loader_->Uploads();
+    for (const StagedPicture& picture : set.Pictures)
+        shown.Put(picture.Slot, stagedLoader_->Uploads().Take(picture.Slot));
     set.Done(StagedEnd::Of(StagedEnd::How::Loaded));
     // The view has drawn the set, no longer what it replaced.
-    if (!replaced.empty() && view_.MakeCurrent())
-        for (const GLuint name : replaced)
-            DeleteTexture(name);
+    shown.ReleaseRetired();
 }
 
 void PictureLoads::EndStaged(const StagedEnd& end)
@@ -230,9 +217,7 @@ void PictureLoads::EndStaged(const StagedEnd& end)
     const StagedDone done = std::move(staged_->Done);
     staged_.reset();
     stagedLoader_->CancelAll();
-    if ((stagedSlots_[0] != 0 || stagedSlots_[1] != 0) && view_.MakeCurrent())
-        DeleteTextureSlots(stagedSlots_);
-    stagedSlots_ = {0, 0};
+    stagedLoader_->Uploads().Clear();
     EndWhenIdle(false);
     done(end);
 }

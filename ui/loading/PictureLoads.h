@@ -11,14 +11,14 @@
 #include <QObject>
 #include <QString>
 
+#include "model/PictureSlots.h"
 #include "modelfile/ModelFile.h"
 #include "pictures/Refusal.h"
-#include "render/TextureSlots.h"
 
 class Dialogs;
+class LoadingView;
 class ModelLoader;
 class PictureLoader;
-class PreviewView;
 class QLabel;
 class QProgressBar;
 class QShortcut;
@@ -49,7 +49,7 @@ public:
 
     // `status` and `progress` are the status line's text and the bar beside
     // it; Esc is taken on `window`, which owns the dialogs.
-    PictureLoads(PreviewView& view, Dialogs& dialogs, QLabel& status, QProgressBar& progress,
+    PictureLoads(LoadingView& view, Dialogs& dialogs, QLabel& status, QProgressBar& progress,
                  QWidget& window, Shown shown);
 
     // The picture dialog titled `title`, opening in the folder of the
@@ -154,7 +154,7 @@ private:
     void ShowProgress();
     void Drop();
 
-    PreviewView& view_;
+    LoadingView& view_;
     Dialogs& dialogs_;
     QLabel& status_;
     QProgressBar& progress_;
@@ -164,8 +164,7 @@ private:
     ModelLoader* models_ = nullptr;
     ModelShown modelShown_;
     PictureLoader* stagedLoader_ = nullptr;
-    // The staged set's slots, and the set under way.
-    TextureSlots stagedSlots_ = {0, 0};
+    // The staged set under way, in the staged loader's slots.
     std::optional<StagedSet> staged_;
     QShortcut* cancelKey_ = nullptr;
     QTimer* progressTimer_ = nullptr;

@@ -13,6 +13,7 @@
 #include "render/SceneState.h"
 #include "render/ViewingDistance.h"
 #include "ui/view/FramePicture.h"
+#include "ui/view/ViewPictureUploads.h"
 #include "ui/view/ViewSurface.h"
 
 PreviewView::PreviewView(QFrame& panel, QWidget& container, ViewSurface& surface,
@@ -153,6 +154,18 @@ std::string PreviewView::LoadSlot(const std::string& path, int slot, LoadControl
 std::string PreviewView::LoadSlot(const std::string& path, int slot)
 {
     return LoadTextureSlot(slots_, path, slot, context_);
+}
+
+std::unique_ptr<PictureUploads> PreviewView::Uploads()
+{
+    return std::make_unique<ViewPictureUploads>(
+        slots_, [this] { return SharedContext(); }, [this] { return MakeCurrent(); }, &frames_);
+}
+
+std::unique_ptr<PictureUploads> PreviewView::StagedUploads()
+{
+    return std::make_unique<ViewPictureUploads>([this] { return SharedContext(); },
+                                                [this] { return MakeCurrent(); }, &frames_);
 }
 
 int32_t PreviewView::LargestSide() const

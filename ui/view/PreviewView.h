@@ -19,6 +19,7 @@
 #include "render/ModelRotation.h"
 #include "render/RenderContext.h"
 #include "render/TextureSlots.h"
+#include "ui/loading/LoadingView.h"
 
 class QFrame;
 class QWidget;
@@ -29,8 +30,9 @@ class ViewSurface;
 // the rendering context and its scene state, the projection for the view's
 // size in device pixels, the two textures and the model's orientation. A
 // frame is drawn from a look and these; nothing else of the window reaches
-// OpenGL. Every call is made on the GUI thread.
-class PreviewView : public QObject {
+// OpenGL, the picture loads' uploads included (LoadingView). Every call is
+// made on the GUI thread.
+class PreviewView : public QObject, public LoadingView {
     Q_OBJECT
 public:
     // `panel` is the view panel, `container` the widget that embeds
@@ -52,7 +54,7 @@ public:
     // steps that fail); safe to call again.
     void Release();
 
-    bool Ready() const { return context_.Ready(); }
+    bool Ready() const override { return context_.Ready(); }
     const RenderContext& Context() const { return context_; }
     // A context sharing the view's textures for another thread, or null.
     std::unique_ptr<SharedGLContext> SharedContext() const;
@@ -109,11 +111,16 @@ public:
     // loader's message, or empty), with the view's context current; without
     // a context the file is still read and checked. The read has the time
     // budget of LoadTextureSlot, on `control`'s clock.
-    std::string LoadSlot(const std::string& path, int slot, LoadControl& control);
+    std::string LoadSlot(const std::string& path, int slot, LoadControl& control) override;
     std::string LoadSlot(const std::string& path, int slot);
     // The largest texture side the view's context takes, with it current;
     // 1 without a context.
-    int32_t LargestSide() const;
+    int32_t LargestSide() const override;
+    // A picture loader's uploads into Slots(), or into slots of their own,
+    // with the view's shared contexts, its context and its frames. Each
+    // refers to the view: it goes before the view's context does.
+    std::unique_ptr<PictureUploads> Uploads() override;
+    std::unique_ptr<PictureUploads> StagedUploads() override;
 
     // The top-level window holding the view has been shown. Qt 6.4's Wayland
     // plugin does not expose an embedded window on its top-level's first

@@ -24,6 +24,7 @@
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TickingClock.h"
 #include "ui/loading/PictureLoader.h"
+#include "ui/view/ViewPictureUploads.h"
 
 namespace {
 
@@ -68,14 +69,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SetupRenderContext(context_, binding_, messages_));
-        loader_ = std::make_unique<PictureLoader>(
+        loader_ = std::make_unique<PictureLoader>(std::make_unique<ViewPictureUploads>(
             slots_,
             [this]() -> std::unique_ptr<SharedGLContext> {
                 if (GetParam() == Uploads::OnThisThread)
                     return nullptr;
                 return binding_.CreateSharedContext();
             },
-            [this] { return binding_.MakeCurrent(); });
+            [this] { return binding_.MakeCurrent(); }));
         QObject::connect(
             loader_.get(), &PictureLoader::Finished,
             [this](int slot, const std::string& path, const std::string& error, Refusal reason) {
