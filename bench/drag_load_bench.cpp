@@ -5,7 +5,9 @@
 // of pixels, 1.34 GiB of texture) off the GUI thread. Every move draws and
 // swaps a frame; the longest time between two swaps, from the click to the
 // load's end, is how long the view stood still. Against the same drag with
-// no load running, as long.
+// no load running, as long. Every gap of 40 ms or more is listed on stderr
+// with when it fell, on the clock `perf record -k CLOCK_MONOTONIC` stamps
+// its samples with, to find in a trace of the run what the view waited for.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,11 +52,34 @@ public:
     std::vector<double> swaps;
 };
 
+// A gap this long or longer is listed with where it fell.
+constexpr double ListedGap = 0.040;
+
+struct Gap {
+    double Start = 0.0;  // seconds on the binding's clock
+    double Length = 0.0;
+};
+
 struct DragGaps {
     double Longest = 0.0;
+    std::vector<Gap> Long;
+    double Start = 0.0;
     double Seconds = 0.0;
     int Frames = 0;
 };
+
+// Lists the long gaps of a drag: when each began after the press, and on
+// the monotonic clock (CLOCK_MONOTONIC, as `perf record -k CLOCK_MONOTONIC`
+// stamps its samples), so that a trace of the run can be lined up with them.
+void ListLongGaps(const char* what, const DragGaps& gaps, const SwapClock& binding)
+{
+    const double origin = static_cast<double>(binding.clock.msecsSinceReference()) / 1e3;
+    std::fprintf(stderr, "%s: the drag ran from monotonic %.3f to %.3f s\n", what,
+                 origin + gaps.Start, origin + gaps.Start + gaps.Seconds);
+    for (const Gap& gap : gaps.Long)
+        std::fprintf(stderr, "%s: gap %.1f ms from %.3f s after the press (monotonic %.3f s)\n",
+                     what, gap.Length * 1e3, gap.Start - gaps.Start, origin + gap.Start);
+}
 
 // Drags back and forth over the view until `done` holds (checked after at
 // least `least` seconds), and gives the longest gap between swaps from the
@@ -88,11 +113,18 @@ DragGaps DragUntil(TForm1& form, SwapClock& binding, double least, Done done)
     DragGaps gaps;
     const double end = static_cast<double>(binding.clock.nsecsElapsed()) / 1e9;
     double previous = start;
+    const auto note = [&](double until) {
+        const double length = until - previous;
+        gaps.Longest = std::max(gaps.Longest, length);
+        if (length >= ListedGap)
+            gaps.Long.push_back({previous, length});
+    };
     for (size_t i = first; i < binding.swaps.size(); ++i) {
-        gaps.Longest = std::max(gaps.Longest, binding.swaps[i] - previous);
+        note(binding.swaps[i]);
         previous = binding.swaps[i];
     }
-    gaps.Longest = std::max(gaps.Longest, end - previous);
+    note(end);
+    gaps.Start = start;
     gaps.Seconds = end - start;
     gaps.Frames = static_cast<int>(binding.swaps.size() - first);
     return gaps;
@@ -120,6 +152,8 @@ int main(int argc, char** argv)
                  "no load: longest gap %.1f ms, %d frames in %.2f s\n",
                  during.Longest * 1e3, during.Frames, during.Seconds, idle.Longest * 1e3,
                  idle.Frames, idle.Seconds);
+    ListLongGaps("during the load", during, *binding);
+    ListLongGaps("no load", idle, *binding);
     bench::PrintRow(
         {"longest frame gap, dragging the model during a 16384x16384 load",
          bench::Duration(during.Longest) + " (load " + bench::Duration(during.Seconds) + ")",
