@@ -48,10 +48,12 @@ FormFixture::FormFixture(std::optional<BindingStep> failing, bool show, bool kee
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("the main window was not exposed");
         // Without a context the view's surface stays hidden and the panel
-        // shows instead.
+        // shows instead. A compositor starved by a busy machine (the
+        // sanitized suite beside other work) has taken over ten seconds to
+        // expose it.
         viewExposed =
             form->Preview().Ready() &&
-            QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 10000);
+            QTest::qWaitFor([this] { return form->PerspectiveSurface->isExposed(); }, 30000);
         if (form->Preview().Ready() && !viewExposed)
             qWarning("the view was not exposed");
         if (!Settle())
