@@ -55,8 +55,6 @@ public:
     SlotUploads(const SlotUploads&) = delete;
     SlotUploads& operator=(const SlotUploads&) = delete;
 
-    TextureSlots& Slots() { return slots_; }
-
     // Starts building a texture for slots[slot] from `levels`, advancing
     // `control` as TextureUpload does. On the texture thread, `done` runs
     // there once the texture is finished (TextureThread::Upload), and the

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "pictures/bitmap/BitmapDecoder.h"
 #include "pictures/levels/LoadWork.h"
@@ -119,9 +118,8 @@ void TextureUpload::BeginStorage(uint64_t texels)
 {
     if (control_ == nullptr)
         return;
-    auto storage = std::make_shared<const StorageProgress>(texels);
     control_->BeginLongStep(texels * load_work::StoredTexel,
-                            [storage] { return storage->Fraction(); });
+                            [storage = StorageProgress(texels)] { return storage.Fraction(); });
 }
 
 void TextureUpload::EndStorage()

@@ -28,8 +28,6 @@ public:
     void Clear() override { uploads_.Clear(); }
     void Shutdown() override { uploads_.Shutdown(); }
 
-    TextureSlots& Slots() { return uploads_.Slots(); }
-
 private:
     static_assert(sizeof(TextureName) == sizeof(GLuint), "a texture name is a GLuint");
 
